@@ -1,0 +1,48 @@
+#pragma once
+
+// Text inside the program is UTF-8. Files that store ANSI text hold
+// Windows-1252 bytes; these routines convert at that boundary and give the
+// letter-case rules of that code page.
+
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// Windows-1252 bytes to UTF-8. The five bytes 1252 leaves undefined map to
+// the C1 control characters of the same value, so every byte survives a round trip.
+std::string AnsiToUtf8(std::string_view ansi);
+
+// UTF-8 to Windows-1252. Characters that 1252 cannot hold and bytes that are
+// not valid UTF-8 become '?'.
+std::string Utf8ToAnsi(std::string_view utf8);
+
+bool IsValidUtf8(std::string_view bytes);
+
+// True when every character of the UTF-8 text has a Windows-1252 byte.
+bool FitsAnsi(std::string_view utf8);
+
+// Text read from a file: kept as it is when the bytes are valid UTF-8 with at
+// least one non-ASCII character, otherwise read as Windows-1252.
+std::string DecodeStoredText(std::string_view bytes);
+
+// Text written to a file: Windows-1252 when every character fits, so older
+// readers still understand it; otherwise the UTF-8 bytes unchanged.
+std::string EncodeStoredText(std::string_view utf8);
+
+// Letter case of the characters Windows-1252 knows (ASCII, the Latin-1 letters,
+// Š/š, Œ/œ, Ž/ž, Ÿ/ÿ); other characters stay unchanged. 'ß' has no single
+// upper-case letter and stays as it is.
+std::string AnsiUpperCase(std::string_view utf8);
+std::string AnsiLowerCase(std::string_view utf8);
+
+// Three-way comparisons (<0, 0, >0) in German dictionary order: letters first
+// compare without accent and case ("Äpfel" sorts between "Apfel" and "Birne",
+// "ß" as "ss"), then by accent, then (AnsiCompareStr only) by case. Text
+// compares equal only when the characters are equal, up to case for
+// AnsiCompareText.
+int AnsiCompareStr(std::string_view a, std::string_view b);
+int AnsiCompareText(std::string_view a, std::string_view b);
+bool AnsiSameText(std::string_view a, std::string_view b);
+
+} // namespace rtl
