@@ -5,9 +5,16 @@
 // panel's buttons (red: the picture keeps the default, green: it has a
 // setting of its own) and the frames of the logo animation.
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Types.h"
 
 class TBitmap;
+class TCanvas;
 class TImageList;
 
 namespace EditorGlyphs {
@@ -20,6 +27,13 @@ constexpr int GlyphSize = 16;
 // "LandScapeRed", "LandScapeGreen", "Pipette". False (and Bitmap untouched) for any
 // other name.
 bool Paint(TBitmap& Bitmap, const std::string& Name);
+
+// Makes Bitmap a 16x16 glyph on the olive key colour drawn by Painter.
+void PaintOnKey(TBitmap& Bitmap, const std::function<void(TCanvas&)>& Painter);
+// Drawing steps the painters share: a line through the points of that pen
+// width, a filled polygon.
+void Line(TCanvas& Canvas, TColor Colour, int Width, std::initializer_list<TPoint> Points);
+void Solid(TCanvas& Canvas, TColor Colour, std::vector<TPoint> Points);
 
 // Fills the picture list's symbol list: image 0 the tick (shown), image 1
 // the cross (skipped).
