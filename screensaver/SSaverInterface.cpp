@@ -7,9 +7,10 @@
 #include "platform/ui/ScreenProbe.h"
 #include "screensaver/ScreenSaverConfig.h"
 #include "screensaver/Show.h"
+#include "screensaver/WindowId.h"
 #include "widgets/Parameters.h"
 
-#include <limits>
+#include <cstdlib>
 #include <memory>
 
 namespace SSaverInterface {
@@ -17,29 +18,26 @@ namespace SSaverInterface {
 TScreenSaverMode Mode = ssmNone;
 std::uint32_t WindowNumber = 0;
 std::int32_t MouseThreshold = 5;
+bool RunInDaemonWindow = false;
 
 namespace {
 
-// A decimal window number; a leading sign as the platform's conversion takes
-// it, the value kept to the 32 bits a window handle has.
 std::uint32_t ToWindowNumber(const std::string& Text)
 {
-    std::size_t at = 0;
-    const bool negative = !Text.empty() && Text[0] == '-';
-    if (!Text.empty() && (Text[0] == '-' || Text[0] == '+'))
-        at = 1;
-    if (at == Text.size())
+    const std::optional<std::uint32_t> number = WindowId::ParseWindowNumber(Text);
+    if (!number)
         throw EConvertError("'" + Text + "' ist kein gültiger ganzzahliger Wert");
-    std::int64_t value = 0;
-    for (; at < Text.size(); ++at) {
-        const char c = Text[at];
-        if (c < '0' || c > '9' || value > std::numeric_limits<std::uint32_t>::max())
-            throw EConvertError("'" + Text + "' ist kein gültiger ganzzahliger Wert");
-        value = value * 10 + (c - '0');
-    }
-    if (value > std::numeric_limits<std::uint32_t>::max())
-        throw EConvertError("'" + Text + "' ist kein gültiger ganzzahliger Wert");
-    return static_cast<std::uint32_t>(negative ? -value : value);
+    return *number;
+}
+
+// The word X11 screen-saver daemons start their programs with to have them
+// draw on the screen ("--root" in the spelling of newer daemons).
+bool DaemonRootSwitch()
+{
+    for (int i = 1; i <= Parameters::ParamCount(); ++i)
+        if (const std::string arg = Parameters::ParamStr(i); arg == "-root" || arg == "--root")
+            return true;
+    return false;
 }
 
 void SetMode(TScreenSaverMode NewMode, char Letter)
@@ -65,12 +63,20 @@ std::uint32_t GetWindowNumberParam(char Letter)
     return text.empty() ? 0 : ToWindowNumber(text);
 }
 
+std::optional<std::uint32_t> DaemonNamedWindow()
+{
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    return named ? WindowId::ParseWindowId(named) : std::nullopt;
+}
+
 void ParseScreenSaverMode()
 {
     Mode = ssmNone;
     WindowNumber = 0;
+    RunInDaemonWindow = false;
+    const bool daemonWindow = DaemonNamedWindow().has_value();
     try {
-        if (Parameters::Param('C') || !Parameters::Params())
+        if (Parameters::Param('C') || (!Parameters::Params() && !daemonWindow))
             SetMode(ssmSettings, 0);
         else if (Parameters::Param('A'))
             SetMode(ssmPasswordChange, 'A');
@@ -78,8 +84,10 @@ void ParseScreenSaverMode()
             SetMode(ssmPreview, 'P');
         else if (Parameters::Param('L'))
             SetMode(ssmPreview, 'L');
-        else if (Parameters::Param('S'))
+        else if (Parameters::Param('S') || !Parameters::Params() || DaemonRootSwitch()) {
             SetMode(ssmRun, 0);
+            RunInDaemonWindow = daemonWindow || DaemonRootSwitch();
+        }
     } catch (const EConvertError&) {
         Mode = ssmNone;
         WindowNumber = 0;
@@ -118,17 +126,24 @@ void StartScreenSaverPackage()
         std::unique_ptr<TShowStartAhead> prepared = Show::PrepareScreenSaverRun(ui::PrimaryScreenSizeBeforeStart());
         // The pointer can be hidden only once the window system is up.
         Application->Initialize();
-        SetScreenSaverRunning(true);
+        // A daemon that runs the saver in its window owns blanking and power
+        // saving itself; asked to hold them off it would even end the saver
+        // it is showing.
+        const bool ownRun = !RunInDaemonWindow;
+        if (ownRun)
+            SetScreenSaverRunning(true);
         ui::ShowCursor(false);
         try {
             Show::RunScreenSaver(std::move(prepared));
         } catch (...) {
             ui::ShowCursor(true);
-            SetScreenSaverRunning(false);
+            if (ownRun)
+                SetScreenSaverRunning(false);
             throw;
         }
         ui::ShowCursor(true);
-        SetScreenSaverRunning(false);
+        if (ownRun)
+            SetScreenSaverRunning(false);
         break;
     }
     case ssmNone: break;

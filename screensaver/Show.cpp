@@ -162,7 +162,9 @@ void TShowForm::InitVistelo(TVistelo* AShow)
     Display->InvalidateNextBitmap();
     Sounds->KeepSound = false;
     Stepper.TakeOver(AShow, true);
-    if (!preview_) {
+    // In a host's window the window fills that window; only a window of its
+    // own covers the screen and stays on top.
+    if (!hostWindow_) {
         SetBounds(0, 0, Screen->Width(), Screen->Height());
         SetWindowState(wsMaximized);
         SetFormStyle(fsStayOnTop);
@@ -186,8 +188,8 @@ bool TShowForm::EmbedInHostWindow(std::uintptr_t Window)
     return true;
 }
 
-// The host's window going takes the preview with it; a host that resizes
-// its window gets a preview of the new size.
+// The host's window going takes the saver with it; a host that resizes its
+// window gets a saver of the new size.
 void TShowForm::ParentWatchTimerTimer()
 {
     const std::optional<TRect> host = ui::ForeignWindowRect(hostWindow_);
@@ -311,9 +313,21 @@ std::unique_ptr<TShowStartAhead> PrepareScreenSaverRun(std::optional<TSize> Scre
     return start;
 }
 
+std::uintptr_t HostWindow()
+{
+    if (SSaverInterface::Mode == ssmPreview)
+        return SSaverInterface::WindowNumber;
+    if (!SSaverInterface::RunInDaemonWindow)
+        return 0;
+    if (const std::optional<std::uint32_t> named = SSaverInterface::DaemonNamedWindow())
+        return *named;
+    return ui::VirtualRootWindow();
+}
+
 void RunScreenSaver(std::unique_ptr<TShowStartAhead> Prepared)
 {
     const bool preview = SSaverInterface::Mode == ssmPreview;
+    const bool hosted = preview || SSaverInterface::RunInDaemonWindow;
     const std::unique_ptr<TShowStartAhead> start = Prepared ? std::move(Prepared) : ReadScreenSaverShow(preview);
     Application->Initialize();
     auto form = std::make_unique<TShowForm>(nullptr, preview);
@@ -323,8 +337,8 @@ void RunScreenSaver(std::unique_ptr<TShowStartAhead> Prepared)
         ForceScreenSaverSettings(*start->Show, ScreenSaverSetup::Mute);
     }
     Setup::VisteloFilename = ExpandedShowFile();
-    // A preview without its host window has nowhere to go.
-    if (preview && !form->EmbedInHostWindow(SSaverInterface::WindowNumber))
+    // A preview or a daemon's run without its host window has nowhere to go.
+    if (hosted && !form->EmbedInHostWindow(HostWindow()))
         return;
     form->Display->AdoptPictureAhead(std::move(start->FirstPicture));
     form->InitVistelo(start->Show.get());

@@ -1,12 +1,14 @@
 #pragma once
 
 // The screen saver's playback window: one show in an endless loop, full
-// screen and on top of everything, until the user touches a key, a button
-// or the mouse. The stepping, the drawing of the slides and their sounds are
-// the playback window's own units, shared; this window adds what makes it a
-// screen saver: the show's settings forced to an endless silent or sounding
-// loop without navigation, a placeholder show when the configured one does
-// not load, and the input that ends it.
+// screen and on top of everything (or inside the window a screen-saver
+// daemon or a preview's host gives it), until the user touches a key, a
+// button or the mouse, or the host's window goes. The stepping, the drawing
+// of the slides and their sounds are the playback window's own units,
+// shared; this window adds what makes it a screen saver: the show's settings
+// forced to an endless silent or sounding loop without navigation, a
+// placeholder show when the configured one does not load, and the input
+// that ends it.
 
 #include "core/ShowStartAhead.h"
 #include "core/ShowStepper.h"
@@ -55,8 +57,9 @@ public:
 
     // Takes the show over from its start, running.
     void InitVistelo(TVistelo* AShow);
-    // The preview: the window becomes a child of the host's window, filling
-    // it, and ends when that window goes. False when there is no such window.
+    // The preview, or the run in a daemon's window: the window becomes a
+    // child of the host's window, filling it, and ends when that window goes.
+    // False when there is no such window.
     bool EmbedInHostWindow(std::uintptr_t Window);
     // Ends the saver once the password check lets it.
     void TryCloseScreenSaver();
@@ -89,8 +92,12 @@ void ForceScreenSaverSettings(TVistelo& Vistelo, bool Mute);
 // toolkit starts, which takes about as long as decoding a photo. Show stays
 // empty when the file does not load.
 std::unique_ptr<TShowStartAhead> PrepareScreenSaverRun(std::optional<TSize> Screen);
+// The window the saver draws into: the preview's window; for the run in a
+// daemon's window the window the daemon names, else the virtual root it
+// marks, else the root window; 0 for a window of the saver's own.
+std::uintptr_t HostWindow();
 // Plays the configured show (or what PrepareScreenSaverRun made of it)
-// until the input rules end it.
+// until the input rules or the host window's going end it.
 void RunScreenSaver(std::unique_ptr<TShowStartAhead> Prepared = nullptr);
 
 } // namespace Show

@@ -14,7 +14,7 @@ SLUMBRIX_EXPORT void SetHomeDir(const char* Folder)
     try {
         Setup::HomeDir = Folder ? Folder : "";
     } catch (...) {
-        std::fputs("Slumbrix: the home folder could not be taken\n", stderr);
+        std::fputs("Slumbrix: der Programmordner konnte nicht übernommen werden\n", stderr);
     }
 }
 
@@ -25,6 +25,6 @@ SLUMBRIX_EXPORT void StartScreenSaverPackage()
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Slumbrix: %s\n", e.what());
     } catch (...) {
-        std::fputs("Slumbrix: the screen saver ended on an unknown error\n", stderr);
+        std::fputs("Slumbrix: der Bildschirmschoner endete mit einem unbekannten Fehler\n", stderr);
     }
 }

@@ -1,8 +1,10 @@
 // Starts the screen saver the way a screen-saver host does: loads the module
 // beside this program, tells it the home folder and lets it read the command
 // line. A daemon's command line is first put in the module's terms (and this
-// program started again with it, so that the module reads what it knows).
+// program started again with it, so that the module reads what it knows); a
+// command line the module would not know ends with the usage and status 2.
 
+#include "screensaver/launcher/CommandLineCheck.h"
 #include "screensaver/launcher/DaemonArguments.h"
 
 #include <dlfcn.h>
@@ -33,8 +35,15 @@ int RestartWith(const char* program, const std::vector<std::string>& args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv("/proc/self/exe", argv.data());
-    std::perror("slumbrix-launcher: restart");
+    std::perror("slumbrix-launcher: Neustart misslungen");
     return 1;
+}
+
+// A command line the module would do nothing with ends here, saying why.
+int CommandLineFault(const std::string& Fault)
+{
+    std::fprintf(stderr, "slumbrix-launcher: %s\n%s", Fault.c_str(), CommandLineCheck::Usage().c_str());
+    return 2;
 }
 
 } // namespace
@@ -43,11 +52,11 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    const std::vector<std::string> own = DaemonArguments::Translate(args, std::getenv("XSCREENSAVER_WINDOW"), error);
-    if (!error.empty()) {
-        std::fprintf(stderr, "slumbrix-launcher: %s\n", error.c_str());
-        return 2;
-    }
+    const std::vector<std::string> own = DaemonArguments::Translate(args, error);
+    if (!error.empty())
+        return CommandLineFault(error);
+    if (const std::string fault = CommandLineCheck::Fault(own); !fault.empty())
+        return CommandLineFault(fault);
     if (own != args)
         return RestartWith(argv[0], own);
 
@@ -62,7 +71,7 @@ int main(int argc, char** argv)
     auto setHomeDir = reinterpret_cast<TSetHomeDir>(::dlsym(module, "SetHomeDir"));
     auto start = reinterpret_cast<TStart>(::dlsym(module, "StartScreenSaverPackage"));
     if (!setHomeDir || !start) {
-        std::fprintf(stderr, "slumbrix-launcher: Slumbrix.so lacks its entries\n");
+        std::fprintf(stderr, "slumbrix-launcher: Slumbrix.so fehlen SetHomeDir und StartScreenSaverPackage\n");
         return 1;
     }
     setHomeDir(home.c_str());

@@ -1,8 +1,10 @@
 // The screen saver for real, started through its launcher the way an X11
 // screen-saver daemon starts it, on a private Xvfb server without a window
 // manager: the run shows the configured show's first slide and ends on input
-// as its rules say; the preview lives inside a window the test made and ends
-// cleanly when that window goes. Skipped only where Xvfb is not installed.
+// as its rules say (with "-root" and no daemon around, in the root window);
+// the preview, and the run a daemon asks for, live inside a window the test
+// made and end cleanly when that window goes. Skipped only where Xvfb is not
+// installed.
 
 #include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
@@ -26,6 +28,7 @@
 // Last: Xlib defines macros such as Bool and None.
 #include "tests/support/XvfbSession.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
@@ -34,7 +37,6 @@ namespace {
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 using Clock = std::chrono::steady_clock;
-
 
 // Waits up to the time for the condition, checking every 100 ms.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
@@ -78,12 +80,19 @@ protected:
         ASSERT_TRUE(show.SaveToFile(temp_.File("Muster.vsf")));
     }
 
+    // Started with the variables given ("NAME=value") besides the server's;
+    // a daemon's window variable only where given.
     std::unique_ptr<xvfb::TChildProcess> StartSaver(const xvfb::TPrivateServer& server,
-                                                    const std::vector<std::string>& args)
+                                                    const std::vector<std::string>& args,
+                                                    const std::vector<std::string>& extraEnv = {})
     {
         std::vector<std::string> env = server.ClientEnv();
         env.push_back("ASAN_OPTIONS=detect_leaks=0");
         env.push_back("VISTELO_REGISTRY=" + hive_);
+        const auto daemonNamed = [](const std::string& e) { return e.rfind("XSCREENSAVER_WINDOW=", 0) == 0; };
+        if (std::none_of(extraEnv.begin(), extraEnv.end(), daemonNamed))
+            env.push_back("XSCREENSAVER_WINDOW=");
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<std::string> command{SLUMBRIX_LAUNCHER};
         command.insert(command.end(), args.begin(), args.end());
         return std::make_unique<xvfb::TChildProcess>(command, env);
@@ -230,38 +239,116 @@ TEST_F(SaverOnXvfb, AnotherWindowTakingTheFocusEndsTheRunUnlessIgnored)
     }
 }
 
+// The window may be given in each of the ways daemons and people write it.
 TEST_F(SaverOnXvfb, ThePreviewLivesInItsHostWindowAndEndsCleanlyWithIt)
 {
-    const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 191);
-    Display* display = server.Connection();
-    ASSERT_NE(display, nullptr) << "Xvfb did not start";
-    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 30, 320, 240, 0, 0, 0);
-    XMapWindow(display, host);
-    XSync(display, False);
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(host));
-    auto saver = StartSaver(server, {"-window-id", id});
-    ASSERT_TRUE(saver->Started());
+    // "#" stands for the window's number in hexadecimal with 0x, "%" in decimal.
+    const std::vector<std::vector<std::string>> forms{{"-window-id", "#"}, {"/p", "#"}, {"/p:#"}, {"/p", "%"}};
+    for (const std::vector<std::string>& form : forms) {
+        SCOPED_TRACE(form.front() + (form.size() > 1 ? " " + form.back() : ""));
+        const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 191);
+        Display* display = server.Connection();
+        ASSERT_NE(display, nullptr) << "Xvfb did not start";
+        const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 30, 320, 240, 0, 0, 0);
+        XMapWindow(display, host);
+        XSync(display, False);
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(host));
+        std::vector<std::string> args = form;
+        for (std::string& arg : args) {
+            if (const std::size_t at = arg.find('#'); at != std::string::npos)
+                arg.replace(at, 1, hex);
+            if (const std::size_t at = arg.find('%'); at != std::string::npos)
+                arg.replace(at, 1, std::to_string(host));
+        }
+        auto saver = StartSaver(server, args);
+        ASSERT_TRUE(saver->Started());
 
-    const auto previewShown = [&] {
-        xvfb::TScreenshot shot;
-        // Inside the host (at 40, 30, 320 x 240): the slide, red left and blue right.
-        return server.Grab(shot) && xvfb::NearColour(shot.At(40 + 80, 30 + 120), {255, 0, 0}) &&
-            xvfb::NearColour(shot.At(40 + 240, 30 + 120), {0, 0, 255}) && xvfb::NearColour(shot.At(500, 400), {0, 0, 0});
+        const auto previewShown = [&] {
+            xvfb::TScreenshot shot;
+            // Inside the host (at 40, 30, 320 x 240): the slide, red left and blue right.
+            return server.Grab(shot) && xvfb::NearColour(shot.At(40 + 80, 30 + 120), {255, 0, 0}) &&
+                xvfb::NearColour(shot.At(40 + 240, 30 + 120), {0, 0, 255}) &&
+                xvfb::NearColour(shot.At(500, 400), {0, 0, 0});
+        };
+        EXPECT_TRUE(WaitFor([&] { return previewShown() || !saver->Running(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(saver->Running()) << "the preview ended on its own";
+        EXPECT_TRUE(previewShown()) << "the slide is not inside the host window";
+        // Input to the preview does nothing.
+        MovePointer(display, 100, 100);
+        MovePointer(display, 200, 200);
+        EXPECT_TRUE(saver->Running());
+
+        XDestroyWindow(display, host);
+        XSync(display, False);
+        EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(10)))
+            << "the preview outlived its host window";
+        EXPECT_TRUE(saver->ExitedCleanly()) << "the preview did not end with exit code 0";
+    }
+}
+
+// The run asked for by a daemon draws into the daemon's window, never into a
+// window of its own, and ends when the daemon ends it: by taking its window
+// away or by the signal daemons end their programs with.
+TEST_F(SaverOnXvfb, TheDaemonsRunDrawsIntoTheDaemonsWindowAndEndsWhenTheDaemonEndsIt)
+{
+    struct Case {
+        const char* how;
+        bool namedInEnvironment; // else marked as the virtual root
+        std::vector<std::string> args;
+        bool endBySignal; // else by destroying the window
     };
-    EXPECT_TRUE(WaitFor([&] { return previewShown() || !saver->Running(); }, std::chrono::seconds(60)));
-    ASSERT_TRUE(saver->Running()) << "the preview ended on its own";
-    EXPECT_TRUE(previewShown()) << "the slide is not inside the host window";
-    // Input to the preview does nothing.
-    MovePointer(display, 100, 100);
-    MovePointer(display, 200, 200);
-    EXPECT_TRUE(saver->Running());
+    const Case cases[] = {
+        {"named, -root, window destroyed", true, {"-root"}, false},
+        {"named, no switch, signal", true, {}, true},
+        {"virtual root, --root, window destroyed", false, {"--root"}, false},
+        {"virtual root, -root, signal", false, {"-root"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 211);
+        Display* display = server.Connection();
+        ASSERT_NE(display, nullptr) << "Xvfb did not start";
+        const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 30, 320, 240, 0, 0, 0);
+        std::vector<std::string> env;
+        if (c.namedInEnvironment) {
+            char id[32];
+            std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(host));
+            env.push_back(std::string("XSCREENSAVER_WINDOW=") + id);
+        } else {
+            const Atom vroot = XInternAtom(display, "__SWM_VROOT", False);
+            XChangeProperty(display, host, vroot, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&host), 1);
+        }
+        XMapWindow(display, host);
+        XSync(display, False);
+        auto saver = StartSaver(server, c.args, env);
+        ASSERT_TRUE(saver->Started());
 
-    XDestroyWindow(display, host);
-    XSync(display, False);
-    EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(10)))
-        << "the preview outlived its host window";
-    EXPECT_TRUE(saver->ExitedCleanly()) << "the preview did not end with exit code 0";
+        const auto shownInHost = [&] {
+            xvfb::TScreenshot shot;
+            return server.Grab(shot) && xvfb::NearColour(shot.At(40 + 80, 30 + 120), {255, 0, 0}) &&
+                xvfb::NearColour(shot.At(40 + 240, 30 + 120), {0, 0, 255}) &&
+                xvfb::NearColour(shot.At(500, 400), {0, 0, 0});
+        };
+        EXPECT_TRUE(WaitFor([&] { return shownInHost() || !saver->Running(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(saver->Running()) << "the saver ended on its own";
+        EXPECT_TRUE(shownInHost()) << "the slide is not inside the daemon's window";
+        // Nothing of the saver's own on the screen: the one window shown is the daemon's.
+        EXPECT_EQ(server.ShownWindows(), (std::vector<xvfb::TWindowBox>{{40, 30, 320, 240}}));
+
+        if (c.endBySignal) {
+            ::kill(saver->Id(), SIGTERM);
+            EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(10)))
+                << "the saver outlived the daemon's signal";
+        } else {
+            XDestroyWindow(display, host);
+            XSync(display, False);
+            EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(10)))
+                << "the saver outlived the daemon's window";
+            EXPECT_TRUE(saver->ExitedCleanly());
+        }
+    }
 }
 
 } // namespace

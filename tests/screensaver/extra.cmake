@@ -6,7 +6,8 @@ target_sources(test_screensaver PRIVATE ${screensaver_unit_srcs}
   ${CMAKE_SOURCE_DIR}/player/SlideDisplay.cpp
   ${CMAKE_SOURCE_DIR}/player/ShowDevices.cpp
   ${CMAKE_SOURCE_DIR}/player/ShowSounds.cpp
-  ${CMAKE_SOURCE_DIR}/screensaver/launcher/DaemonArguments.cpp)
+  ${CMAKE_SOURCE_DIR}/screensaver/launcher/DaemonArguments.cpp
+  ${CMAKE_SOURCE_DIR}/screensaver/launcher/CommandLineCheck.cpp)
 
 # The saver under Xvfb: the real launcher and module, a show written with the
 # editor's show writer, the private server watched through Xlib.
