@@ -12,7 +12,7 @@ IMPLEMENT_CLASS(TScreenSaverConfigForm)
 namespace {
 
 constexpr int Margin = 8;
-constexpr int DialogWidth = 520;
+constexpr int DialogWidth = 640;
 constexpr int GroupWidth = DialogWidth - 2 * Margin;
 constexpr int InnerWidth = GroupWidth - 2 * Margin;
 constexpr int ButtonWidth = 90;
