@@ -3,9 +3,10 @@
 // list starting "slumbrix-launcher -root"), which the test activates and
 // deactivates with the daemon's own command, and started as "/s" by a
 // locker's hook on the X server's screen-saver event. The daemon refuses to
-// run as root, so for root it runs as the unprivileged user "nobody".
+// run as root, so for root it runs as the unprivileged user "nobody" (with
+// a copy of the programs where the build folder is closed to that user).
 // Skipped only where the tools are not installed, or where no unprivileged
-// user can run the built programs, saying why.
+// user can run the programs, saying why.
 
 #include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
@@ -215,7 +216,10 @@ protected:
 
     // The command that runs a program as the unprivileged user: none for a
     // user who is one; for root, "nobody" through setpriv, with the test's
-    // folder handed over. Empty with the reason set where neither works.
+    // folder handed over, and the programs where that user can run them: in
+    // the build folder, else copied with the libraries beside them into the
+    // test's folder (they find each other there). Empty with the reason set
+    // where neither works.
     std::optional<std::vector<std::string>> Unprivileged(const xvfb::TPrivateServer& server, std::string& reason)
     {
         if (::geteuid() != 0)
@@ -225,6 +229,12 @@ protected:
             reason = "running as root, and there is no setpriv or no user nobody to run the daemon as";
             return std::nullopt;
         }
+        const std::vector<std::string> prefix{"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                              "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--"};
+        if (!CanRunPrograms(server, prefix)) {
+            CopyPrograms(temp_.File("programs"));
+            launcher_ = temp_.File("programs") / launcher_.filename();
+        }
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(temp_.Path()))
             if (::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
                 break;
@@ -232,21 +242,35 @@ protected:
             reason = "the test folder cannot be handed to nobody";
             return std::nullopt;
         }
-        std::vector<std::string> prefix{"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-                                        "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--"};
-        // The saver's module and every library it needs must load for that
-        // user: a preview without a window system loads them all and ends.
+        if (!CanRunPrograms(server, prefix)) {
+            reason = "the user nobody cannot run the built programs, not even copied to " + temp_.Path().string();
+            return std::nullopt;
+        }
+        return prefix;
+    }
+
+    // The saver's module and every library it needs load for the user: a
+    // preview without a window system loads them all and ends with status 0.
+    bool CanRunPrograms(const xvfb::TPrivateServer& server, const std::vector<std::string>& prefix) const
+    {
         std::vector<std::string> probe = prefix;
         probe.insert(probe.end(), {launcher_.string(), "/p", "1"});
         std::vector<std::string> env = SessionEnv(server);
         std::replace(env.begin(), env.end(), std::string("QT_QPA_PLATFORM=xcb"),
                      std::string("QT_QPA_PLATFORM=offscreen"));
-        if (!xvfb::TChildProcess(probe, env).Wait()) {
-            reason = "the user nobody cannot run the built programs in " + launcher_.parent_path().string() +
-                " (a folder on the way is closed to other users)";
-            return std::nullopt;
+        return xvfb::TChildProcess(probe, env).Wait();
+    }
+
+    // The launcher, the module and the libraries of the launcher's folder.
+    void CopyPrograms(const fs::path& folder) const
+    {
+        fs::create_directories(folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(launcher_.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            const bool library = name.rfind("lib", 0) == 0 && entry.path().extension() == ".so";
+            if (name == launcher_.filename().string() || name == "Slumbrix.so" || library)
+                fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);
         }
-        return prefix;
     }
 
     // A window manager on the server, and a green window of another program
