@@ -102,14 +102,12 @@ std::vector<std::uint8_t> ReadImageData(TStream& stream)
     return data;
 }
 
-// The most bytes an LZW stream of `packed` bytes can yield: codes are at
-// least 2 bits wide, and each code's string is at most one byte longer than
-// the longest before it (and at most 4096 bytes).
-std::size_t MostLZWOutput(std::size_t packed)
-{
-    const std::size_t codes = packed * 4;
-    return std::min(codes * 4096, codes * (codes + 1) / 2 + codes);
-}
+// The most bytes an LZW stream of `packed` bytes can yield. A code of w bits
+// names at most table entry 2^w - 1, and no entry's string is as long as its
+// number, so a code yields fewer than 2^w bytes: 2^w / w bytes per bit at
+// most, which is largest at the widest codes, 4096 / 12. A small file that
+// declares a huge picture is refused by this before anything is allocated.
+std::size_t MostLZWOutput(std::size_t packed) { return packed * 8 * 4096 / 12 + 1; }
 
 // Rows of `width` bytes stored back to back from `pixels` move to their
 // places `stride` bytes apart; the padding behind each row is cleared.

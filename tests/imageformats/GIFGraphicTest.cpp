@@ -188,6 +188,73 @@ TEST(GIFReader, CutDataKeepsTheRowsDecodedSoFar)
     }
 }
 
+// A GIF of Width x Height with a two-entry global table, code size 2, and
+// the given LZW codes (each with its width) in data sub-blocks.
+Bytes GifWithCodes(std::uint16_t width, std::uint16_t height, bool interlaced,
+                   const std::vector<std::pair<unsigned, int>>& codes)
+{
+    Bytes data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const auto& [code, size] : codes) {
+        bits |= code << count;
+        count += size;
+        for (; count >= 8; count -= 8, bits >>= 8)
+            data.push_back(static_cast<std::uint8_t>(bits));
+    }
+    if (count > 0)
+        data.push_back(static_cast<std::uint8_t>(bits));
+    Bytes file = {'G', 'I', 'F', '8', '9', 'a'};
+    AppendLE16(file, width);
+    AppendLE16(file, height);
+    file.insert(file.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255, ','});
+    for (std::uint16_t v : {std::uint16_t{0}, std::uint16_t{0}, width, height})
+        AppendLE16(file, v);
+    file.push_back(interlaced ? 0x40 : 0);
+    file.push_back(2);
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t block = std::min<std::size_t>(255, data.size() - at);
+        file.push_back(static_cast<std::uint8_t>(block));
+        file.insert(file.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                    data.begin() + static_cast<std::ptrdiff_t>(at + block));
+    }
+    file.insert(file.end(), {0, ';'});
+    return file;
+}
+
+TEST(GIFReader, ASmallFileDeclaringAPictureItsDataCannotFillIsRefused)
+{
+    // 64 KB of codes that could never yield 16384 x 65535 pixels; read, they
+    // cost a gigabyte and seconds.
+    std::vector<std::pair<unsigned, int>> codes{{4, 3}};
+    for (int i = 0; i < 44000; ++i)
+        codes.push_back({static_cast<unsigned>(i * 2654435761u >> 20), 12});
+    EXPECT_EQ(RefusalOf<TGIFGraphic>(GifWithCodes(16384, 65535, true, codes)), "rrDataTooShort");
+}
+
+TEST(GIFReader, TheDensestDataLZWCanCarryStillLoads)
+{
+    // Clear, the root 1, then each code names the string it defines (two
+    // bytes, three, ... 4091) until the table is full; after that the longest
+    // string again and again: 4091 bytes for every 12 bits, close to what a
+    // GIF can hold. The picture is exactly as large as the data decodes.
+    constexpr unsigned repeats = 8000;
+    std::vector<std::pair<unsigned, int>> codes{{4, 3}, {1, 3}};
+    int size = 3;
+    for (unsigned code = 6; code < 4096; ++code) {
+        codes.push_back({code, size});
+        if (code + 1 == (1u << size) && size < 12)
+            ++size;
+    }
+    codes.insert(codes.end(), repeats, {4095, 12});
+    codes.push_back({5, 12});
+    const std::uint16_t height = 2046 + repeats; // 1 + 2 + ... + 4091 = 4091 x 2046
+    auto gif = Load(GifWithCodes(4091, height, false, codes));
+    ASSERT_EQ(gif->Height(), height);
+    const std::vector<std::uint8_t> ones(4091, 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(gif->ScanLine(height - 1), gif->ScanLine(height - 1) + 4091), ones);
+}
+
 TEST(GIFReader, CanLoadIgnoresLetterCase)
 {
     for (const auto& [signature, expected] : {std::pair{"gIf", true}, std::pair{"GIX", false}}) {
