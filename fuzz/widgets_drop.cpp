@@ -1,6 +1,7 @@
 // Blocks dropped or pasted from other programs: file-drop lists, name maps,
 // item-list arrays, file group descriptors and device-independent bitmaps.
 // Input: one byte choosing the reader, then the block.
+#include "fuzz/FuzzOutcome.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/GlobalMemory.h"
@@ -47,8 +48,11 @@ void DropFiles(const std::uint8_t* data, std::size_t size)
 void NameMap(const std::uint8_t* data, std::size_t size, bool wide)
 {
     std::vector<std::string> names;
-    if (!ui::ParseNameList(data, size, 0, wide, names))
+    if (!ui::ParseNameList(data, size, 0, wide, names)) {
+        ReportFuzzOutcome("no name list");
         return;
+    }
+    ReportFuzzOutcome(std::to_string(names.size()) + " names");
     const std::vector<std::uint8_t> rebuilt = wide ? ui::BuildNameListW(names) : ui::BuildNameList(names);
     std::vector<std::string> again;
     Check(ui::ParseNameList(rebuilt.data(), rebuilt.size(), 0, wide, again));

@@ -19,15 +19,17 @@ void AppendU32(TBytes& bytes, std::uint32_t v)
     rtl::PutLE32(bytes.data() + bytes.size() - 4, v);
 }
 
-// UTF-8 as UTF-16 units. A leading byte-order mark is dropped; a byte that
-// starts no valid sequence (overlong, surrogate, beyond U+10FFFF, cut short)
-// becomes U+FFFD and decoding goes on after it.
+bool IsByteOrderMark(char16_t unit) { return unit == 0xFEFF || unit == 0xFFFE; }
+
+// UTF-8 as UTF-16 units; a byte that starts no valid sequence (overlong,
+// surrogate, beyond U+10FFFF, cut short) becomes U+FFFD and decoding goes on
+// after it.
 std::u16string Utf16Of(const std::string& utf8)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
     std::u16string units;
-    std::size_t i = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
+    std::size_t i = 0;
     while (i < n) {
         const unsigned char lead = s[i];
         if (lead < 0x80) {
@@ -79,12 +81,14 @@ void AppendUtf8(std::string& text, char32_t c)
         text += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
 }
 
-// UTF-16 units as UTF-8. A leading byte-order mark is dropped, and a
-// swapped one says the units that follow are in the other byte order; a
-// surrogate without its partner becomes "?".
+// UTF-16 units as UTF-8. A leading byte-order mark before further units is
+// dropped, and a swapped one says the units that follow are in the other
+// byte order; a mark alone is the name's one character, not an empty name
+// (which would end a list of names). A surrogate without its partner becomes
+// "?".
 std::string TextOfUnits(std::u16string units)
 {
-    if (!units.empty() && (units[0] == 0xFEFF || units[0] == 0xFFFE)) {
+    if (units.size() > 1 && IsByteOrderMark(units[0])) {
         const bool swapped = units[0] == 0xFFFE;
         units.erase(0, 1);
         if (swapped)
@@ -153,7 +157,12 @@ TBytes BuildNameListW(const std::vector<std::string>& names)
         rtl::PutLE16(bytes.data() + bytes.size() - 2, c);
     };
     for (const std::string& name : names) {
-        for (char16_t c : Utf16Of(name))
+        const std::u16string units = Utf16Of(name);
+        // A reader takes a leading mark for one and drops it: a name that
+        // begins with that character gets a mark of its own.
+        if (units.size() > 1 && IsByteOrderMark(units[0]))
+            put(0xFEFF);
+        for (char16_t c : units)
             put(c);
         put(0);
     }

@@ -87,6 +87,32 @@ TEST(ShellBlocksTest, DropFilesBlocksAreReadWithinTheirSize)
     EXPECT_EQ(names, files);
 }
 
+TEST(ShellBlocksTest, AByteOrderMarkAloneIsANameNotTheEndOfTheList)
+{
+    const std::string mark = "\xEF\xBB\xBF", swappedMark = "\xEF\xBF\xBE";
+    struct Case {
+        const char* name;
+        Bytes block;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"mark alone, then a name", {0xFF, 0xFE, 0, 0, 'b', 0, 0, 0, 0, 0}, {mark, "b"}},
+        {"swapped mark alone, then a name", {0xFE, 0xFF, 0, 0, 'b', 0, 0, 0, 0, 0}, {swappedMark, "b"}},
+        {"mark before a name", {0xFF, 0xFE, 'a', 0, 0, 0, 0, 0}, {"a"}},
+        {"swapped mark before a name", {0xFE, 0xFF, 0, 'a', 0, 0, 0, 0}, {"a"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        ASSERT_TRUE(ui::ParseNameList(c.block.data(), c.block.size(), 0, true, names)) << c.name;
+        EXPECT_EQ(names, c.names) << c.name;
+    }
+    // Names that begin with the mark's character come back as they went.
+    const std::vector<std::string> written{mark, mark + "a", swappedMark + "b", "c"};
+    const Bytes block = ui::BuildNameListW(written);
+    std::vector<std::string> read;
+    ASSERT_TRUE(ui::ParseNameList(block.data(), block.size(), 0, true, read));
+    EXPECT_EQ(read, written);
+}
+
 TEST(ShellBlocksTest, ItemListArraysAreReadWithinTheirSize)
 {
     auto list = [](std::initializer_list<std::string> items) {
