@@ -42,5 +42,5 @@ TPasswordDlg::TPasswordDlg(TComponent* AOwner) : TForm(AOwner)
 
 bool TPasswordDlg::AskQuitPassword()
 {
-    return WallPaperDialogs::ShowDialog(*this) == mrOk && Password->Text() == WallPaperSetup::QuitPassword;
+    return WallPaperDialogs::ShowDialog(*this) == mrOk && WallPaperSetup::QuitPasswordMatches(Password->Text());
 }

@@ -1,6 +1,7 @@
 #include "wallpaper/WallPaperSetup.h"
 
 #include "core/Tools.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysPaths.h"
@@ -37,6 +38,16 @@ void SaveSettings()
     ini.WriteString(Section, "QuitPassword", Tools::Rot13(QuitPassword));
     ini.WriteString(Section, "VisteloFilename", ShowFilename);
     ini.WriteInteger(Section, "VisteloPos", ShowPos);
+}
+
+bool QuitPasswordMatches(const std::string& Typed)
+{
+    if (Typed == QuitPassword)
+        return true;
+    if (!rtl::FitsAnsi(QuitPassword))
+        return false;
+    const std::string asStored = rtl::Utf8ToAnsi(QuitPassword);
+    return rtl::IsValidUtf8(asStored) && Typed == asStored;
 }
 
 void DefaultSettings()

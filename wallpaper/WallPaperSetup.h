@@ -35,4 +35,9 @@ void SaveSettings();
 // The settings of a first start.
 void DefaultSettings();
 
+// True when Typed is the quit password exactly. The ini file is read as
+// Windows-1252, but users type the password into it with editors that save
+// UTF-8: the password read is also compared as those bytes read as UTF-8.
+bool QuitPasswordMatches(const std::string& Typed);
+
 } // namespace WallPaperSetup

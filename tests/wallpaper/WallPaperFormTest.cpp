@@ -11,6 +11,8 @@
 
 #include "editor/controls/FilenameEdit.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysPaths.h"
 #include "platform/ui/DesktopWallpaper.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/ExtCtrls.h"
@@ -187,6 +189,46 @@ TEST_F(WallPaperFormTest, QuittingAsksForThePasswordWhenOneIsSet)
             return c.Result;
         };
         EXPECT_EQ(form->FormCloseQuery(), c.Quits);
+    }
+}
+
+TEST_F(WallPaperFormTest, APasswordTypedIntoTheIniAsWindows1252OrUtf8Quits)
+{
+    // "Schön-ß€" with its ASCII letters rotated, as the user types it into
+    // the file with an editor of either kind.
+    const struct {
+        const char* Name;
+        std::string Start; // before the section
+        std::string Stored;
+    } files[] = {
+        {"Windows-1252", "",
+         "Fpu\xF6"
+         "a-\xDF\x80"},
+        {"UTF-8", "",
+         "Fpu\xC3\xB6"
+         "a-\xC3\x9F\xE2\x82\xAC"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF",
+         "Fpu\xC3\xB6"
+         "a-\xC3\x9F\xE2\x82\xAC"},
+    };
+    const std::string password = "Sch\xC3\xB6n-\xC3\x9F\xE2\x82\xAC";
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.Name);
+        rtl::ForceDirectories(rtl::ConfigDir());
+        std::ofstream(WallPaperSetup::IniFileName(), std::ios::binary)
+            << file.Start << "[Wallpaper-Vistelo]\r\nUseQuitPassword=1\r\nQuitPassword=" << file.Stored << "\r\n";
+        auto form = NewWallPaperForm();
+        for (const auto& [typed, quits] :
+             {std::pair{password, true}, std::pair{std::string("Schon-\xC3\x9F\xE2\x82\xAC"), false},
+              std::pair{std::string("Fpu\xC3\xB6"
+                                    "a-\xC3\x9F\xE2\x82\xAC"),
+                        false}}) {
+            answer_ = [&](TForm& dialog) {
+                dynamic_cast<TPasswordDlg&>(dialog).Password->SetText(typed);
+                return mrOk;
+            };
+            EXPECT_EQ(form->FormCloseQuery(), quits) << typed;
+        }
     }
 }
 
