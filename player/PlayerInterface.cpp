@@ -96,6 +96,17 @@ public:
         ui::ShowMessage("Fehler beim Laden der Datei \"" + FileName + "\".");
     }
 
+    // A show without a picture to show would show its logo at most and end
+    // without a word, as if it had played.
+    static bool ReportNothingToShow(const TVistelo& Show)
+    {
+        for (const auto& picture : Show.Pictures)
+            if (picture && picture->ShowImage)
+                return false;
+        ui::ShowMessage("Die Vistelo enthält keine Bilder.");
+        return true;
+    }
+
 private:
     TSharedData saved_;
 };
@@ -125,11 +136,13 @@ bool TMainPlayer::VisteloStartFilename(const std::string& FileName, std::int32_t
         TPlayback::ReportNotLoaded(expanded);
         return false;
     }
+    if (TPlayback::ReportNothingToShow(*start->Show))
+        return false;
     Setup::VisteloFilename = expanded;
     playback.Form().Display->AdoptPictureAhead(std::move(start->FirstPicture));
     playback.Form().End->VisteloLogo(start->Show.get(), expanded, false);
     playback.Play(*start->Show, expanded, StartPos);
-    return true;
+    return !playback.Form().NoPictureLoaded;
 }
 
 void TMainPlayer::VisteloStart(TVistelo& Show, std::int32_t StartPos)

@@ -266,6 +266,7 @@ void TShowForm::BindDisplay()
 void TShowForm::NoPictureLoads(const std::string& FirstFile)
 {
     Stepper.Halt();
+    NoPictureLoaded = true;
     WithoutStayOnTop([&] { ui::ShowMessage(NoPictureFound + FirstFile); });
     End->ExitBtnClick();
 }

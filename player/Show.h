@@ -96,6 +96,8 @@ public:
     TCatalogStopMode CatalogStopMode = csmNone;
     std::int32_t CatalogChoice = -1;
     TCommentsBoxForm* CommentsBox = nullptr; // the open comments box, if any
+    // The show ended because none of its pictures loaded: nothing was played.
+    bool NoPictureLoaded = false;
 
     // --- creation, window modes ---
     void FormCreate();

@@ -46,7 +46,7 @@ protected:
                 if (form->ClassName() == "TChooseVisteloForm" && form->ModalResult == mrNone) {
                     ++choosers_;
                     form->ModalResult = mrOk;
-                } else if (form->ClassName() == "TShowForm") {
+                } else if (form->ClassName() == "TShowForm" && !showMayPlay_) {
                     ADD_FAILURE() << "a show played";
                     form->Close();
                 }
@@ -104,8 +104,24 @@ protected:
         return Path(name);
     }
 
+    // A show of the named pictures, without a logo.
+    std::string Show(const std::string& name, const std::vector<std::string>& pictures, bool shown)
+    {
+        TConfigVistelo show;
+        show.Logo = lNoLogo;
+        for (const std::string& picture : pictures) {
+            TPicInfoObject entry;
+            entry.FileName = picture;
+            entry.ShowImage = shown;
+            show.AddDia(entry);
+        }
+        EXPECT_TRUE(show.SaveToFile(Path(name)));
+        return Path(name);
+    }
+
     fs::path folder_;
     int choosers_ = 0;
+    bool showMayPlay_ = false;
 };
 
 } // namespace
@@ -168,4 +184,28 @@ TEST_F(RollavinUnplayable, AShowThatMayNotBeReadIsReportedAndEndsWithStatusOne)
         1);
     ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, "Fehler beim Laden der Datei \"" + file + "\".");
+}
+
+TEST_F(RollavinUnplayable, AShowWithNothingToPlaySaysSoAndEndsWithStatusOne)
+{
+    struct Case {
+        const char* what;
+        std::string show;
+        std::string said; // the start of the one message
+    } cases[] = {
+        {"no pictures", Show("leer.vsf", {}, true), "Die Vistelo enthält keine Bilder."},
+        {"every picture hidden", Show("versteckt.vsf", {Path("a.jpg")}, false), "Die Vistelo enthält keine Bilder."},
+        {"every picture missing", Show("fehlt.vsf", {Path("a.jpg"), Path("b.jpg")}, true),
+         "Keines der Bilder dieser Vistelo wurde gefunden."},
+    };
+    showMayPlay_ = true; // until its pictures are found missing
+    for (const Case& c : cases) {
+        ui::ClearRecordedDialogs();
+        const int status = PlayFromCommandLine::PlayFromCommandLine({c.show}, folder_.string() + "/",
+                                                                    PlayFromCommandLine::PackageStarts());
+        EXPECT_EQ(status, 1) << c.what;
+        ASSERT_EQ(ui::RecordedDialogs().size(), 1u) << c.what;
+        EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text.rfind(c.said, 0), 0u)
+            << c.what << ": " << ui::RecordedDialogs()[0].Request.Text;
+    }
 }
