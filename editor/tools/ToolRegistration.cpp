@@ -10,6 +10,7 @@
 #include "editor/tools/ScannerAssistUnit.h"
 #include "editor/tools/VexaPaint.h"
 #include "editor/tools/VexaPrint.h"
+#include "editor/tools/VexaPrintForm.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/ui/Dialogs.h"
@@ -21,13 +22,16 @@ namespace {
 
 bool EditPicture(TPicInfoObject& entry) { return (new TVexaPaintForm(Application))->EditPicture(&entry, nullptr); }
 
+// The picture is decoded whole before the print window opens (at full size,
+// for the printer): a file that only seems to load, a JPEG whose data is
+// damaged, is said here once instead of failing in the window.
 void PrintPicture(TPicInfoObject& entry)
 {
     TVexaPrinter printer(nullptr);
-    try {
-        printer.Picture().LoadFromFile(PictureLoading::RelFileName(entry.FileName, Setup::VisteloFilename));
-    } catch (...) {
-        ui::MessageDlg(VexaPaintTexts::CannotLoad, mtError, {mbOK}, 0);
+    if (PictureLoading::LoadPicture(entry.FileName, Setup::VisteloFilename, printer.Picture(), TPictureLoadOptions{}) !=
+            leOK ||
+        !printer.Picture().Graphic()) {
+        ui::MessageDlg(VexaPrintTexts::CannotLoadPicture, mtError, {mbOK}, 0);
         return;
     }
     printer.Execute();

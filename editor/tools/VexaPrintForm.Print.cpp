@@ -54,7 +54,7 @@ void TVexaPrintForm::DrawPreview()
                               CentredStart(PreviewScroll->ClientHeight(), height), width, height);
         PreviewBox->Invalidate();
     } catch (...) {
-        ui::MessageDlg(VexaPrintTexts::PreviewFailed, mtError, {mbOK}, 0);
+        PreviewFailedOnce();
     }
 }
 

@@ -184,10 +184,30 @@ void TVexaPrintForm::UpdatePageInfo()
     PaperSizeLabel->SetCaption(PrintLayout::PaperSizeText(*tool_));
     const TFitOptions options{FitCheck->Checked(), ProportionsCheck->Checked(), CenterCheck->Checked(),
                               EqualCheck->Checked()};
-    const TGraphic* graphic = Picture ? Picture->Graphic() : nullptr;
-    PrintLayout::FitMargins(*tool_, graphic ? graphic->Width() : 0, graphic ? graphic->Height() : 0, options, margins_);
+    const TSize size = PictureSize();
+    PrintLayout::FitMargins(*tool_, size.cx, size.cy, options, margins_);
     ShowMargins();
     DrawPreview();
+}
+
+TSize TVexaPrintForm::PictureSize()
+{
+    const TGraphic* graphic = Picture ? Picture->Graphic() : nullptr;
+    try {
+        if (graphic)
+            return TSize{graphic->Width(), graphic->Height()};
+    } catch (...) {
+        PreviewFailedOnce();
+    }
+    return TSize{0, 0};
+}
+
+void TVexaPrintForm::PreviewFailedOnce()
+{
+    if (previewFailureSaid_)
+        return;
+    previewFailureSaid_ = true;
+    ui::MessageDlg(VexaPrintTexts::PreviewFailed, mtError, {mbOK}, 0);
 }
 
 void TVexaPrintForm::ShowMargins()

@@ -32,6 +32,7 @@ inline constexpr const char* MarginWarning =
 inline constexpr const char* PreviewFailed = "Fehler bei der Anzeige der Vorschau!";
 inline constexpr const char* PrintFailed = "Fehler beim Drucken!";
 inline constexpr const char* DocumentTitle = "VexaPrint-Dokument";
+inline constexpr const char* CannotLoadPicture = "Fehler beim Laden des Bildes!";
 
 } // namespace VexaPrintTexts
 
@@ -89,10 +90,17 @@ private:
     void SetZoom(int Tenths);
     void PaintPreview();
     double& MarginOf(TMarginSide Side);
+    // The picture's size; 0 x 0 (said once) when it cannot be read.
+    TSize PictureSize();
+    // Says once per window that the preview cannot be drawn: the window is
+    // activated again when the message closes, and every activation draws
+    // the preview again.
+    void PreviewFailedOnce();
 
     std::unique_ptr<TPrinterTool> tool_;
     std::unique_ptr<TBitmap> preview_;
     TPageMargins margins_;
     int zoomTenths_ = 10;
     bool showingMargins_ = false;
+    bool previewFailureSaid_ = false;
 };

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "core/SmoothBitmap.h"
+#include "core/VisteloNPics.h"
+#include "editor/app/ToolHooks.h"
 #include "editor/tools/PrintLayout.h"
 #include "editor/tools/PrinterTools.h"
 #include "editor/tools/Units.h"
@@ -276,6 +278,52 @@ TEST_F(VexaPrintTest, AFailedPageStopsTheJobWithoutFurtherCopies)
     for (const auto& record : ui::RecordedDialogs())
         said = said || record.Request.Text == "Fehler beim Drucken!";
     EXPECT_TRUE(said);
+}
+
+TEST_F(VexaPrintTest, ADamagedPictureIsSaidOnceAndThePrintWindowStillCloses)
+{
+    // A JPEG whose bytes are damaged loads (its data is read when it is
+    // drawn or measured) and fails in the window, which is activated again
+    // each time a message over it closes.
+    const std::string damaged = (folder / "kaputt.jpg").string();
+    std::ofstream(damaged, std::ios::binary) << "Dies ist kein JPEG.";
+    TVexaPrinter printer(nullptr);
+    printer.Picture().LoadFromFile(damaged);
+    ui::ClearRecordedDialogs();
+    bool closed = false;
+    LaterOnModalForm<TVexaPrintForm>([&](TVexaPrintForm& form) {
+        for (int i = 0; i < 3; ++i) {
+            ui::test::DeactivateWindow(&form);
+            ui::test::ActivateWindow(&form);
+            Turn();
+        }
+        form.ZoomInButton->Click();
+        form.CloseButton->Click();
+        closed = form.ModalResult == mrCancel;
+    });
+    EXPECT_TRUE(printer.Execute()) << "the window ended";
+    EXPECT_TRUE(closed) << "Schließen closes the window";
+    ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, "Fehler bei der Anzeige der Vorschau!");
+}
+
+TEST_F(VexaPrintTest, ThePrintCommandSaysADamagedPictureBeforeAnyWindowOpens)
+{
+    const std::string damaged = (folder / "kaputt.jpg").string();
+    std::ofstream(damaged, std::ios::binary) << "Dies ist kein JPEG.";
+    TPicInfoObject entry;
+    entry.FileName = damaged;
+    ui::ClearRecordedDialogs();
+    Later([] {
+        if (auto* form = ModalForm<TVexaPrintForm>()) {
+            ADD_FAILURE() << "the print window opened";
+            form->Close();
+        }
+    });
+    ToolHooks::PrintPicture()(entry);
+    ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, "Fehler beim Laden des Bildes!");
+    Turn();
 }
 
 TEST_F(VexaPrintTest, TypedMarginsAreCheckedAndRestored)
