@@ -44,7 +44,8 @@ THTMLExport::THTMLExport(const TMyHTMLPreset& Preset, std::vector<THTMLExportIte
 bool THTMLExport::Run()
 {
     firstPageName_.clear();
-    thumbs_.clear();
+    worked_.clear();
+    failed_.clear();
     pageNames_.clear();
     reserved_.clear();
     pagesNamed_ = 0;
@@ -86,7 +87,7 @@ std::string THTMLExport::StartAddress() const
 {
     if (preset_.TabIndex)
         return HTMLLinks::FileURI(mainPath_ + "/" + preset_.MainFilename);
-    return HTMLLinks::FileURI(pagePath_ + "/" + firstPageName_);
+    return firstPageName_.empty() ? std::string() : HTMLLinks::FileURI(pagePath_ + "/" + firstPageName_);
 }
 
 // A link from the index page to a file in one of the sub-folders.
@@ -173,15 +174,28 @@ void THTMLExport::WriteFooter(THTML& Html) const
     Html.CloseBlock();
 }
 
-const THTMLExport::TThumbResult& THTMLExport::ThumbnailStep(int Index)
+const THTMLExport::TPictureResult& THTMLExport::PictureWork(int Index)
 {
-    if (auto found = thumbs_.find(Index); found != thumbs_.end())
+    if (auto found = worked_.find(Index); found != worked_.end())
         return found->second;
-    TThumbResult result;
-    if (!preset_.ShowThumbNails || !preset_.TabIndex) {
-        result.Worked = true;
-        return thumbs_[Index] = result;
+    const THTMLExportItem& item = items_[static_cast<std::size_t>(Index)];
+    TPictureResult result;
+    if (ThumbnailStep(Index, result.ThumbLink)) {
+        if (Progress.FileName)
+            Progress.FileName(item.FileName);
+        std::optional<std::string> link = PictureStep(item);
+        result.Worked = link.has_value();
+        result.PictureLink = link.value_or(std::string());
     }
+    if (!result.Worked)
+        failed_.push_back(item.FileName);
+    return worked_[Index] = result;
+}
+
+bool THTMLExport::ThumbnailStep(int Index, std::string& Link)
+{
+    if (!preset_.ShowThumbNails || !preset_.TabIndex)
+        return true;
     const THTMLExportItem& item = items_[static_cast<std::size_t>(Index)];
     if (Progress.FileName)
         Progress.FileName(item.FileName);
@@ -194,21 +208,20 @@ const THTMLExport::TThumbResult& THTMLExport::ThumbnailStep(int Index)
     job.Width = preset_.ThumbKeepProportions ? -preset_.ThumbWidth : preset_.ThumbWidth;
     job.Height = preset_.ThumbKeepProportions ? -preset_.ThumbHeight : preset_.ThumbHeight;
     job.ShowFile = showFile_;
-    result.Worked = HTMLThumbnail::MakeThumbnail(item.FileName, target, job, Progress.File);
-    result.Link = IndexLink(picFolder_, rtl::ExtractFileName(target));
-    return thumbs_[Index] = result;
+    Link = IndexLink(picFolder_, rtl::ExtractFileName(target));
+    return HTMLThumbnail::MakeThumbnail(item.FileName, target, job, Progress.File);
 }
 
 int THTMLExport::NextWorkedPicture(int Index)
 {
     for (int i = Index + 1; i < static_cast<int>(items_.size()); ++i)
-        if (items_[static_cast<std::size_t>(i)].Checked && ThumbnailStep(i).Worked)
+        if (items_[static_cast<std::size_t>(i)].Checked && PictureWork(i).Worked)
             return i;
     return -1;
 }
 
 // Pages are numbered in the order the pictures are worked, and only pictures
-// whose thumbnail worked get one, so no link points to a page never written.
+// that worked get one, so no link points to a page never written.
 const std::string& THTMLExport::PageName(int Index)
 {
     if (auto found = pageNames_.find(Index); found != pageNames_.end())
@@ -217,7 +230,9 @@ const std::string& THTMLExport::PageName(int Index)
     return pageNames_[Index] = rtl::ExtractFileName(path);
 }
 
-std::string THTMLExport::PictureStep(const THTMLExportItem& Item)
+// A picture that cannot be converted or copied is left out like one whose
+// thumbnail fails: a link to the file planned for it would lead nowhere.
+std::optional<std::string> THTMLExport::PictureStep(const THTMLExportItem& Item)
 {
     const std::string source = PictureLoading::RelFileName(Item.FileName, showFile_);
     const std::string ownName = rtl::ExtractFileName(Item.FileName);
@@ -228,14 +243,18 @@ std::string THTMLExport::PictureStep(const THTMLExportItem& Item)
     // A plain text search: "TIF" is also found inside "TIFF;".
     const bool listed = !upper.empty() && preset_.ConvertExts.find(upper) != std::string::npos;
     const bool convert = listed || preset_.GenerateShadow;
-    if (!convert && !preset_.ForInternet)
-        return HTMLLinks::FileURI(source.empty() ? rtl::ExpandFileName(Item.FileName) : rtl::ExpandFileName(source));
+    if (!convert && !preset_.ForInternet) {
+        if (source.empty())
+            return std::nullopt;
+        return HTMLLinks::FileURI(rtl::ExpandFileName(source));
+    }
 
     const std::string name = convert ? base + ".jpg"
                                      : base + (extension.empty() ? "" : "." + rtl::AnsiLowerCase(extension));
     const std::string target = MakeUniqueTargetName(picPath_ + "/" + name);
     if (Progress.File)
         Progress.File(0);
+    bool written = false;
     if (convert) {
         HTMLThumbnail::TThumbnailJob job;
         job.BackColor = Item.BackgroundColor;
@@ -243,12 +262,14 @@ std::string THTMLExport::PictureStep(const THTMLExportItem& Item)
         job.JPEGWord = preset_.PictureJPEG;
         job.Shadow = preset_.GenerateShadow ? preset_.ShadowWidth : 0;
         job.ShowFile = showFile_;
-        HTMLThumbnail::MakeThumbnail(Item.FileName, target, job, Progress.File);
+        written = HTMLThumbnail::MakeThumbnail(Item.FileName, target, job, Progress.File);
     } else if (!source.empty()) {
-        VisteloSetup::CopyFileKeepDate(source, target, nullptr);
+        written = VisteloSetup::CopyFileKeepDate(source, target, nullptr);
     }
     if (Progress.File)
         Progress.File(100);
+    if (!written)
+        return std::nullopt;
     return IndexLink(picFolder_, rtl::ExtractFileName(target));
 }
 
@@ -326,12 +347,9 @@ bool THTMLExport::WriteIndexPage()
             const THTMLExportItem& item = items_[static_cast<std::size_t>(i)];
             if (!item.Checked)
                 continue;
-            const TThumbResult thumb = ThumbnailStep(i);
-            if (!thumb.Worked)
+            const TPictureResult picture = PictureWork(i);
+            if (!picture.Worked)
                 continue;
-            if (Progress.FileName)
-                Progress.FileName(item.FileName);
-            const std::string pictureLink = PictureStep(item);
             std::string current, next;
             if (preset_.PicturePage) {
                 current = PageName(i);
@@ -339,11 +357,11 @@ bool THTMLExport::WriteIndexPage()
                 next = following < 0 ? std::string() : PageName(following);
             }
             if (index)
-                WriteIndexCell(*index, item, thumb.Link, pictureLink, current);
+                WriteIndexCell(*index, item, picture.ThumbLink, picture.PictureLink, current);
             ++cells;
             ++worked;
             if (preset_.PicturePage) {
-                WritePicturePage(item, pictureLink, previous, current, next);
+                WritePicturePage(item, picture.PictureLink, previous, current, next);
                 previous = current;
             }
         }

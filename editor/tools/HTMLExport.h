@@ -77,13 +77,18 @@ public:
     // The file name of the first picture page written, without folder.
     const std::string& FirstPageName() const { return firstPageName_; }
     // The address the browser opens: the index page, or without one the
-    // first picture page.
+    // first picture page; "" when no page was written.
     std::string StartAddress() const;
+    // The pictures (as the show names them) that could not be loaded,
+    // converted or copied, in list order. They have no cell and no page, and
+    // no link leads to them.
+    const std::vector<std::string>& FailedPictures() const { return failed_; }
 
 private:
-    struct TThumbResult {
+    struct TPictureResult {
         bool Worked = false;
-        std::string Link; // from the index page; "" without thumbnails
+        std::string ThumbLink;   // from the index page; "" without thumbnails
+        std::string PictureLink; // from the index page
     };
 
     bool MakeFolders();
@@ -97,12 +102,18 @@ private:
     void WritePicturePage(const THTMLExportItem& Item, const std::string& PictureLink, const std::string& Previous,
                           const std::string& Current, const std::string& Next);
 
-    const TThumbResult& ThumbnailStep(int Index);
-    // The next ticked picture after Index whose thumbnail works, -1 for none.
+    // The thumbnail and the picture of a ticked list item, made when first
+    // asked for; a picture that fails is remembered as failed.
+    const TPictureResult& PictureWork(int Index);
+    // False when the thumbnail could not be made.
+    bool ThumbnailStep(int Index, std::string& Link);
+    // The next ticked picture after Index that worked, -1 for none.
     int NextWorkedPicture(int Index);
     // The page of a worked picture, named when first asked for.
     const std::string& PageName(int Index);
-    std::string PictureStep(const THTMLExportItem& Item);
+    // The picture's link; nullopt when it could not be converted or copied,
+    // or (kept where it is) does not exist.
+    std::optional<std::string> PictureStep(const THTMLExportItem& Item);
     // Path with "_" before its extension while a file of that name exists
     // (letter case ignored) or this run already chose it.
     std::string MakeUniqueTargetName(const std::string& Path);
@@ -120,7 +131,8 @@ private:
     std::string picFolder_, pageFolder_; // relative, "" without sub-folders
     std::string backgroundIndexLink_, backgroundPageLink_;
     std::string firstPageName_;
-    std::map<int, TThumbResult> thumbs_;
+    std::map<int, TPictureResult> worked_;
+    std::vector<std::string> failed_;
     std::map<int, std::string> pageNames_;
     std::set<std::string> reserved_; // lower-case paths chosen in this run
     int pagesNamed_ = 0;

@@ -194,22 +194,42 @@ void THTMLFormatNavigationLinks::Button1Click(TObject*)
     ModalResult = mrOk;
 }
 
-THTMLExitDlg::THTMLExitDlg(TComponent* AOwner, std::string Address) : TForm(AOwner), address_(std::move(Address))
+THTMLExitDlg::THTMLExitDlg(TComponent* AOwner, std::string Address, const std::vector<std::string>& FailedPictures)
+    : TForm(AOwner), address_(std::move(Address))
 {
     SetCaption("Bestätigen");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
     SetClientWidth(440);
-    SetClientHeight(120);
-    TextLabel = Place<TLabel>(this, 12, 12, 416, 60);
+    int buttonsTop = 84;
+    if (FailedPictures.empty()) {
+        TextLabel = Place<TLabel>(this, 12, 12, 416, 60);
+        TextLabel->SetCaption(HTMLSmallDialogs::ExitText);
+    } else {
+        // In a list of its own: however many there are, the buttons stay
+        // on the screen.
+        TextLabel = Place<TLabel>(this, 12, 12, 416, 34);
+        std::string text = HTMLSmallDialogs::ExitFailedText;
+        text.replace(text.find("%d"), 2, std::to_string(FailedPictures.size()));
+        TextLabel->SetCaption(text);
+        FailedMemo = Place<TMemo>(this, 12, 50, 416, 110);
+        for (const std::string& name : FailedPictures)
+            FailedMemo->Lines().Add(name);
+        FailedMemo->SetReadOnly(true);
+        BrowserLabel = Place<TLabel>(this, 12, 168, 416, 34);
+        BrowserLabel->SetWordWrap(true);
+        BrowserLabel->SetCaption(HTMLSmallDialogs::ExitBrowserText);
+        buttonsTop = 210;
+    }
     TextLabel->SetWordWrap(true);
-    TextLabel->SetCaption(HTMLSmallDialogs::ExitText);
-    YesBtn = DialogButton(this, "&Ja", 12, 84, mrYes);
+    SetClientHeight(buttonsTop + 36);
+    YesBtn = DialogButton(this, "&Ja", 12, buttonsTop, mrYes);
     YesBtn->Default = true;
-    NoBtn = DialogButton(this, "&Nein", 110, 84, mrNo);
-    StartBrowserBtn = Place<TButton>(this, 208, 84, 130, 25);
+    NoBtn = DialogButton(this, "&Nein", 110, buttonsTop, mrNo);
+    StartBrowserBtn = Place<TButton>(this, 208, buttonsTop, 130, 25);
     StartBrowserBtn->SetCaption("&Webbrowser starten");
-    HelpBtn = DialogButton(this, "&Hilfe", 344, 84, mrNone);
+    StartBrowserBtn->SetEnabled(!address_.empty());
+    HelpBtn = DialogButton(this, "&Hilfe", 344, buttonsTop, mrNone);
     StartBrowserBtn->OnClick = [this](TObject* Sender) { StartBrowserBtnClick(Sender); };
     HelpBtn->OnClick = [this](TObject* Sender) { HelpBtnClick(Sender); };
 }

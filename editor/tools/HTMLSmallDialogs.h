@@ -7,11 +7,13 @@
 #include "platform/ui/Forms.h"
 
 #include <string>
+#include <vector>
 
 class TButton;
 class TCheckBox;
 class TComboEdit;
 class TLabel;
+class TMemo;
 class TMyHTMLPreset;
 class TRadioGroup;
 class TSmallEditor;
@@ -28,6 +30,11 @@ inline constexpr const char* FormatErrorText =
 inline constexpr const char* ExitText = "Die Webseiten wurden erfolgreich erstellt. Klicken Sie jetzt auf "
                                         "\"Webbrowser starten\", um die erstellten Seiten mit dem Standardbrowser "
                                         "anzuschauen.";
+// A run that left pictures out is no success: it names them.
+inline constexpr const char* ExitFailedText = "Die Webseiten wurden erstellt, aber %d Bilder konnten nicht geladen, "
+                                              "konvertiert oder kopiert werden. Sie fehlen in den Seiten:";
+inline constexpr const char* ExitBrowserText = "Klicken Sie jetzt auf \"Webbrowser starten\", um die erstellten "
+                                               "Seiten mit dem Standardbrowser anzuschauen.";
 constexpr int ExitHelpContext = 1000;
 
 } // namespace HTMLSmallDialogs
@@ -83,10 +90,13 @@ private:
 class THTMLExitDlg : public TForm {
     DECLARE_CLASS(THTMLExitDlg, TForm)
 public:
-    // Address: what the browser opens.
-    THTMLExitDlg(TComponent* AOwner, std::string Address);
+    // Address: what the browser opens ("" when no page was written).
+    // FailedPictures: the pictures left out, listed below the text.
+    THTMLExitDlg(TComponent* AOwner, std::string Address, const std::vector<std::string>& FailedPictures = {});
 
     TLabel* TextLabel = nullptr;
+    TMemo* FailedMemo = nullptr; // only with pictures left out
+    TLabel* BrowserLabel = nullptr;
     TButton* YesBtn = nullptr;
     TButton* NoBtn = nullptr;
     TButton* StartBrowserBtn = nullptr;

@@ -476,7 +476,7 @@ void THTMLAssistent::CreateWebPages()
     if (!run.Run())
         return;
     FirstPageName = run.FirstPageName();
-    THTMLExitDlg exit(nullptr, run.StartAddress());
+    THTMLExitDlg exit(nullptr, run.StartAddress(), run.FailedPictures());
     if (exit.ShowModal() == mrYes) {
         Busy = false;
         Close();

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -91,6 +92,7 @@ protected:
         const bool result = run.Run();
         FirstPage = run.FirstPageName();
         Start = run.StartAddress();
+        Failed = run.FailedPictures();
         return result;
     }
     std::string Web(const std::string& name) const { return ReadAll(scratch.Path("web/" + name)); }
@@ -100,6 +102,7 @@ protected:
     TMyHTMLPreset Preset;
     std::string FirstPage;
     std::string Start;
+    std::vector<std::string> Failed;
 };
 
 TEST_F(HTMLExportTest, TheIndexAndPicturePageOfOnePicture)
@@ -197,6 +200,47 @@ TEST_F(HTMLExportTest, APictureWhoseThumbnailFailsGetsNoPageAndNoLink)
     EXPECT_NE(Web("html/p3.htm").find("../pictures/d.jpg"), std::string::npos);
     EXPECT_EQ(Web("index.htm").find("tpic2"), std::string::npos);
     EXPECT_FALSE(WebHas("pictures/b.jpg"));
+    EXPECT_EQ(Failed, std::vector<std::string>{broken.FileName});
+}
+
+// Without thumbnails nothing reads a picture before its own step: a picture
+// that cannot be converted, copied or found is left out there, named, and
+// no page links a file that was not written.
+TEST_F(HTMLExportTest, APictureThatCannotBeConvertedCopiedOrFoundIsLeftOutAndNamed)
+{
+    struct Case {
+        const char* Name;
+        bool TabIndex;
+        bool ForInternet;
+        std::function<std::string(const std::string& path)> Break; // gives the list's name of the picture
+    } cases[] = {
+        {"unreadable, converted, no index", false, true,
+         [](const std::string& path) {
+             std::ofstream(path + ".bmp") << "kein Bild";
+             return path + ".bmp";
+         }},
+        {"missing, copied, no index", false, true, [](const std::string& path) { return path + ".jpg"; }},
+        {"missing, kept where it is", true, false, [](const std::string& path) { return path + ".jpg"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(scratch.Path("web"));
+        Preset.TabIndex = c.TabIndex;
+        Preset.ShowThumbNails = false;
+        Preset.ForInternet = c.ForInternet;
+        THTMLExportItem broken;
+        broken.FileName = c.Break(Pictures() + "/kaputt");
+        ASSERT_TRUE(Export({Item("a.jpg"), broken, Item("c.jpg")}));
+        EXPECT_EQ(Failed, std::vector<std::string>{broken.FileName});
+        EXPECT_TRUE(WebHas("html/p2.htm"));
+        EXPECT_FALSE(WebHas("html/p3.htm"));
+        EXPECT_NE(Web("html/p1.htm").find("HREF=\"p2.htm\">N&auml;chstes"), std::string::npos);
+        EXPECT_NE(Web("html/p2.htm").find("c.jpg"), std::string::npos);
+        for (const char* page : {"index.htm", "html/p1.htm", "html/p2.htm"})
+            EXPECT_EQ(Web(page).find("kaputt"), std::string::npos) << page;
+        EXPECT_FALSE(WebHas("pictures/kaputt.jpg"));
+        EXPECT_EQ(FirstPage, "p1.htm");
+    }
 }
 
 TEST_F(HTMLExportTest, VariantsOfTheSettings)

@@ -237,6 +237,30 @@ TEST_F(HtmlAssistentTest, CreatingThePagesAsksAndCanOpenTheBrowser)
     EXPECT_EQ(form->Preset->MainDir, scratch.Path("web"));
 }
 
+TEST_F(HtmlAssistentTest, ARunThatLeftPicturesOutNamesThemAndIsNoSuccess)
+{
+    TPicInfoObject missing;
+    missing.FileName = scratch.Path("bilder/fehlt.jpg");
+    missing.ShowImage = true;
+    show.AddDia(missing);
+    form->Preset->MainDir = scratch.Path("web");
+    std::string text;
+    std::vector<std::string> named;
+    WhenModal<THTMLExitDlg>([&](THTMLExitDlg& exit) {
+        text = exit.TextLabel->Caption();
+        if (exit.FailedMemo)
+            for (int i = 0; i < exit.FailedMemo->Lines().Count(); ++i)
+                named.push_back(exit.FailedMemo->Lines().Strings(i));
+        exit.NoBtn->Click();
+    });
+    form->CreateWebPageBtnClick(nullptr);
+    EXPECT_EQ(text.find("erfolgreich"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 Bilder"), std::string::npos) << text;
+    EXPECT_EQ(named, std::vector<std::string>{missing.FileName});
+    EXPECT_TRUE(fs::exists(scratch.Path("web/html/p2.htm")));
+    EXPECT_FALSE(fs::exists(scratch.Path("web/html/p3.htm")));
+}
+
 TEST(HtmlAssistentCommand, TheEditorsCommandHasItsWindow)
 {
     EXPECT_TRUE(static_cast<bool>(ToolHooks::HTMLAssistent()));
