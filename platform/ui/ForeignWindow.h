@@ -2,9 +2,8 @@
 
 // Windows of other programs, named by their window-system id: a screen
 // saver's preview, and its run under a screen-saver daemon, draw inside the
-// window their host gives them. Where the window
-// system has no ids to share (the offscreen platform) there are no foreign
-// windows.
+// window their host gives them. Where the window system has no ids to share
+// (the offscreen platform) there are no foreign windows.
 
 #include "platform/graphics/Types.h"
 

@@ -74,6 +74,8 @@ std::uintptr_t VirtualRootWindow()
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
         asked.push_back(xcb_get_property(connection, 0, children[i], vroot, XCB_ATOM_WINDOW, 0, 1));
     std::free(tree);
+    // Every answer is read, so none is left waiting on the connection; the
+    // first virtual root named is the one.
     xcb_window_t found = 0;
     for (const xcb_get_property_cookie_t cookie : asked) {
         const xcb_window_t named = VirtualRootNamed(connection, cookie);
