@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -226,6 +227,7 @@ void TCustomForm::SetVisible(bool Value)
     if (Visible() == Value)
         return;
     if (Value) {
+        activatedThisShowing_ = false;
         HandleNeeded();
         PlaceOnScreen();
         DoShow();
@@ -359,6 +361,8 @@ void TCustomForm::Dispatch(TMessage& Message)
         if (LOWORD(Message.WParam) != WA_INACTIVE) {
             active_ = true;
             Screen->SetActiveForm(this);
+            if (!std::exchange(activatedThisShowing_, true) && OnFirstActivate)
+                OnFirstActivate(this);
             Activate();
             FocusActiveControl(*this);
         } else {

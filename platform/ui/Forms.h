@@ -99,6 +99,11 @@ public:
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
     TNotifyEvent OnActivate;
+    // Fired once per showing, at the first activation after the form was
+    // shown, before OnActivate. The window is activated again whenever a
+    // message box or file dialog of its own closes: a dialog that fills its
+    // controls here keeps what the user edited in the meantime.
+    TNotifyEvent OnFirstActivate;
     TNotifyEvent OnDeactivate;
     TNotifyEvent OnPaint;
     TCloseEvent OnClose;
@@ -163,6 +168,7 @@ private:
     TMainMenu* menu_ = nullptr;
     TComponent* menuComponent_ = nullptr;
     bool active_ = false;
+    bool activatedThisShowing_ = false;
     int modalLevel_ = 0;
     bool placed_ = false;
     bool destroyFired_ = false;

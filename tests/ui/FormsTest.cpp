@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,6 +73,38 @@ TEST_F(FormsTest, AFormShownModallyAgainHasTheKeyboardAgain)
     form->ShowModal();
     form->ShowModal();
     EXPECT_EQ(focused, (std::vector<TWinControl*>{edit, edit}));
+}
+
+TEST_F(FormsTest, TheFirstActivationOfEachShowingIsToldOnce)
+{
+    // The window system activates a dialog again whenever one of its own
+    // message boxes or file dialogs closes; only the first activation after
+    // each showing is the one a dialog fills its controls at.
+    TForm* form = NewForm();
+    std::vector<std::string> log;
+    form->OnFirstActivate = [&](TObject*) { log.push_back("first"); };
+    form->OnActivate = [&](TObject*) { log.push_back("activate"); };
+    const auto showOnce = [&] {
+        Later([&] {
+            ui::test::ActivateWindow(form);
+            for (int childDialog = 0; childDialog < 2; ++childDialog) {
+                ui::test::DeactivateWindow(form);
+                ui::test::ActivateWindow(form);
+            }
+            form->ModalResult = mrOk;
+        });
+        form->ShowModal();
+    };
+    showOnce();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "first") << "told before OnActivate";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "first"), 1);
+    EXPECT_GE(std::count(log.begin(), log.end(), "activate"), 3);
+
+    log.clear();
+    showOnce();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "first"), 1) << "a new showing is told again";
+    EXPECT_EQ(log.front(), "first");
 }
 
 TEST_F(FormsTest, CloseActionDecidesWhatHappens)
