@@ -2,8 +2,8 @@
 
 // Writing container files: one chunk by the container's chunk steps, and a
 // whole file saved so that a failure never destroys the file it replaces
-// (the container is written in full elsewhere first and only then put in
-// place by an atomic rename, rtl::WriteFileAtomically).
+// (the container is written in full into a staged file beside it and only
+// then put in place by an atomic rename, rtl::ReplaceFileAtomically).
 
 #include "core/ZOFileWinTypes.h"
 
@@ -21,8 +21,9 @@ struct TContainerKind {
 };
 
 // Writes a container of that kind through WriteChunks and replaces FileName
-// with it once it is complete. Any failure raises (EZOFileError, EInOutError
-// or what WriteChunks raises) and leaves FileName as it was.
+// with it once it is complete. Any failure leaves FileName as it was, removes
+// the staged file and raises EWriteError whose Message says in German why
+// (rtl::SaveErrorMessage) and whose ErrorCode is the errno behind it.
 void SaveContainer(const std::string& FileName, const TContainerKind& Kind,
                    const std::function<void(c_zofilewintypes& File)>& WriteChunks);
 

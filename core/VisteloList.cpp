@@ -2,6 +2,7 @@
 
 #include "core/ContainerSave.h"
 #include "core/ZOFileWinTypes.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/ui/Dialogs.h"
 
 #include <array>
@@ -80,7 +81,7 @@ void TVisteloList::Assign(const TVisteloList* Other)
     Items->Assign(*Other->Items);
 }
 
-void TVisteloList::SaveToFile(const std::string& FileName)
+bool TVisteloList::SaveToFile(const std::string& FileName)
 {
     try {
         ContainerSave::SaveContainer(FileName, {VisteloListFileVersion, VisteloListFileFormat, VisteloListFileVersion},
@@ -88,8 +89,10 @@ void TVisteloList::SaveToFile(const std::string& FileName)
                                          WriteConfigChunk(file);
                                          WriteItemsChunk(file);
                                      });
-    } catch (const std::exception&) {
-        ui::ShowMessage(Quoted("Fehler beim Speichern der Datei \"%s\"", FileName));
+        return true;
+    } catch (const std::exception& failure) {
+        ui::ShowMessage(rtl::SaveErrorMessage(FileName, failure));
+        return false;
     }
 }
 

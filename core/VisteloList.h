@@ -46,9 +46,9 @@ public:
     // Copies the settings and replaces the entries by copies of Other's.
     void Assign(const TVisteloList* Other);
 
-    // Writes the list; a failure is reported in a message box and leaves a
-    // file that was there before untouched.
-    void SaveToFile(const std::string& FileName);
+    // Writes the list; a failure is reported in a message box that says why,
+    // leaves a file that was there before untouched and returns false.
+    bool SaveToFile(const std::string& FileName);
     // Reads a list; false (after a message box for a damaged or foreign
     // file) when it could not be read completely.
     bool LoadFromFile(const std::string& FileName);

@@ -85,6 +85,8 @@ public:
     std::int64_t Position() const { return position_; }
     void Seek(std::int64_t position) { position_ = position; }
     std::int64_t Size() const { return pending_.empty() ? size_ : std::max(size_, pendingStart_ + Length(pending_)); }
+    // The errno of the last failed read or write, 0 when none failed.
+    int LastError() const { return lastError_; }
 
     // False when the file cannot give all count bytes.
     bool Read(void* buffer, std::int64_t count)
@@ -132,7 +134,8 @@ public:
         try {
             stream_->Seek(pendingStart_, soFromBeginning);
             stream_->WriteBuffer(bytes.data(), Length(bytes));
-        } catch (const Exception&) {
+        } catch (const Exception& failure) {
+            Remember(failure);
             return false;
         }
         size_ = std::max(size_, pendingStart_ + Length(bytes));
@@ -148,6 +151,12 @@ private:
         return static_cast<std::int64_t>(bytes.size());
     }
 
+    void Remember(const Exception& failure)
+    {
+        const auto* io = dynamic_cast<const EInOutError*>(&failure);
+        lastError_ = io ? io->ErrorCode : 0;
+    }
+
     bool Cached(std::int64_t from, std::int64_t count) const
     {
         return !cache_.empty() && from >= cacheStart_ && from + count <= cacheStart_ + Length(cache_);
@@ -158,7 +167,8 @@ private:
         try {
             stream_->Seek(position_, soFromBeginning);
             stream_->ReadBuffer(target, count);
-        } catch (const Exception&) {
+        } catch (const Exception& failure) {
+            Remember(failure);
             return false;
         }
         position_ += count;
@@ -171,7 +181,8 @@ private:
         try {
             stream_->Seek(position_, soFromBeginning);
             stream_->ReadBuffer(cache_.data(), Length(cache_));
-        } catch (const Exception&) {
+        } catch (const Exception& failure) {
+            Remember(failure);
             cache_.clear();
             return false;
         }
@@ -186,11 +197,12 @@ private:
     std::int64_t cacheStart_ = 0;
     std::vector<std::uint8_t> pending_;
     std::int64_t pendingStart_ = 0;
+    int lastError_ = 0;
 };
 
-EZOFileError::EZOFileError(std::string fileName, const std::string& text)
+EZOFileError::EZOFileError(std::string fileName, const std::string& text, int errorCode)
     : Exception("\nBei der Arbeit mit der Datei \"" + fileName + "\" trat folgender Fehler auf:\n\n" + text),
-      FileName(std::move(fileName))
+      FileName(std::move(fileName)), ErrorCode(errorCode)
 { }
 
 c_zofile::c_zofile(std::string fileName, std::int32_t openMode) : filename(std::move(fileName))
@@ -216,7 +228,9 @@ void c_zofile::create_new()
 {
     try {
         file = std::make_unique<BufferedFile>(std::make_unique<TFileStream>(filename, fmCreate));
-    } catch (const Exception&) {
+    } catch (const Exception& failure) {
+        const auto* io = dynamic_cast<const EInOutError*>(&failure);
+        create_error = io ? io->ErrorCode : 0;
         error(zoErrCannotCreate);
     }
     mode = zoUpdate;
@@ -463,7 +477,9 @@ void c_zofile::read_copyright_chunk(s_copyright_information& info)
     info.copyright = read_string();
 }
 
-void c_zofile::error(std::int32_t code) const { throw EZOFileError(filename, error_message(code)); }
+void c_zofile::error(std::int32_t code) const { throw EZOFileError(filename, error_message(code), system_error()); }
+
+int c_zofile::system_error() const { return file ? file->LastError() : create_error; }
 
 void c_zofile::user_error(std::int32_t code) const { error(code); }
 

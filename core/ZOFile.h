@@ -72,9 +72,10 @@ struct s_copyright_information {
 // A failure while working on a container file; the message names the file.
 class EZOFileError : public Exception {
 public:
-    EZOFileError(std::string fileName, const std::string& text);
+    EZOFileError(std::string fileName, const std::string& text, int errorCode = 0);
 
     std::string FileName;
+    int ErrorCode = 0; // errno of the failed system call, 0 when the file's content was at fault
 };
 
 class c_zofile {
@@ -156,7 +157,9 @@ private:
     void write_raw(const void* buffer, std::int64_t count);
     void read_raw(void* buffer, std::int64_t count);
     std::int32_t read_count(std::int64_t unitSize);
+    int system_error() const;
 
     std::unique_ptr<BufferedFile> file;
+    int create_error = 0; // errno of a failed create
     std::int64_t copyright_chunk_start = 0;
 };

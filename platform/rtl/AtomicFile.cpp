@@ -2,10 +2,13 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -49,16 +52,30 @@ std::string ErrorText(const std::string& what, const std::string& path, int erro
     return what + " \"" + path + "\": " + std::strerror(error);
 }
 
-// A new file beside the target, named after it; its name is returned in
-// tempPath. It is created with the bits 0666 less the process's umask.
-int CreateTempBeside(const std::string& target, std::string& tempPath)
+constexpr std::string_view StagedMark = ".tmp";
+
+// The staged file gets the permission bits of the file it replaces, once it
+// is filled (a read-only file is replaced too). Returns 0 or an errno value.
+int TakeOverMode(const std::string& stagedPath, const std::string& target)
+{
+    struct stat info { };
+    if (stat(target.c_str(), &info) != 0)
+        return 0;
+    return chmod(stagedPath.c_str(), info.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// A new empty file beside the target, named after it; its name is returned
+// in stagedPath. It is created with the bits 0666 less the process's umask.
+void CreateStagedFile(const std::string& target, std::string& stagedPath)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0;; ++attempt) {
-        tempPath = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fd;
+        stagedPath = target + std::string(StagedMark) + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const int fd = open(stagedPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return;
+        }
         const int error = errno;
         if (error != EEXIST || attempt == 100)
             throw EFCreateError(ErrorText("Cannot create file", target, error), error);
@@ -80,24 +97,25 @@ int WriteAll(int fd, std::string_view bytes)
     return 0;
 }
 
-// The new file gets the permission bits of the one it replaces. Returns 0
-// or an errno value.
-int TakeOverMode(int fd, const std::string& target)
+// Writes bytes into the staged file; 0 or the errno of the failure.
+int FillWith(const std::string& stagedPath, std::string_view bytes)
 {
-    struct stat info { };
-    if (stat(target.c_str(), &info) != 0)
-        return 0;
-    return fchmod(fd, info.st_mode & 07777) == 0 ? 0 : errno;
+    const int fd = open(stagedPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = WriteAll(fd, bytes);
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
-// Fills the open temporary file and closes it; 0 or the errno of the failure.
-int FillAndClose(int fd, const std::string& target, std::string_view bytes)
+// Puts the staged file's bytes on the disk; 0 or the errno of the failure.
+int SyncFile(const std::string& stagedPath)
 {
-    int error = TakeOverMode(fd, target);
-    if (error == 0)
-        error = WriteAll(fd, bytes);
-    if (error == 0 && fsync(fd) != 0)
-        error = errno;
+    const int fd = open(stagedPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = fsync(fd) == 0 ? 0 : errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
     return error;
@@ -112,23 +130,87 @@ void SyncFolder(const std::string& folder)
     close(fd);
 }
 
-} // namespace
-
-void WriteFileAtomically(const std::string& path, std::string_view bytes)
+// The process id in the name of a file staged for target ("<target
+// name>.tmp<pid>-<n>"), or 0 when the name is not of that form.
+pid_t StagingProcess(std::string_view name, std::string_view targetName)
 {
-    const std::string target = FollowLinks(path);
-    std::string tempPath;
-    const int fd = CreateTempBeside(target, tempPath);
-    if (const int error = FillAndClose(fd, target, bytes); error != 0) {
-        unlink(tempPath.c_str());
+    if (!name.starts_with(targetName))
+        return 0;
+    name.remove_prefix(targetName.size());
+    if (!name.starts_with(StagedMark))
+        return 0;
+    name.remove_prefix(StagedMark.size());
+    const auto dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size())
+        return 0;
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)) || dash > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
+}
+
+bool ProcessIsGone(pid_t pid) { return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Moves the filled staged file over the target; on failure removes it and raises.
+void PutInPlace(const std::string& stagedPath, const std::string& target)
+{
+    int error = TakeOverMode(stagedPath, target);
+    if (error == 0)
+        error = SyncFile(stagedPath);
+    if (error != 0) {
+        unlink(stagedPath.c_str());
         throw EWriteError(ErrorText("Cannot write file", target, error), error);
     }
-    if (rename(tempPath.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        unlink(tempPath.c_str());
+    if (rename(stagedPath.c_str(), target.c_str()) != 0) {
+        error = errno;
+        unlink(stagedPath.c_str());
         throw EWriteError(ErrorText("Cannot replace file", target, error), error);
     }
     SyncFolder(FolderOf(target));
+}
+
+} // namespace
+
+void RemoveStaleStagedFiles(const std::string& path)
+{
+    const std::string target = FollowLinks(path);
+    const auto slash = target.rfind('/');
+    const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* folder = opendir(FolderOf(target).c_str());
+    if (folder == nullptr)
+        return;
+    const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    while (const dirent* entry = readdir(folder)) {
+        const pid_t pid = StagingProcess(entry->d_name, targetName);
+        if (pid > 0 && ProcessIsGone(pid))
+            unlink((prefix + entry->d_name).c_str());
+    }
+    closedir(folder);
+}
+
+void ReplaceFileAtomically(const std::string& path, const std::function<void(const std::string& stagedPath)>& Fill)
+{
+    const std::string target = FollowLinks(path);
+    RemoveStaleStagedFiles(target);
+    std::string stagedPath;
+    CreateStagedFile(target, stagedPath);
+    try {
+        Fill(stagedPath);
+    } catch (...) {
+        unlink(stagedPath.c_str());
+        throw;
+    }
+    PutInPlace(stagedPath, target);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes)
+{
+    ReplaceFileAtomically(path, [&](const std::string& stagedPath) {
+        if (const int error = FillWith(stagedPath, bytes); error != 0)
+            throw EWriteError(ErrorText("Cannot write file", FollowLinks(path), error), error);
+    });
 }
 
 } // namespace rtl

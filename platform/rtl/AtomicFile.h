@@ -1,10 +1,14 @@
 #pragma once
 
 // Saving a file without ever leaving a half-written one behind: the bytes go
-// into a temporary file in the same folder, are flushed to the disk, and only
-// then replace the old file by a rename. A failure at any step raises and
-// leaves the previous file as it was.
+// into a staged file beside it ("<name>.tmp<pid>-<n>"), are flushed to the
+// disk, and only then replace the old file by a rename. A failure at any step
+// raises, removes the staged file and leaves the previous file as it was.
+// Only the folder of the file is written to, never a temporary folder: a
+// user who may save there needs no other rights, and a save killed part-way
+// leaves its staged file where the next save of that file finds it.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +20,16 @@ namespace rtl {
 // temporary file cannot be made and EWriteError when writing, flushing or the
 // rename fails; the temporary file is removed in both cases.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The same for a writer that needs a file of its own to write (seeking,
+// rewriting a header): Fill gets the name of the staged file, already
+// created empty, and writes it in full; then it replaces path. What Fill
+// raises passes on after the staged file was removed.
+void ReplaceFileAtomically(const std::string& path, const std::function<void(const std::string& stagedPath)>& Fill);
+
+// Removes the staged files beside path that saves of it left when they were
+// killed part-way: those whose process is gone. Every save above does this
+// first, so such leftovers last only until the file is saved again.
+void RemoveStaleStagedFiles(const std::string& path);
 
 } // namespace rtl

@@ -261,15 +261,20 @@ TEST_F(VisteloListTest, AFailedSaveShowsTheMessageAndKeepsTheOldFile)
     TVisteloList bigger;
     for (int i = 0; i < 50; ++i)
         AddEntry(bigger, "show" + std::to_string(i) + ".vsf", true);
-    ShowFileBytes::WithFileSizeLimit(300, [&] { bigger.SaveToFile(PathOf("l.vsl")); });
+    bool saved = true;
+    ShowFileBytes::WithFileSizeLimit(300, [&] { saved = bigger.SaveToFile(PathOf("l.vsl")); });
 
+    EXPECT_FALSE(saved);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Fehler beim Speichern der Datei \"" + PathOf("l.vsl") + "\"");
+    EXPECT_EQ(Messages()[0], "Fehler beim Speichern der Datei \"" + PathOf("l.vsl") +
+                                 "\": Die Datei ist zu groß für diesen Datenträger.");
     EXPECT_EQ(Read("l.vsl"), oldBytes);
 
     ui::ClearRecordedDialogs();
-    bigger.SaveToFile(PathOf("kein Ordner/l.vsl"));
-    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_FALSE(bigger.SaveToFile(PathOf("kein Ordner/l.vsl")));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0],
+              "Fehler beim Speichern der Datei \"" + PathOf("kein Ordner/l.vsl") + "\": Der Ordner ist nicht vorhanden.");
 }
 
 TEST_F(VisteloListTest, AssignCopiesSettingsAndEntries)

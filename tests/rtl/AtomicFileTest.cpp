@@ -2,9 +2,16 @@
 
 #include "StorageTestSupport.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SaveErrors.h"
+#include "tests/support/WriteRights.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <sched.h>
+#include <set>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -64,6 +71,130 @@ TEST(AtomicFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The id of a process that has ended.
+pid_t GoneProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(AtomicFileTest, AWriterFillsAStagedFileBesideTheTargetAndAFailureRemovesIt)
+{
+    TempFolder folder;
+    const std::string path = folder.File("show.vsf");
+    WriteBytes(path, "old");
+    std::string staged;
+    rtl::ReplaceFileAtomically(path, [&](const std::string& stagedPath) {
+        staged = stagedPath;
+        WriteBytes(stagedPath, "new");
+    });
+    EXPECT_EQ(std::filesystem::path(staged).parent_path(), folder.Path());
+    EXPECT_TRUE(
+        std::filesystem::path(staged).filename().string().starts_with("show.vsf.tmp" + std::to_string(getpid()) + "-"));
+    EXPECT_EQ(ReadBytes(path), "new");
+
+    EXPECT_THROW(rtl::ReplaceFileAtomically(path,
+                                            [&](const std::string& stagedPath) {
+                                                WriteBytes(stagedPath, "half");
+                                                throw EWriteError("the writer failed", ENOSPC);
+                                            }),
+                 EWriteError);
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(NamesIn(folder.Path()), std::set<std::string>{"show.vsf"});
+}
+
+TEST(AtomicFileTest, TheNextSaveRemovesStagedFilesOfProcessesThatAreGone)
+{
+    TempFolder folder;
+    const std::string path = folder.File("show.vsf");
+    WriteBytes(path, "old");
+    const std::string gone = std::to_string(GoneProcess());
+    const std::string living = std::to_string(getppid());
+    const std::set<std::string> kept = {
+        "show.vsf",
+        "show.vsf.tmp" + living + "-0", // a save of another program still running
+        "other.vsf.tmp" + gone + "-0",  // another file's
+        "show.vsf.tmp" + gone + "-x",   // not a name a save gives
+        "show.vsf.tmp" + gone,          // nor this
+        "show.vsf.tmp-" + gone,         // nor this
+    };
+    for (const std::string& name : kept)
+        WriteBytes(folder.File(name), "x");
+    WriteBytes(folder.File("show.vsf.tmp" + gone + "-0"), "left by a killed save");
+    WriteBytes(folder.File("show.vsf.tmp" + gone + "-17"), "left by a killed save");
+
+    rtl::WriteFileAtomically(path, "new");
+    EXPECT_EQ(NamesIn(folder.Path()), kept);
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+
+// Runs body in a child process with a small file system of its own mounted
+// on folder; its exit code, or 77 when the child may not mount one.
+template <class Body> int RunOnAFullDisk(const std::string& folder, Body body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SaveErrorsTest, AFailedSaveTellsWhyInGerman)
+{
+    TempFolder folder;
+    const auto reasonOf = [](auto save) {
+        try {
+            save();
+        } catch (const std::exception& failure) {
+            return rtl::SaveErrorMessage("x.vsf", failure);
+        }
+        return std::string("saved");
+    };
+
+    EXPECT_EQ(reasonOf([&] { rtl::WriteFileAtomically(folder.File("missing/x.vsf"), "data"); }),
+              "Fehler beim Speichern der Datei \"x.vsf\": Der Ordner ist nicht vorhanden.");
+    {
+        testenv::TNoWriteRights readOnly(folder.Path());
+        ASSERT_TRUE(readOnly.Bound());
+        EXPECT_EQ(reasonOf([&] { rtl::WriteFileAtomically(folder.File("x.vsf"), "data"); }),
+                  "Fehler beim Speichern der Datei \"x.vsf\": Sie haben keine Schreibrechte für diesen Ordner oder "
+                  "diese Datei.");
+    }
+    const int full = RunOnAFullDisk(folder.Path(), [&] {
+        const std::string reason = reasonOf(
+            [&] { rtl::WriteFileAtomically(folder.File("x.vsf"), std::string(200000, 'x')); });
+        const bool leftovers = std::distance(std::filesystem::directory_iterator(folder.Path()), {}) != 0;
+        return reason == "Fehler beim Speichern der Datei \"x.vsf\": Der Datenträger ist voll." && !leftovers ? 0 : 1;
+    });
+    if (full == 77)
+        GTEST_SKIP() << "no file system of its own can be mounted here for a full disk";
+    EXPECT_EQ(full, 0) << "a full disk is named, and nothing is left on it";
+}
+
+TEST(SaveErrorsTest, ReasonsWithoutASystemErrorStillSaySomething)
+{
+    EXPECT_EQ(rtl::SaveErrorReason(0), "Unbekannter Fehler.");
+    EXPECT_EQ(rtl::SaveErrorReason(EPROTO), "Das System meldet den Fehler Nummer " + std::to_string(EPROTO) + ".");
+    EXPECT_EQ(rtl::SaveErrorCode(EOutOfMemory("Out of memory")), ENOMEM);
+    EXPECT_EQ(rtl::SaveErrorCode(EConvertError("no number")), 0);
 }
 
 } // namespace
