@@ -99,7 +99,7 @@ std::unique_ptr<TStringList> CopyFontList(const TStringList& Fonts, bool Strip)
     return copy;
 }
 
-bool TCDFolderMaker::CopyUsedFonts(TVistelo* Target)
+bool TCDFolderMaker::CopyUsedFonts(TVistelo* Target, std::string& FailedFile)
 {
     // The lists keep the files' full paths, so they are copied from where the
     // system has them; the show on the CD names them without a folder.
@@ -114,9 +114,10 @@ bool TCDFolderMaker::CopyUsedFonts(TVistelo* Target)
             if (!Ticked(entry))
                 continue;
             const std::string name = copier_.Copy(entry.substr(1));
-            if (name.empty())
+            if (name.empty()) {
                 failed = true;
-            else
+                FailedFile = entry.substr(1);
+            } else
                 dynamic_cast<TStringList*>(cdFonts->Objects(i))->SetStrings(f, "1" + name);
         }
     }

@@ -3,6 +3,8 @@
 
 #include "editor/tools/CDAssistentLogic.h"
 
+#include <map>
+
 #include "core/PictureLoading.h"
 #include "core/Tools.h"
 #include "core/VisteloList.h"
@@ -22,6 +24,15 @@ namespace {
 void TellDone(const std::string& Text, int HelpContext)
 {
     ui::MessageDlg(Text, mtInformation, {mbOK, mbHelp}, HelpContext);
+}
+
+// Each on a line of its own, after the line the caller ends with a colon.
+std::string Lines(const std::vector<std::string>& Items)
+{
+    std::string text;
+    for (const std::string& item : Items)
+        text += "\r" + item;
+    return text;
 }
 
 } // namespace
@@ -67,7 +78,8 @@ TCDResult TCDFolderMaker::CreateShowCD(const TVistelo& Show, bool SingleShow, co
                                        bool CopySounds, bool CopyAll)
 {
     TCDResult result;
-    const std::string showName = rtl::ExtractFileName(ShowFile);
+    // Shows of one name from different folders each keep their own file.
+    const std::string showName = result.ShowName = copier_.ReserveName(rtl::ExtractFileName(ShowFile));
     if (bars_.Overall) {
         bars_.Overall->SetPosition(0);
         bars_.Overall->SetMax(SingleShow ? static_cast<int>(PlayerFiles.size()) + 1 : 0);
@@ -93,11 +105,16 @@ TCDResult TCDFolderMaker::CreateShowCD(const TVistelo& Show, bool SingleShow, co
     for (int i = 0; i < Show.Count; ++i)
         toCopy += CopyAll || Show.GetPicInfo(i)->ShowImage ? 1 : 0;
     AddToOverallMax(toCopy);
-    result.Failures += CopyShowPictures(Show, ShowFile, !CopyAll, CopySounds, copier_, &target, bars_.Overall);
+    std::vector<std::string> notCopied;
+    result.Failures += CopyShowPictures(Show, ShowFile, !CopyAll, CopySounds, copier_, &target, bars_.Overall,
+                                        &notCopied);
+    if (!notCopied.empty())
+        errors += FillIn(PicturesNotCopied, {Lines(notCopied)});
     result.Failures += CopyBackgroundSongs(Show, ShowFile, target, errors);
-    if (Fonts && Fonts->Count() > 0 && !CopyUsedFonts(&target)) {
+    std::string failedFont;
+    if (Fonts && Fonts->Count() > 0 && !CopyUsedFonts(&target, failedFont)) {
         ++result.Failures;
-        errors += FontsNotCopied;
+        errors += FillIn(FontsNotCopied, {failedFont});
     }
     const std::string hint = BurnHint();
 
@@ -140,45 +157,55 @@ bool TCDFolderMaker::CreateListCD(const TVisteloList& List)
         ui::MessageDlg(ListFolderNotCreated, mtError, {mbOK}, 0);
         return false;
     }
+    const std::string listName = copier_.ReserveName(rtl::ExtractFileName(List.FileName));
     int problems = 0;
     std::string errors;
-    if (Fonts && Fonts->Count() > 0 && !CopyUsedFonts(nullptr)) {
+    std::string failedFont;
+    if (Fonts && Fonts->Count() > 0 && !CopyUsedFonts(nullptr, failedFont)) {
         ++problems;
-        errors += FontsNotCopied;
+        errors += FillIn(FontsNotCopied, {failedFont});
     }
+    // A show listed twice is made once; both entries name it.
+    std::map<std::string, TCDResult> made;
     for (TListItem* node = List.Items->Head; node; node = node->NextItem) {
         const auto* item = dynamic_cast<const TVisteloListItem*>(node);
         if (!item)
             continue;
         const std::string showFile = PictureLoading::RelFileName(item->ShowFile, List.FileName);
-        TConfigVistelo show;
-        if (showFile.empty() || show.LoadFromFile(showFile, false, false) != dlrOK)
-            continue; // a show that does not load is left out without a word
-        const TCDResult result = CreateShowCD(show, false, showFile, true, false);
-        if (result.Status != cdsDone) {
-            // A show left out counts as a problem too, with its reason.
-            errors += FillIn(ListShowProblems, {showFile, std::to_string(result.Failures), result.ErrorText});
-            ++problems;
+        auto known = made.find(showFile);
+        if (known == made.end()) {
+            TConfigVistelo show;
+            if (showFile.empty() || show.LoadFromFile(showFile, false, false) != dlrOK)
+                continue; // a show that does not load is left out without a word
+            known = made.emplace(showFile, CreateShowCD(show, false, showFile, true, false)).first;
+            const TCDResult& result = known->second;
+            if (result.Status != cdsDone) {
+                // A show left out counts its reason among its errors.
+                const int count = result.Failures + (result.Status == cdsFailed ? 1 : 0);
+                errors += FillIn(ListShowProblems, {showFile, std::to_string(count), result.ErrorText});
+                ++problems;
+            }
         }
-        if (result.Status == cdsFailed)
+        if (known->second.Status == cdsFailed)
             continue;
         auto entry = std::make_unique<TVisteloListItem>();
         entry->Assign(*item);
-        entry->ShowFile = rtl::ExtractFileName(showFile);
+        entry->ShowFile = known->second.ShowName;
         cdList.Items->AddItem(std::move(entry));
     }
-    const std::string listName = rtl::ExtractFileName(List.FileName);
     cdList.FileName = PicturesDir() + listName;
-    cdList.SaveToFile(cdList.FileName);
+    bool starts = cdList.SaveToFile(cdList.FileName);
+    if (!starts)
+        errors += FillIn(ListNotSaved, {cdList.FileName});
 
-    const bool playerReady = CopyPlayerFiles(errors);
+    starts = starts && CopyPlayerFiles(errors);
     VisteloSetup::WritePlayerIni(PlayerDir() + PlayerIni);
-    const bool starts = playerReady && WriteAutorunInf(listName, errors) && CopyStartProgram(errors);
+    starts = starts && WriteAutorunInf(listName, errors) && CopyStartProgram(errors);
     const std::string hint = BurnHint() + "\r\r";
     if (!starts)
         TellDone(FillIn(Failed, {Tools::DirName(target_), errors}), HelpFailed);
     else if (problems)
-        TellDone(FillIn(ListDoneWithProblems, {target_, std::to_string(problems), hint, errors}), HelpDone);
+        TellDone(FillIn(ListDoneWithProblems, {target_, std::to_string(problems), errors, hint}), HelpDone);
     else
         TellDone(FillIn(Done, {Tools::DirName(target_), hint, errors}), HelpDone);
     return true;
@@ -202,11 +229,15 @@ void CopyTickedPictures(const TVistelo& Show, const std::string& ShowFile, const
         target->Logo = lStdLogo;
     }
     TFileCopier copier(Folder, Bars.File);
-    int failures = CopyShowPictures(Show, ShowFile, true, CopySounds, copier, target.get(), Bars.Overall);
+    std::vector<std::string> notCopied;
+    int failures = CopyShowPictures(Show, ShowFile, true, CopySounds, copier, target.get(), Bars.Overall, &notCopied);
     // A show that could not be written is one more file that did not arrive.
-    if (target && !target->SaveToFile(Tools::DirName(Folder) + rtl::ExtractFileName(ShowFile)))
+    const std::string showCopy = Tools::DirName(Folder) + rtl::ExtractFileName(ShowFile);
+    if (target && !target->SaveToFile(showCopy)) {
         ++failures;
-    ui::MessageDlg(failures ? FillIn(CopyDoneWithFailures, {Folder, std::to_string(failures)})
+        notCopied.push_back(showCopy);
+    }
+    ui::MessageDlg(failures ? FillIn(CopyDoneWithFailures, {Folder, std::to_string(failures), Lines(notCopied)})
                             : FillIn(CopyDone, {Folder}),
                    mtInformation, {mbOK}, 0);
 }

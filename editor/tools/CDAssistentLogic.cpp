@@ -130,13 +130,20 @@ TFileCopier::TFileCopier(std::string Folder, TVexaProgressBar* FileBar)
     : folder_(Tools::DirName(Folder)), fileBar_(FileBar)
 { }
 
-std::string TFileCopier::NameFor(const std::string& Source)
+std::string TFileCopier::FreeName(const std::string& Name) const
 {
-    std::string name = rtl::ExtractFileName(Source);
-    while (takenNames_.count(Lower(name))) {
-        const std::string ext = rtl::ExtractFileExt(name);
-        name = name.substr(0, name.size() - ext.size()) + "_" + ext;
-    }
+    const std::string ext = rtl::ExtractFileExt(Name);
+    const std::string stem = Name.substr(0, Name.size() - ext.size());
+    std::string name = Name;
+    for (int n = 2; takenNames_.count(Lower(name)); ++n)
+        name = stem + " (" + std::to_string(n) + ")" + ext;
+    return name;
+}
+
+std::string TFileCopier::ReserveName(const std::string& Name)
+{
+    const std::string name = FreeName(Name);
+    takenNames_.insert(Lower(name));
     return name;
 }
 
@@ -146,7 +153,7 @@ std::string TFileCopier::Copy(const std::string& Source)
         return {};
     if (const auto known = copied_.find(Source); known != copied_.end())
         return known->second;
-    const std::string name = NameFor(Source);
+    const std::string name = FreeName(rtl::ExtractFileName(Source));
     if (!CopyWithBar(Source, folder_ + name, fileBar_))
         return {};
     copied_.emplace(Source, name);
@@ -155,7 +162,8 @@ std::string TFileCopier::Copy(const std::string& Source)
 }
 
 int CopyShowPictures(const TVistelo& Show, const std::string& ShowFile, bool TickedOnly, bool CopySounds,
-                     TFileCopier& Copier, TVistelo* Target, TVexaProgressBar* Overall)
+                     TFileCopier& Copier, TVistelo* Target, TVexaProgressBar* Overall,
+                     std::vector<std::string>* NotCopied)
 {
     int failures = 0;
     for (int i = 0; i < Show.Count; ++i) {
@@ -169,8 +177,11 @@ int CopyShowPictures(const TVistelo& Show, const std::string& ShowFile, bool Tic
             soundName = Copier.Copy(PictureLoading::RelFileName(entry->Sound, ShowFile));
             copied = !soundName.empty();
         }
-        if (!copied)
+        if (!copied) {
             ++failures;
+            if (NotCopied)
+                NotCopied->push_back(DisplayName(name.empty() ? entry->FileName : entry->Sound, ShowFile));
+        }
         // A picture that arrived is listed; a sound that did not is dropped
         // rather than left naming a file the folder does not have.
         if (Target && !name.empty()) {

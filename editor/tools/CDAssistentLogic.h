@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TStringList;
 class TVexaProgressBar;
@@ -74,20 +75,25 @@ struct TCDResult {
     TCDStatus Status = cdsDone;
     int Failures = 0;
     std::string ErrorText;
+    std::string ShowName; // the show file's name in the pictures folder
 };
 
 // Copies files into one folder, each under its file name; a second file of a
-// name already taken in the run gets "_" before its extension (letter case
-// ignored), and a file copied before is not copied again.
+// name already taken in the run gets " (2)", " (3)", ... before its
+// extension (letter case ignored: the folder may be read where case does not
+// count), and a file copied before is not copied again.
 class TFileCopier {
 public:
     TFileCopier(std::string Folder, TVexaProgressBar* FileBar);
     // The name the file has in the folder; "" when it could not be copied.
     std::string Copy(const std::string& Source);
+    // Takes a name for a file the caller writes itself: Name, or the first
+    // free one after it.
+    std::string ReserveName(const std::string& Name);
     const std::string& Folder() const { return folder_; }
 
 private:
-    std::string NameFor(const std::string& Source);
+    std::string FreeName(const std::string& Name) const;
 
     std::string folder_;
     TVexaProgressBar* fileBar_;
@@ -99,9 +105,11 @@ private:
 // when asked into the copier's folder, adding an entry naming the copies
 // to Target when given, and advancing Overall by one per picture. A
 // picture whose file or sound could not be copied counts as not copied;
-// the number of those is returned.
+// the number of those is returned, and the file that failed of each is
+// added to NotCopied when given.
 int CopyShowPictures(const TVistelo& Show, const std::string& ShowFile, bool TickedOnly, bool CopySounds,
-                     TFileCopier& Copier, TVistelo* Target, TVexaProgressBar* Overall);
+                     TFileCopier& Copier, TVistelo* Target, TVexaProgressBar* Overall,
+                     std::vector<std::string>* NotCopied = nullptr);
 
 // Makes CD folders in Target (T): the pictures folder, the player folder and
 // the autorun file.
@@ -129,8 +137,8 @@ public:
     bool CopyStartProgram(std::string& ErrorText);
     // Copies the fonts' files that are ticked; the font list with the
     // files' bare names becomes Target's named string lists. False after the
-    // first file that failed (no further one is tried).
-    bool CopyUsedFonts(TVistelo* Target);
+    // first file that failed (no further one is tried), named in FailedFile.
+    bool CopyUsedFonts(TVistelo* Target, std::string& FailedFile);
 
     std::string PicturesDir() const;
     std::string PlayerDir() const;

@@ -29,7 +29,11 @@ inline constexpr const char* FolderNotCreatedAdded = "\r\rDas Verzeichnis \"%s\"
 inline constexpr const char* LogoNotCopied = "\r\rDas Bild für das eigene Logo konnte nicht kopiert werden. (\"%s\")";
 inline constexpr const char* SongsNotCopied =
     "\r\rEs konnten einige Hintergrundlieder nicht kopiert werden. \r\r(\"%s\")";
-inline constexpr const char* FontsNotCopied = "\r\rEs konnten ein oder mehrere Zeichensätze nicht kopiert werden.";
+// With the font file that failed: no further one is tried after it.
+inline constexpr const char* FontsNotCopied =
+    "\r\rEs konnten ein oder mehrere Zeichensätze nicht kopiert werden. (\"%s\")";
+// Each picture, or its sound, that did not arrive, one per line.
+inline constexpr const char* PicturesNotCopied = "\r\rFolgende Bilder und Sounds konnten nicht kopiert werden:%s";
 inline constexpr const char* ShowNotSaved = "\r\rDie Vistelo \"%s\" konnte nicht in \"%s\" erstellt werden.";
 inline constexpr const char* PlayerFilesNotCopied =
     "\r\rDie notwendigen Dateien für den Vistelo-Player konnten nicht nach \"%s\" kopiert werden. Stellen Sie "
@@ -54,14 +58,17 @@ inline constexpr const char* Failed = "Das Erstellen der Vistelo in \"%s\" ist f
 // --- the CD folder of a show list ---
 inline constexpr const char* ListFolderNotCreated = "Verzeichnis kann nicht erstellt werden!";
 inline constexpr const char* ListShowProblems = "\r\"%s\" - %d Fehler:%s\r";
+// The CD starts, but not with everything: it is not called ready. The
+// shows and their errors follow the count, the hint comes last.
 inline constexpr const char* ListDoneWithProblems =
-    "Das Erstellen der Vistelo-CD in \"%s\" ist abgeschlossen.\r\rBei %d Vistelos gab es Probleme. Die CD ist "
-    "dennoch lauffähig.\r\r%s%s";
+    "Das Erstellen der Vistelo-CD in \"%s\" ist abgeschlossen.\r\rBei %d Vistelos gab es Probleme, sie fehlen auf "
+    "der CD ganz oder zum Teil:\r%s\r%s";
+inline constexpr const char* ListNotSaved = "\r\rDie Vistelo-Liste \"%s\" konnte nicht erstellt werden.";
 
 // --- copying the ticked pictures ---
 inline constexpr const char* CopyShowNotBuilt = "Internet Fehler: Vistelo kann nicht erstellt werden.";
 inline constexpr const char* CopyDoneWithFailures =
-    "Das Kopieren nach \"%s\" ist abgeschlossen.\r\rEs konnten %d Dateien nicht kopiert werden";
+    "Das Kopieren nach \"%s\" ist abgeschlossen.\r\rEs konnten %d Dateien nicht kopiert werden:%s";
 inline constexpr const char* CopyDone = "Das Kopieren nach \"%s\" wurde erfolgreich abgeschlossen.";
 
 // --- deleting the crossed pictures ---

@@ -292,11 +292,11 @@ TEST_F(CDFolderTest, PicturesOfTheSameNameAndSoundsArriveOnce)
     fs::create_directories(Path("ziel"));
     TVistelo target;
     EXPECT_EQ(CopyShowPictures(show, ShowFile(), false, true, copier, &target, nullptr), 0);
-    EXPECT_EQ(Tree(Path("ziel")), (std::set<std::string>{"bild.jpg", "BILD_.jpg", "Ton.wav"}));
-    EXPECT_EQ(ReadFile(Path("ziel/BILD_.jpg")), "another picture");
+    EXPECT_EQ(Tree(Path("ziel")), (std::set<std::string>{"bild.jpg", "BILD (2).jpg", "Ton.wav"}));
+    EXPECT_EQ(ReadFile(Path("ziel/BILD (2).jpg")), "another picture");
     ASSERT_EQ(target.Count, 3);
     EXPECT_EQ(target.GetPicInfo(0)->Sound, "Ton.wav");
-    EXPECT_EQ(target.GetPicInfo(1)->FileName, "BILD_.jpg");
+    EXPECT_EQ(target.GetPicInfo(1)->FileName, "BILD (2).jpg");
     EXPECT_EQ(target.GetPicInfo(2)->FileName, "bild.jpg");
 
     // A picture whose sound is missing counts as not copied and keeps no sound.
@@ -454,6 +454,106 @@ TEST_F(CDFolderTest, AListWhosePlayerCannotBeCopiedIsNotCalledReady)
         << Told()[0];
 }
 
+TEST_F(CDFolderTest, ShowsOfOneNameFromDifferentFoldersKeepTheirOwnFileOnTheCD)
+{
+    auto saveShow = [&](const std::string& file, const std::string& picture) {
+        WriteFile(Path(picture), "picture " + picture);
+        TPicInfoObject entry;
+        entry.FileName = Path(picture);
+        TConfigVistelo show;
+        show.AddDia(entry);
+        ASSERT_TRUE(show.SaveToFile(Path(file)));
+    };
+    saveShow("sommer/Urlaub.vsf", "sommer/strand.jpg");
+    saveShow("winter/Urlaub.vsf", "winter/berg.jpg");
+    saveShow("herbst/urlaub.vsf", "herbst/laub.jpg");
+    TVisteloList list;
+    list.FileName = Path("listen/Reisen.vsl");
+    // The summer show twice: one file on the CD, named by both entries.
+    for (const char* file : {"sommer/Urlaub.vsf", "winter/Urlaub.vsf", "sommer/Urlaub.vsf", "herbst/urlaub.vsf"}) {
+        auto item = std::make_unique<TVisteloListItem>();
+        item->ShowFile = Path(file);
+        list.Items->AddItem(std::move(item));
+    }
+
+    TCDFolderMaker maker(Target(), {});
+    ASSERT_TRUE(maker.CreateListCD(list));
+    TVisteloList copied;
+    ASSERT_TRUE(copied.LoadFromFile(Target() + "/Pictures/Reisen.vsl"));
+    std::vector<std::string> entries;
+    for (int i = 0; i < copied.Items->Count; ++i)
+        entries.push_back(dynamic_cast<TVisteloListItem*>(copied.Items->GetPos(i))->ShowFile);
+    EXPECT_EQ(entries, (std::vector<std::string>{"Urlaub.vsf", "Urlaub (2).vsf", "Urlaub.vsf", "urlaub (3).vsf"}))
+        << "a case twin is the same name where case does not count";
+    const std::pair<const char*, const char*> shows[] = {
+        {"Urlaub.vsf", "strand.jpg"}, {"Urlaub (2).vsf", "berg.jpg"}, {"urlaub (3).vsf", "laub.jpg"}};
+    for (const auto& [show, picture] : shows) {
+        SCOPED_TRACE(show);
+        TVistelo onCD;
+        ASSERT_EQ(onCD.LoadFromFile(Target() + "/Pictures/" + show, false, false), dlrOK);
+        ASSERT_EQ(onCD.Count, 1);
+        EXPECT_EQ(onCD.GetPicInfo(0)->FileName, picture) << "each show keeps its own pictures";
+        EXPECT_TRUE(fs::exists(Target() + "/Pictures/" + picture));
+    }
+    EXPECT_EQ(Tree(Target() + "/Pictures").size(), 7u) << "three shows, three pictures and the list";
+    ASSERT_EQ(Told().size(), 1u);
+    EXPECT_NE(Told()[0].find("wurde erfolgreich abgeschlossen"), std::string::npos) << Told()[0];
+}
+
+TEST_F(CDFolderTest, AListWithErrorsNamesEachOfThemAndIsNotCalledReady)
+{
+    TConfigVistelo summer;
+    summer.AddDia(*Picture("s1.jpg"));
+    for (const char* missing : {"weg1.jpg", "weg2.jpg"}) {
+        TPicInfoObject entry;
+        entry.FileName = Path(std::string("bilder/") + missing);
+        summer.AddDia(entry);
+    }
+    summer.PlayMusic = true;
+    summer.MusicFileNames = Path("musik/fehlt.mid") + "\r\n";
+    ASSERT_TRUE(summer.SaveToFile(Path("bilder/Sommer.vsf")));
+    for (const char* name : {"Winter", "Herbst"}) {
+        TConfigVistelo show;
+        show.AddDia(*Picture(std::string(name) + ".jpg"));
+        ASSERT_TRUE(show.SaveToFile(Path("bilder/" + std::string(name) + ".vsf")));
+    }
+    // The autumn show cannot be written on the CD: a folder has its name.
+    fs::create_directories(Target() + "/Pictures/Herbst.vsf");
+    TVisteloList list;
+    list.FileName = Path("bilder/Jahr.vsl");
+    for (const char* file : {"Sommer.vsf", "Winter.vsf", "Herbst.vsf"}) {
+        auto item = std::make_unique<TVisteloListItem>();
+        item->ShowFile = file;
+        list.Items->AddItem(std::move(item));
+    }
+
+    TCDFolderMaker maker(Target(), {});
+    ASSERT_TRUE(maker.CreateListCD(list));
+    TVisteloList copied;
+    ASSERT_TRUE(copied.LoadFromFile(Target() + "/Pictures/Jahr.vsl"));
+    EXPECT_EQ(copied.Items->Count, 2) << "the show that could not be written is left out";
+
+    ASSERT_EQ(Told().size(), 1u);
+    const std::string told = Told()[0];
+    EXPECT_EQ(told.rfind("Das Erstellen der Vistelo-CD in \"" + Target() +
+                             "\" ist abgeschlossen.\r\rBei 2 Vistelos gab es Probleme",
+                         0),
+              0u)
+        << told;
+    EXPECT_EQ(told.find("lauffähig"), std::string::npos) << "a CD with errors is not called ready";
+    // After each count, the errors it counts, by name.
+    const auto summerErrors = told.find("\"" + Path("bilder/Sommer.vsf") + "\" - 3 Fehler:");
+    const auto autumnErrors = told.find("\"" + Path("bilder/Herbst.vsf") + "\" - 1 Fehler:");
+    ASSERT_NE(summerErrors, std::string::npos) << told;
+    ASSERT_NE(autumnErrors, std::string::npos) << told;
+    const std::string summerPart = told.substr(summerErrors, autumnErrors - summerErrors);
+    for (const std::string& name : {Path("bilder/weg1.jpg"), Path("bilder/weg2.jpg"), Path("musik/fehlt.mid")})
+        EXPECT_NE(summerPart.find(name), std::string::npos) << name << " is not named: " << summerPart;
+    EXPECT_NE(told.find("Die Vistelo \"" + Target() + "/Pictures/Herbst.vsf\" konnte nicht", autumnErrors),
+              std::string::npos)
+        << told;
+}
+
 // --- copying the ticked pictures ---
 
 TEST_F(CDFolderTest, TheTickedPicturesAreCopiedWithANewShow)
@@ -479,7 +579,8 @@ TEST_F(CDFolderTest, TheTickedPicturesAreCopiedWithANewShow)
     EXPECT_EQ(copied.Logo, lStdLogo);
     EXPECT_EQ(Told(),
               std::vector<std::string>{"Das Kopieren nach \"" + folder +
-                                       "\" ist abgeschlossen.\r\rEs konnten 1 Dateien nicht kopiert werden"});
+                                       "\" ist abgeschlossen.\r\rEs konnten 1 Dateien nicht kopiert werden:\r" +
+                                       Path("bilder/weg.jpg")});
 }
 
 // --- deleting ---
