@@ -16,6 +16,7 @@
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
+#include "editor/tools/CDPlayerLibraries.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Forms.h"
 
@@ -46,6 +47,16 @@ bool Exists(const std::string& path)
 {
     std::error_code error;
     return !path.empty() && std::filesystem::exists(path, error);
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text)
+{
+    bool written = false;
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        written = std::fclose(file) == 0 && written;
+    }
+    return written;
 }
 
 // CopyFileKeepDate with the file's progress on the bar (when there is one).
@@ -244,18 +255,48 @@ bool TCDFolderMaker::CopyPlayerFiles(std::string& ErrorText)
             return false;
         }
     }
-    return true;
+    return CopyPlayerLibraries(ErrorText);
+}
+
+bool TCDFolderMaker::CopyPlayerLibraries(std::string& ErrorText)
+{
+    const std::string playerDir = PlayerDir();
+    const CDPlayerLibraries::TPlayerCopy plan = CDPlayerLibraries::PlanCopy(
+        Tools::DirName(HomeDir), {PlayerFiles.begin(), PlayerFiles.end()}, PlayerFiles[0]);
+    std::vector<std::string> problems = plan.Problems;
+    if (problems.empty()) {
+        AddToOverallMax(static_cast<int>(plan.Files.size()));
+        for (const auto& [source, name] : plan.Files) {
+            const std::string dest = playerDir + name;
+            const bool copied = ForceFolder(rtl::ExtractFilePath(dest)) && CopyWithBar(source, dest, bars_.File);
+            StepOverall();
+            if (!copied) {
+                problems.push_back("\"" + source + "\" konnte nicht kopiert werden.");
+                break;
+            }
+        }
+    }
+    if (problems.empty() && !plan.ConfigFileName.empty() &&
+        !WriteWholeFile(playerDir + plan.ConfigFileName, plan.ConfigText))
+        problems.push_back("\"" + playerDir + plan.ConfigFileName + "\" konnte nicht erstellt werden.");
+    // What the folder needs must be in it: checked as the target's loader
+    // will look, so a folder that could not start elsewhere is never made.
+    if (problems.empty())
+        problems = CDPlayerLibraries::UnmetNeeds(playerDir, PlayerFiles[0]);
+    if (problems.empty())
+        return true;
+    std::string lines;
+    for (const std::string& problem : problems)
+        lines += "\r" + problem;
+    ErrorText += FillIn(CDAssistentTexts::PlayerLibrariesNotCopied,
+                        {rtl::ExcludeTrailingPathDelimiter(playerDir), lines});
+    return false;
 }
 
 bool TCDFolderMaker::WriteAutorunInf(const std::string& ShowFileName, std::string& ErrorText)
 {
     const std::string path = Tools::DirName(target_) + AutorunFileName;
-    const std::string text = AutorunText(ShowFileName);
-    bool written = false;
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        written = std::fclose(file) == 0 && written;
-    }
+    const bool written = WriteWholeFile(path, AutorunText(ShowFileName));
     if (!written) {
         ErrorText += FillIn(CDAssistentTexts::FileNotCreated, {path});
         rtl::DeleteFile(path);

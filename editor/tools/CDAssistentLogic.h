@@ -132,6 +132,7 @@ public:
     // made (nothing else was done then).
     bool CreateListCD(const TVisteloList& List);
 
+    // The player's files and the libraries it brings (CDPlayerLibraries).
     bool CopyPlayerFiles(std::string& ErrorText);
     bool WriteAutorunInf(const std::string& ShowFileName, std::string& ErrorText);
     bool CopyStartProgram(std::string& ErrorText);
@@ -146,6 +147,7 @@ public:
     static std::string BurnHint();
 
 private:
+    bool CopyPlayerLibraries(std::string& ErrorText);
     int CopyLogoPicture(const TVistelo& Show, const std::string& ShowFile, TVistelo& Target, std::string& ErrorText);
     int CopyBackgroundSongs(const TVistelo& Show, const std::string& ShowFile, TVistelo& Target,
                             std::string& ErrorText);

@@ -39,6 +39,11 @@ inline constexpr const char* PlayerFilesNotCopied =
     "\r\rDie notwendigen Dateien für den Vistelo-Player konnten nicht nach \"%s\" kopiert werden. Stellen Sie "
     "sicher, dass sich die Dateien \"%s\" im Verzeichnis \"%s\" befinden.";
 inline constexpr const char* FileNotCreated = "\r\rDie Datei \"%s\" konnte nicht erstellt werden.";
+// The player folder and why it could not play on another machine, one
+// reason per line.
+inline constexpr const char* PlayerLibrariesNotCopied =
+    "\r\rDie Bibliotheken, die der Vistelo-Player auf einem anderen Rechner braucht, konnten nicht vollständig "
+    "nach \"%s\" kopiert werden:%s";
 // The example burning program of the hint.
 inline constexpr const char* BurningProgram = "Brasero";
 inline constexpr const char* BurnHint =

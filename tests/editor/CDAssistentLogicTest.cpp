@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "core/FontTools.h"
@@ -18,6 +19,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/ElfBuilder.h"
 
 namespace {
 
@@ -552,6 +554,53 @@ TEST_F(CDFolderTest, AListWithErrorsNamesEachOfThemAndIsNotCalledReady)
     EXPECT_NE(told.find("Die Vistelo \"" + Target() + "/Pictures/Herbst.vsf\" konnte nicht", autumnErrors),
               std::string::npos)
         << told;
+}
+
+// --- the libraries the player brings ---
+
+TEST_F(CDFolderTest, APlayerLibraryThatCannotBeTakenAlongFailsTheRunAndIsNamed)
+{
+    struct Case {
+        const char* What;
+        std::function<void()> Prepare;
+        std::string Named;
+    };
+    const Case cases[] = {
+        {"a library this machine does not have",
+         [&] {
+             elftest::ElfSpec spec;
+             spec.Needed = {"libnirgends.so.1"};
+             spec.RunPath = "$ORIGIN";
+             elftest::WriteElf(Home() + "libKestrun.so", spec);
+         },
+         "\"libnirgends.so.1\" (gebraucht von \"" + Home() +
+             "libKestrun.so\") ist auf diesem Rechner nicht zu "
+             "finden."},
+        {"a damaged player library",
+         [&] {
+             WriteFile(Home() + "libKestrun.so",
+                       "\x7f"
+                       "ELF\x02\x01\x01 kaputt");
+         },
+         "\"" + Home() + "libKestrun.so\" ist unvollständig."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(Target());
+        ui::ClearRecordedDialogs();
+        c.Prepare();
+        TVistelo show;
+        show.AddDia(*Picture("a.jpg"));
+        TCDFolderMaker maker(Target(), {});
+        EXPECT_EQ(maker.CreateShowCD(show, true, ShowFile(), true, false).Status, cdsFailed);
+        EXPECT_FALSE(fs::exists(Target() + "/Autorun.inf")) << "a folder that would not start is not made to start";
+        ASSERT_EQ(Told().size(), 1u);
+        EXPECT_EQ(Told()[0],
+                  "Das Erstellen der Vistelo in \"" + Target() +
+                      "/\" ist fehlgeschlagen.\r\rDie Bibliotheken, die der Vistelo-Player auf einem "
+                      "anderen Rechner braucht, konnten nicht vollständig nach \"" +
+                      Target() + "/Player\" kopiert werden:\r" + c.Named);
+    }
 }
 
 // --- copying the ticked pictures ---
