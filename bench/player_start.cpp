@@ -6,9 +6,13 @@
 // (feh -F) showing the same picture full-screen, timed the same way.
 // player_peak_memory: Rollavin's peak resident size while it plays ten such
 // pictures, printed against one decoded picture plus three screen bitmaps.
+// Under player_start_24mp stand the phases of our start: the marks Rollavin
+// writes when VISTELO_START_TRACE names a file, in ms after the exec.
+#include "bench/BenchMain.h"
 #include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/rtl/StartTrace.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,17 +173,107 @@ bool ShowsPicture()
     return Server().Grab(shot) && ShowsPicture([](int x, int y) { return shot.At(x, y); });
 }
 
+// The phases of the traced starts: for every mark, in the order marks first
+// came, its times in ms after the exec and the processor time the thread
+// that marked it had used by then; the last row is when the benchmark saw
+// the picture.
+struct StartPhases {
+    std::vector<std::string> Order;
+    std::map<std::string, std::vector<double>> Ms;
+    std::map<std::string, std::vector<double>> ProcessorMs;
+
+    void Add(const std::string& phase, double ms, double processorMs)
+    {
+        if (!Ms.count(phase))
+            Order.push_back(phase);
+        Ms[phase].push_back(ms);
+        ProcessorMs[phase].push_back(processorMs);
+    }
+};
+
+StartPhases& Phases()
+{
+    static StartPhases phases;
+    return phases;
+}
+
+constexpr const char* SeenPhase = "seen by the benchmark";
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Reads the marks Rollavin wrote for a start launched at `launch`; false
+// while the file is not complete. A phase marked more than once (a paint)
+// counts at its first mark.
+bool ReadTrace(const fs::path& file, Clock::time_point launch, Clock::time_point seen)
+{
+    std::ifstream in(file);
+    struct Mark {
+        std::string Phase;
+        double Ms;
+        double ProcessorMs;
+    };
+    std::vector<Mark> marks;
+    std::string line;
+    bool finished = false;
+    const double launchNs = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(launch.time_since_epoch()).count());
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        double ns = 0;
+        double processorNs = 0;
+        std::string phase;
+        if (!(fields >> ns >> processorNs) || !std::getline(fields >> std::ws, phase))
+            return false;
+        if (std::none_of(marks.begin(), marks.end(), [&](const Mark& m) { return m.Phase == phase; }))
+            marks.push_back({phase, (ns - launchNs) / 1e6, processorNs / 1e6});
+        finished = finished || phase == "slide on screen";
+    }
+    if (!finished)
+        return false;
+    for (const Mark& mark : marks)
+        Phases().Add(mark.Phase, mark.Ms, mark.ProcessorMs);
+    Phases().Add(SeenPhase, Ms(seen - launch), marks.back().ProcessorMs);
+    return true;
+}
+
+std::string PhaseTable()
+{
+    const StartPhases& phases = Phases();
+    if (phases.Order.empty())
+        return {};
+    std::string table = "  phases of our start in " + std::to_string(phases.Ms.at(SeenPhase).size()) +
+        " starts: ms after exec, median (lowest..highest); processor ms of the marking thread, median\n";
+    for (const std::string& phase : phases.Order) {
+        std::vector<double> ms = phases.Ms.at(phase);
+        std::vector<double> processor = phases.ProcessorMs.at(phase);
+        std::sort(ms.begin(), ms.end());
+        std::sort(processor.begin(), processor.end());
+        char row[160];
+        std::snprintf(row, sizeof row, "    %-28s %7.1f (%.1f..%.1f)  cpu %6.1f\n", phase.c_str(), ms[ms.size() / 2],
+                      ms.front(), ms.back(), processor[processor.size() / 2]);
+        table += row;
+    }
+    return table;
+}
+
 // From starting `args` under the private server until the picture is on
 // the screen, every round; the screen is clear again before the next one.
-void TimeUntilShown(benchmark::State& state, const std::vector<std::string>& args)
+// With `traced`, the program writes its start's marks, which join Phases().
+void TimeUntilShown(benchmark::State& state, const std::vector<std::string>& args, bool traced)
 {
     if (!Server().Connection()) {
         state.SkipWithError("Xvfb did not start");
         return;
     }
+    const fs::path trace = Folder() / "start.trace";
+    std::vector<std::string> env = Server().ClientEnv();
+    if (traced)
+        env.push_back(std::string(rtl::StartTrace::Variable) + "=" + trace.string());
     for (auto _ : state) {
+        std::error_code ignored;
+        fs::remove(trace, ignored);
         const auto start = Clock::now();
-        xvfb::TChildProcess program(args, Server().ClientEnv());
+        xvfb::TChildProcess program(args, env);
         bool shown = false;
         while (program.Started() && !shown && Clock::now() - start < std::chrono::seconds(60)) {
             shown = ShowsPicture();
@@ -185,6 +281,9 @@ void TimeUntilShown(benchmark::State& state, const std::vector<std::string>& arg
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const auto stop = Clock::now();
+        // The marks are written just after the picture goes to the server.
+        while (traced && shown && !ReadTrace(trace, start, stop) && Clock::now() - stop < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         program.Stop();
         if (!shown) {
             state.SkipWithError("the picture never appeared");
@@ -196,9 +295,14 @@ void TimeUntilShown(benchmark::State& state, const std::vector<std::string>& arg
     }
 }
 
-void PlayerStartOurs(benchmark::State& state) { TimeUntilShown(state, {ROLLAVIN_PROGRAM, MakeShows().First}); }
+void PlayerStartOurs(benchmark::State& state) { TimeUntilShown(state, {ROLLAVIN_PROGRAM, MakeShows().First}, true); }
 
-void ViewerStart(benchmark::State& state) { TimeUntilShown(state, {"feh", "-F", MakeShows().Picture}); }
+void PlayerStartOursUntraced(benchmark::State& state)
+{
+    TimeUntilShown(state, {ROLLAVIN_PROGRAM, MakeShows().First}, false);
+}
+
+void ViewerStart(benchmark::State& state) { TimeUntilShown(state, {"feh", "-F", MakeShows().Picture}, false); }
 
 void PlayerStartReference(benchmark::State& state)
 {
@@ -255,26 +359,28 @@ void PlayerPeakMemory(benchmark::State& state)
     std::printf("player_peak_memory ours=%.1fMB reference=%.1fMB ratio=%.2f\n", peak, budget, budget / peak);
 }
 
+[[maybe_unused]] const bool phasesNoted = (benchtools::NoteBesideFigure("player_start_24mp", PhaseTable), true);
+
 } // namespace
 
 BENCHMARK(PlayerStartOurs)
     ->Name("player_start_24mp/ours")
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayerStartReference)
     ->Name("player_start_24mp/reference")
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlayerStartOurs)
+BENCHMARK(PlayerStartOursUntraced)
     ->Name("player_start_24mp_viewer/ours")
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerStart)
     ->Name("player_start_24mp_viewer/reference")
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayerPeakMemory)->Name("player_peak_memory")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

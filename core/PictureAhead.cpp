@@ -3,6 +3,7 @@
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/StartTrace.h"
 
 #include <system_error>
 #include <utility>
@@ -33,10 +34,12 @@ std::unique_ptr<TPictureAhead> TPictureAhead::StartForSlide(const TVistelo& Show
     const bool speedUpJpeg = Setup::SpeedUpJPEGPreview;
     try {
         ahead->loaded_ = std::async(std::launch::async, [file, options, speedUpJpeg] {
+            rtl::StartTrace::Mark("decode begins");
             TLoaded loaded;
             loaded.Picture = std::make_unique<TPicture>();
             loaded.Error = PictureLoading::DecodePictureFile(file, *loaded.Picture, options, speedUpJpeg,
                                                              loaded.Decoded);
+            rtl::StartTrace::Mark("decode done");
             return loaded;
         });
     } catch (const std::system_error&) {
@@ -57,6 +60,7 @@ void TPictureAhead::Take(std::int32_t Index, const std::string& Name, const TPic
     if (!IsFor(Index, Name) || !loaded_.valid())
         return;
     TLoaded loaded = loaded_.get();
+    rtl::StartTrace::Mark("picture taken");
     // A file that failed is tried again by the caller, which reports it.
     if (loaded.Error != leOK || !loaded.Decoded || !PictureLoading::DecodesAlike(*loaded.Decoded, Options))
         return;

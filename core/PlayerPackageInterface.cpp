@@ -1,6 +1,7 @@
 #include "core/PlayerPackageInterface.h"
 
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/StartTrace.h"
 
 #include <functional>
 
@@ -71,6 +72,7 @@ std::unique_ptr<TPlayerPackageInterface> LoadPlayerPackage(const std::string& Pa
 {
     UnLoadPlayerPackage();
     Loaded().Handle = rtl::LoadPackage(PackageFileName);
+    rtl::StartTrace::Mark("player package loaded");
     return rtl::FindClass("TMainPlayer")->CreateAs<TPlayerPackageInterface>();
 }
 

@@ -8,6 +8,7 @@
 #include "core/VisteloNPics.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/StartTrace.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "player/Show.h"
@@ -42,6 +43,7 @@ public:
         OrigHeight = -1;
         Tools::CreateOwnerForm(Application, ShowForm);
         Setup::SaveSharedData(saved_);
+        rtl::StartTrace::Mark("window created");
     }
     ~TPlayback()
     {
@@ -64,6 +66,7 @@ public:
         else
             Form().End->ScanDirectory(rtl::ExtractFilePath(ShowFile));
         Form().Stepper.SetVisteloPos(StartPos, false);
+        rtl::StartTrace::Mark("window set up");
         Form().ShowModal();
         Form().Stepper.Show = nullptr;
     }

@@ -11,6 +11,7 @@
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/TextEngine.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StartTrace.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ScrollBox.h"
@@ -391,7 +392,9 @@ void TSlideDisplay::BlendSlide(const TPicInfoObject& Pic, int Left, int Top, int
     }
     Slide.Picture.reset();
     auto flush = [](TCanvas& screen) { ui::FlushCanvas(screen); };
+    rtl::StartTrace::Mark("slide drawn");
     Blendings::BlendNr(*SlideBitmap, old.get(), *image_.Canvas(), effect, flush);
+    rtl::StartTrace::Finish("slide on screen");
 }
 
 void TSlideDisplay::DrawSlidePicture(const TPicInfoObject& Pic, int Left, int Top, TBitmap& Bitmap, TPicture* Picture,

@@ -3,6 +3,7 @@
 #include "core/PlayerPackageInterface.h"
 #include "core/ShowStartAhead.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StartTrace.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
+#include <optional>
+#include <system_error>
 
 namespace PlayFromCommandLine {
 
@@ -47,7 +51,10 @@ TShowPreparedEarly::TShowPreparedEarly(const std::vector<std::string>& Args)
     if (Args.empty() || IsShowListFile(Args.front()) || !rtl::FileExists(Args.front()))
         return;
     fileName_ = Args.front();
-    ShowStartAhead::Prepare(fileName_, ui::PrimaryScreenSizeBeforeStart());
+    const std::optional<TSize> screen = ui::PrimaryScreenSizeBeforeStart();
+    rtl::StartTrace::Mark("screen size asked");
+    ShowStartAhead::Prepare(fileName_, screen);
+    rtl::StartTrace::Mark("show read, decode started");
 }
 
 TShowPreparedEarly::~TShowPreparedEarly()

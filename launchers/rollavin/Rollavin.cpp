@@ -1,5 +1,6 @@
 #include "launchers/rollavin/PlayFromCommandLine.h"
 
+#include "platform/rtl/StartTrace.h"
 #include "platform/rtl/SysPaths.h"
 #include "platform/ui/Forms.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    rtl::StartTrace::Mark("main");
     // Every slide loads and frees pictures of many megabytes. Served from
     // mappings of their own they go back to the system when freed, instead of
     // leaving the heap a little larger after each slide.
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
     const PlayFromCommandLine::TShowPreparedEarly prepared(args);
     Application->Title = "Vistelo-Player";
     Application->Initialize();
+    rtl::StartTrace::Mark("toolkit up");
     try {
         return PlayFromCommandLine::PlayFromCommandLine(args, rtl::ProgramDir(), PlayFromCommandLine::PackageStarts());
     } catch (const std::exception& e) {

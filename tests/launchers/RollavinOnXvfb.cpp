@@ -2,14 +2,16 @@
 // window manager, Rollavin plays a show whose first slide is a known pattern of
 // four colour quadrants; a screenshot of the root window must show it, and the
 // playback window must cover the whole screen. The bundled demo opens with the
-// standard logo for its pause, then its first slide. Skipped only where Xvfb is
-// not installed.
+// standard logo for its pause, then its first slide. A start traced through
+// VISTELO_START_TRACE writes its phases once that slide is on the screen.
+// Skipped only where Xvfb is not installed.
 
 #include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "tests/support/QuadrantPattern.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/rtl/StartTrace.h"
+#include "tests/support/QuadrantPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +22,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Last: Xlib defines macros such as Bool and None.
@@ -34,7 +38,6 @@ namespace {
 
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
-
 
 const auto Quadrants = pattern::Quadrants(ScreenWidth, ScreenHeight);
 
@@ -176,4 +179,95 @@ TEST(RollavinOnXvfb, TheDemoOpensWithTheStandardLogoThenItsFirstSlide)
     // may take a second or two.
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(slideSeen - logoSeen).count(), 2000);
     player.Stop();
+}
+
+namespace {
+
+// The marks of a trace file, in the order written: (nanoseconds, phase).
+std::vector<std::pair<long long, std::string>> TraceMarks(const fs::path& file)
+{
+    std::vector<std::pair<long long, std::string>> marks;
+    std::ifstream in(file);
+    long long ns = 0;
+    long long processorNs = 0;
+    std::string phase;
+    while (in >> ns >> processorNs && std::getline(in >> std::ws, phase))
+        marks.emplace_back(ns, phase);
+    return marks;
+}
+
+} // namespace
+
+TEST(RollavinOnXvfb, ATracedStartWritesItsPhasesWhenTheFirstSlideIsOnTheScreen)
+{
+    if (!xvfb::OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+
+    const fs::path folder = fs::temp_directory_path() / ("rollavin_trace_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    WriteShow(folder);
+    const fs::path trace = folder / "start.trace";
+
+    const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 221);
+    ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
+    std::vector<std::string> env = server.ClientEnv();
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    env.push_back(std::string(rtl::StartTrace::Variable) + "=" + trace.string());
+    const auto launched = std::chrono::steady_clock::now();
+    xvfb::TChildProcess player({ROLLAVIN_PROGRAM, (folder / "Muster.vsf").string()}, env);
+    ASSERT_TRUE(player.Started());
+
+    std::vector<std::pair<long long, std::string>> marks;
+    const auto start = std::chrono::steady_clock::now();
+    while (player.Running() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        marks = TraceMarks(trace);
+        if (!marks.empty() && marks.back().second == "slide on screen")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // The slide the marks were written for comes on the screen (the server
+    // shows what was sent to it in its own time).
+    bool seen = false;
+    xvfb::TScreenshot shot;
+    const auto written = std::chrono::steady_clock::now();
+    while (!seen && player.Running() && std::chrono::steady_clock::now() - written < std::chrono::seconds(10)) {
+        seen = server.Grab(shot) &&
+            std::all_of(std::begin(Quadrants), std::end(Quadrants),
+                        [&](const pattern::TQuadrant& q) { return xvfb::NearColour(shot.At(q.X, q.Y), q.Rgb); });
+        if (!seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(seen) << "the first slide did not come on the screen after its marks were written";
+    player.Stop();
+
+    ASSERT_FALSE(marks.empty()) << "no trace was written";
+    EXPECT_EQ(marks.back().second, "slide on screen");
+    // Each mark is a time on the clock the launcher read, after the launch
+    // and not after the last one.
+    const long long launchNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(launched.time_since_epoch()).count();
+    for (const auto& [ns, phase] : marks) {
+        EXPECT_GE(ns, launchNs) << phase;
+        EXPECT_LE(ns, marks.back().first) << phase;
+    }
+    auto markOf = [&](const std::string& phase) {
+        const auto found = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.second == phase; });
+        return found == marks.end() ? -1LL : found->first;
+    };
+    // The way from the exec to the slide, in the order it is gone.
+    const std::vector<std::string> way = {"libraries loaded", "main",           "show read, decode started",
+                                          "toolkit up",       "window created", "picture taken",
+                                          "slide drawn",      "slide on screen"};
+    for (std::size_t i = 0; i < way.size(); ++i) {
+        ASSERT_NE(markOf(way[i]), -1) << way[i] << " is not marked";
+        if (i > 0) {
+            EXPECT_LE(markOf(way[i - 1]), markOf(way[i])) << way[i - 1] << " after " << way[i];
+        }
+    }
+    // The decode ran on its worker between the show's read and the hand-over.
+    ASSERT_NE(markOf("decode begins"), -1);
+    ASSERT_NE(markOf("decode done"), -1);
+    EXPECT_LE(markOf("decode begins"), markOf("decode done"));
+    EXPECT_LE(markOf("decode done"), markOf("picture taken"));
+    fs::remove_all(folder);
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/StartTrace.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/HiddenWindows.h"
 #include "platform/ui/Messages.h"
@@ -45,7 +46,9 @@ void EnsurePlatform()
 {
     if (QCoreApplication::instance())
         return;
+    rtl::StartTrace::Mark("toolkit starts");
     new QApplication(argc, argv); // lives until the process ends
+    rtl::StartTrace::Mark("toolkit connected");
     QApplication::setQuitOnLastWindowClosed(false);
     WatchKeyPresses();
     rtl::SetMainThreadWakeup(WakeUp);

@@ -20,6 +20,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/StartTrace.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Forms.h"
@@ -129,6 +130,7 @@ protected:
 
     void paintEvent(QPaintEvent* e) override
     {
+        rtl::StartTrace::Mark("paint");
         owner_->PaintInvalidArea();
         QPainter painter(this);
         painter.drawImage(e->rect(), owner_->Toolkit().BackBuffer, e->rect());
