@@ -17,9 +17,11 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/LargeMemory.h"
 #include "platform/rtl/StartTrace.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventLoop.h"
@@ -31,6 +33,33 @@
 
 namespace ui {
 namespace {
+
+struct TBackBufferMemory {
+    void* Block;
+    std::size_t Bytes;
+};
+
+// A back buffer of width x height pixels in memory of its own: a window the
+// size of the screen needs several megabytes, which come far faster in huge
+// pages (rtl::AllocateLarge) than from the toolkit's allocation.
+QImage NewBackBuffer(int width, int height)
+{
+    const qsizetype bytesPerLine = static_cast<qsizetype>(width) * 4;
+    const auto bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
+    if (bytes == 0)
+        return QImage(width, height, QImage::Format_RGB32);
+    auto memory = std::make_unique<TBackBufferMemory>(TBackBufferMemory{nullptr, bytes});
+    memory->Block = rtl::AllocateLarge(bytes);
+    auto* pixels = static_cast<uchar*>(memory->Block);
+    return QImage(
+        pixels, width, height, bytesPerLine, QImage::Format_RGB32,
+        [](void* info) {
+            auto* freed = static_cast<TBackBufferMemory*>(info);
+            rtl::FreeLarge(freed->Block, freed->Bytes);
+            delete freed;
+        },
+        memory.release());
+}
 
 std::uint8_t ShiftBits(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
 {
@@ -503,7 +532,7 @@ void TWindowSurface::Resized(int width, int height)
     QImage& image = native_->BackBuffer;
     if (image.width() == width && image.height() == height)
         return;
-    image = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    image = NewBackBuffer(std::max(width, 0), std::max(height, 0));
     image.fill(Qt::white);
     Invalidate(nullptr);
 }

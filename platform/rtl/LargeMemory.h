@@ -1,0 +1,25 @@
+#pragma once
+
+// Zeroed memory for buffers of many megabytes (window back buffers, decoded
+// pictures), asked of the system in huge pages where it gives them. Memory
+// fresh from the system is mapped in one page at a time when first written;
+// on virtual machines each of those steps can cost several microseconds, so
+// a screen-sized buffer of 4 kB pages took longer to set up than to fill.
+// In 2 MB pages the same buffer takes a few hundred steps fewer.
+
+#include <cstddef>
+
+namespace rtl {
+
+// Blocks from this size on come from a mapping of their own in huge pages
+// (where the system has them); smaller ones from the ordinary heap.
+inline constexpr std::size_t LargeBlockSize = std::size_t{2} << 20;
+
+// Bytes bytes of zeroed memory (at least one byte is always given). Raises
+// std::bad_alloc when the system has none.
+void* AllocateLarge(std::size_t Bytes);
+
+// Gives back a block of AllocateLarge, with the size it was asked for.
+void FreeLarge(void* Block, std::size_t Bytes) noexcept;
+
+} // namespace rtl
