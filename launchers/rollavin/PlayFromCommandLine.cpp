@@ -2,6 +2,8 @@
 
 #include "core/PlayerPackageInterface.h"
 #include "core/ShowStartAhead.h"
+#include "platform/graphics/CanvasText.h"
+#include "platform/graphics/Font.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StartTrace.h"
 #include "platform/ui/CommonDialogs.h"
@@ -48,6 +50,17 @@ std::string OpenShowDialog(const std::string& HomeFolder)
 
 TShowPreparedEarly::TShowPreparedEarly(const std::vector<std::string>& Args)
 {
+    try {
+        fonts_ = std::async(std::launch::async, [] {
+            try {
+                gfx::FontOf(TFont());
+            } catch (const std::exception&) {
+                // A font engine that cannot start says so where text is drawn.
+            }
+        });
+    } catch (const std::system_error&) {
+        // Without a thread the engine starts where it is first needed.
+    }
     if (Args.empty() || IsShowListFile(Args.front()) || !rtl::FileExists(Args.front()))
         return;
     fileName_ = Args.front();

@@ -4,6 +4,7 @@
 // there, or one chosen in an open dialog, as a show or a show list.
 
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ std::string OpenShowDialog(const std::string& HomeFolder);
 
 // The show named by Args[0] read, and its first picture decoding, before the
 // toolkit starts (which takes a while); the player takes both over when it
-// plays that show. What it did not take is dropped when this goes.
+// plays that show. What it did not take is dropped when this goes. The font
+// engine sets itself up on a worker meanwhile: reading the font
+// configuration is the slowest part of building the playback window.
 class TShowPreparedEarly {
 public:
     explicit TShowPreparedEarly(const std::vector<std::string>& Args);
@@ -41,6 +44,7 @@ public:
     TShowPreparedEarly& operator=(const TShowPreparedEarly&) = delete;
 
 private:
+    std::future<void> fonts_; // waited for when this goes
     std::string fileName_;
 };
 
