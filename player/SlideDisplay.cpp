@@ -247,6 +247,7 @@ bool TSlideDisplay::LoadSlidePicture(const TPicInfoObject& Pic, const std::strin
         return true;
     }
     const TRect area = scrollBox_.ClientRect();
+    SizeSlideBitmapWhileDecoding(Pic);
     TakePictureAhead(stepper_.PictureOnScreen(), SlideFileName(Pic, File),
                      PictureLoading::SlideLoadOptions(Pic, area.Width(), area.Height()), Render.Picture);
     TLoadError error = leOK;
@@ -487,6 +488,20 @@ void TSlideDisplay::SetAside(std::unique_ptr<TPictureAhead> Ahead)
 {
     if (Ahead)
         spentAhead_ = std::move(Ahead);
+}
+
+// A stretched slide fills the picture area: the back buffer can take that
+// size while the picture still decodes. Memory fresh from the system costs
+// more to touch for the first time than to fill, and that need not wait for
+// the decode. Filled black, it looks like the empty picture area it paints.
+void TSlideDisplay::SizeSlideBitmapWhileDecoding(const TPicInfoObject& Pic)
+{
+    if (!pictureAhead_ || !Pic.Stretch)
+        return;
+    if (SlideBitmap->Width() == image_.Width() && SlideBitmap->Height() == image_.Height())
+        return;
+    SlideBitmap->SetSize(image_.Width(), image_.Height());
+    FillBitmap(*SlideBitmap, clBlack);
 }
 
 void TSlideDisplay::TakePictureAhead(std::int32_t PictureIndex, const std::string& Name,

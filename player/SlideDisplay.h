@@ -97,6 +97,7 @@ private:
     void TakePictureAhead(std::int32_t PictureIndex, const std::string& Name, const TPictureLoadOptions& Options,
                           std::unique_ptr<TPicture>& Picture);
     void SetAside(std::unique_ptr<TPictureAhead> Ahead);
+    void SizeSlideBitmapWhileDecoding(const TPicInfoObject& Pic);
     const TVistelo& Show() const { return *stepper_.Show; }
 
     TShowStepper& stepper_;
@@ -104,8 +105,8 @@ private:
     TPaintBox& image_;
     TFileLabel& filenameLabel_;
     TLabel& messageLabel_;
-    bool drawFlag_ = true;    // ShowPicture's Draw while it runs
-    bool newStepFlag_ = true; // ShowPicture's NewStep while it runs
+    bool drawFlag_ = true;                   // ShowPicture's Draw while it runs
+    bool newStepFlag_ = true;                // ShowPicture's NewStep while it runs
     std::set<std::int32_t> missingPictures_; // failed since the last picture that loaded
     std::string firstMissingFile_;
     std::unique_ptr<TPictureAhead> pictureAhead_; // the first slide's picture, loading on a worker
