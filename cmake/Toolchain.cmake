@@ -24,6 +24,15 @@ if(NOT VISTELO_FUZZ)
   add_link_options(LINKER:--no-undefined)
 endif()
 
+# A shared library's calls to its own functions bind when it is linked, not
+# by a search through every loaded library at each start: the programs load
+# about sixty libraries, and the symbol searches were most of the loader's
+# time. Data keeps its one address across the libraries. Modules (packages
+# loaded by name and unloaded again) are left out: bound to their own copies
+# of shared inline functions, they left the host holding pointers into code
+# that was gone after the unload (the package tests jumped there).
+add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:LINKER:-Bsymbolic-functions>")
+
 # vistelo_add_gtest(<name> LABEL <label> SOURCES ... LIBS ...)
 # One GoogleTest executable per layer or subsystem; each test carries the
 # layer's CTest label. TestEnvironment gives every program its headless
