@@ -183,6 +183,21 @@ std::vector<std::string> SelectedBenchmarks(int argc, char** argv)
     return names.Names();
 }
 
+// Whether the command line asks only for the names of the benchmarks.
+bool ListAsked(int argc, char** argv)
+{
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--benchmark_list_tests" || arg == "--benchmark_list_tests=true" ||
+            arg == "--benchmark_list_tests=1")
+            asked = true;
+        else if (arg == "--benchmark_list_tests=false" || arg == "--benchmark_list_tests=0")
+            asked = false;
+    }
+    return asked;
+}
+
 int Rounds()
 {
     const char* text = std::getenv("VISTELO_BENCH_ROUNDS");
@@ -198,6 +213,11 @@ int main(int argc, char** argv)
     // started under a display server are given their platform explicitly.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::vector<std::string> selected = SelectedBenchmarks(argc, argv);
+    if (ListAsked(argc, argv)) {
+        for (const std::string& name : selected)
+            std::printf("%s\n", name.c_str());
+        return 0;
+    }
     std::vector<char*> args(argv, argv + argc);
     std::string noList = "--benchmark_list_tests=false";
     args.push_back(noList.data());
