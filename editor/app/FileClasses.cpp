@@ -1,16 +1,10 @@
 #include "editor/app/FileClasses.h"
 
 #include "editor/app/EditorStart.h"
-#include "platform/rtl/AtomicFile.h"
-#include "platform/rtl/Files.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Registry.h"
-#include "platform/ui/ShellApi.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <exception>
-#include <sstream>
 
 namespace FileClasses {
 
@@ -18,72 +12,13 @@ namespace {
 
 std::string Quoted(const std::string& Text) { return "\"" + Text + "\""; }
 
-// A program of PATH, as its full file name; "" when it is not installed.
-std::string FindOnPath(const std::string& Program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string file = rtl::IncludeTrailingPathDelimiter(folder) + Program;
-        if (!folder.empty() && ::access(file.c_str(), X_OK) == 0)
-            return file;
-    }
-    return {};
-}
-
-// A value of a desktop entry: backslashes doubled, as the format escapes them.
-std::string EntryValue(const std::string& Text)
-{
-    std::string out;
-    for (char c : Text) {
-        if (c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-std::string MimePackage()
-{
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                       "  <mime-type type=\"") +
-        ShowMimeType +
-        "\">\n"
-        "    <comment>Vistelo</comment>\n"
-        "    <glob pattern=\"*.vsf\"/>\n"
-        "  </mime-type>\n"
-        "  <mime-type type=\"" +
-        ShowListMimeType +
-        "\">\n"
-        "    <comment>Vistelo-Liste</comment>\n"
-        "    <glob pattern=\"*.vsl\"/>\n"
-        "  </mime-type>\n"
-        "</mime-info>\n";
-}
-
-std::string DesktopEntry(const std::string& Name, const std::string& Program, const std::string& MimeTypes)
-{
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=" +
-        Name + "\nExec=" + EntryValue(QuoteExecArgument(Program)) + " %f\nMimeType=" + MimeTypes +
-        "\nTerminal=false\nNoDisplay=true\n";
-}
-
-void WriteFile(const std::string& FileName, const std::string& Bytes)
-{
-    rtl::ForceDirectories(rtl::ExtractFileDir(FileName));
-    rtl::WriteFileAtomically(FileName, Bytes);
-}
-
-void RunWhereInstalled(const std::string& Program, const std::string& Folder)
-{
-    const std::string file = FindOnPath(Program);
-    if (!file.empty())
-        ui::Launch({{file, Folder}, {}});
-}
+// The icons of the classes, by their places among the editor's icons: the
+// show's, the show list's and the preset's; the player has one of its own.
+constexpr const char* ShowIcon = "application-x-vistelo-show";
+constexpr const char* ShowListIcon = "application-x-vistelo-list";
+constexpr const char* PresetIcon = "application-x-vistelo-htmlpreset";
+constexpr const char* EditorIcon = "vistelo";
+constexpr const char* PlayerIcon = "vistelo-rollavin";
 
 } // namespace
 
@@ -129,52 +64,59 @@ void RegisterRegistryClasses(const std::string& EditorPath, const std::string& H
     }
 }
 
-std::string UserDataHome()
+std::vector<ui::TMimeType> MimeTypes()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && *dataHome)
-        return rtl::IncludeTrailingPathDelimiter(dataHome);
-    const char* home = std::getenv("HOME");
-    return rtl::IncludeTrailingPathDelimiter(home ? home : "/tmp") + ".local/share/";
+    return {
+        {ShowMimeType, "Vistelo", "*.vsf", ShowIcon},
+        {ShowListMimeType, "Vistelo-Liste", "*.vsl", ShowListIcon},
+        {PresetMimeType, "HTML-Einstellungen", "*.HTMLPreset", PresetIcon},
+    };
 }
 
-std::string MimePackageFile(const std::string& DataHome) { return DataHome + "mime/packages/vistelo.xml"; }
-std::string EditorDesktopFile(const std::string& DataHome) { return DataHome + "applications/vistelo.desktop"; }
-std::string PlayerDesktopFile(const std::string& DataHome)
+ui::TDesktopEntry EditorDesktopEntry(const std::string& EditorPath, const std::string& HomeDir)
 {
-    return DataHome + "applications/vistelo-rollavin.desktop";
+    // "-b%f" is one argument, as the registry's background command passes it.
+    return {EditorEntry,
+            "Vistelo",
+            EditorIcon,
+            {EditorPath, "%f"},
+            {ShowMimeType},
+            {{"Abspielen", "Vistelo abspielen", {HomeDir + EditorStart::PlayerProgramName, "%f"}},
+             {"Hintergrundbild", "Zufälliges Hintergrundbild", {EditorPath, "-b%f"}}}};
 }
 
-void RegisterDesktopClasses(const std::string& EditorPath, const std::string& HomeDir, const std::string& DataHome)
+ui::TDesktopEntry PlayerDesktopEntry(const std::string& HomeDir)
+{
+    return {PlayerEntry,
+            "Vistelo abspielen",
+            PlayerIcon,
+            {HomeDir + EditorStart::PlayerProgramName, "%f"},
+            {ShowListMimeType, ShowMimeType},
+            {}};
+}
+
+std::string IconTheme(const std::string& HomeDir) { return HomeDir + "icons/hicolor"; }
+
+void RegisterDesktopClasses(const std::string& EditorPath, const std::string& HomeDir, const std::string& DataHome,
+                            const std::string& ConfigHome)
 {
     try {
-        WriteFile(MimePackageFile(DataHome), MimePackage());
-        WriteFile(EditorDesktopFile(DataHome), DesktopEntry("Vistelo", EditorPath, std::string(ShowMimeType) + ";"));
-        WriteFile(PlayerDesktopFile(DataHome),
-                  DesktopEntry("Vistelo abspielen", HomeDir + EditorStart::PlayerProgramName,
-                               std::string(ShowMimeType) + ";" + ShowListMimeType + ";"));
+        ui::InstallMimePackage(DataHome, MimePackage, MimeTypes());
+        ui::InstallDesktopEntry(DataHome, EditorDesktopEntry(EditorPath, HomeDir));
+        ui::InstallDesktopEntry(DataHome, PlayerDesktopEntry(HomeDir));
+        ui::InstallIcons(IconTheme(HomeDir), DataHome);
+        ui::SetDefaultApplicationIfNone(ConfigHome, DataHome, ShowMimeType, EditorEntry);
+        ui::SetDefaultApplicationIfNone(ConfigHome, DataHome, ShowListMimeType, PlayerEntry);
     } catch (const std::exception&) {
         return;
     }
-    RunWhereInstalled("update-mime-database", DataHome + "mime");
-    RunWhereInstalled("update-desktop-database", DataHome + "applications");
+    ui::RefreshDesktopDatabases(DataHome);
 }
 
 void RegisterFileClasses(const std::string& EditorPath, const std::string& HomeDir)
 {
     RegisterRegistryClasses(EditorPath, HomeDir);
-    RegisterDesktopClasses(EditorPath, HomeDir, UserDataHome());
-}
-
-std::string QuoteExecArgument(const std::string& Argument)
-{
-    std::string out = "\"";
-    for (char c : Argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
+    RegisterDesktopClasses(EditorPath, HomeDir, ui::UserDataHome(), ui::UserConfigHome());
 }
 
 } // namespace FileClasses

@@ -1,14 +1,18 @@
 #pragma once
 
 // The shell file classes of show files (".vsf"), show lists (".vsl") and HTML
-// presets: written on every orderly close of the editor into the registry's
-// HKEY_CLASSES_ROOT, and, for the desktop, as MIME types and desktop entries
-// in the user's own data folder (the editor edits a show; the player opens
-// and plays shows and show lists). Nothing outside the user's folders is
-// touched.
+// presets (".HTMLPreset"): written on every orderly close of the editor into
+// the registry's HKEY_CLASSES_ROOT, and for the desktop as MIME types, two
+// desktop entries and icons in the user's own folders. Opening a show edits
+// it; the editor's entry also offers to play it ("Vistelo abspielen") and to
+// make a random picture of it the wallpaper ("Zufälliges Hintergrundbild").
+// Opening a show list plays it. A preset has a type and an icon, but no
+// program that opens it, as in the registry's classes.
 
 #include <string>
 #include <vector>
+
+#include "platform/ui/ShellClasses.h"
 
 namespace FileClasses {
 
@@ -26,30 +30,29 @@ std::vector<TClassKey> ClassKeys(const std::string& EditorPath, const std::strin
 // the registration silently.
 void RegisterRegistryClasses(const std::string& EditorPath, const std::string& HomeDir);
 
-// The MIME types of shows and show lists.
 inline constexpr const char* ShowMimeType = "application/x-vistelo-show";
 inline constexpr const char* ShowListMimeType = "application/x-vistelo-list";
+inline constexpr const char* PresetMimeType = "application/x-vistelo-htmlpreset";
+inline constexpr const char* EditorEntry = "vistelo.desktop";
+inline constexpr const char* PlayerEntry = "vistelo-rollavin.desktop";
+// The MIME package's name below mime/packages.
+inline constexpr const char* MimePackage = "vistelo";
 
-// The user's data folder of the desktop ($XDG_DATA_HOME, else
-// ~/.local/share), with a trailing "/".
-std::string UserDataHome();
+std::vector<ui::TMimeType> MimeTypes();
+ui::TDesktopEntry EditorDesktopEntry(const std::string& EditorPath, const std::string& HomeDir);
+ui::TDesktopEntry PlayerDesktopEntry(const std::string& HomeDir);
+// The icons the build draws beside the programs, as a hicolor tree.
+std::string IconTheme(const std::string& HomeDir);
 
-// The files written into DataHome: the MIME package, the editor's desktop
-// entry and the player's.
-std::string MimePackageFile(const std::string& DataHome);
-std::string EditorDesktopFile(const std::string& DataHome);
-std::string PlayerDesktopFile(const std::string& DataHome);
+// Writes the MIME package, the two desktop entries and the icons into
+// DataHome, makes the editor the default of shows and the player the default
+// of show lists in ConfigHome's mimeapps.list where the user has no default
+// of their own, and brings the desktop's databases up to date. Failures are
+// silent, like those of the registry classes.
+void RegisterDesktopClasses(const std::string& EditorPath, const std::string& HomeDir, const std::string& DataHome,
+                            const std::string& ConfigHome);
 
-// Writes the MIME package and the two desktop entries into DataHome and runs
-// update-mime-database and update-desktop-database where they are installed.
-// Failures are silent, like those of the registry classes.
-void RegisterDesktopClasses(const std::string& EditorPath, const std::string& HomeDir, const std::string& DataHome);
-
-// Both: the registry classes and the desktop's.
+// Both: the registry classes and the desktop's, in the user's folders.
 void RegisterFileClasses(const std::string& EditorPath, const std::string& HomeDir);
-
-// A desktop entry's Exec argument: quoted, with the characters the format
-// reserves escaped.
-std::string QuoteExecArgument(const std::string& Argument);
 
 } // namespace FileClasses

@@ -140,13 +140,14 @@ inline ino_t Inode(const fs::path& file)
 }
 
 // The environment the editor starts in: the server's, with a registry and a
-// data folder inside the test's folder and no tip of the day at the start.
+// data and a configuration folder inside the test's folder and no tip of the day at the start.
 inline std::vector<std::string> EditorEnv(std::vector<std::string> serverEnv, const fs::path& folder)
 {
     serverEnv.push_back("ASAN_OPTIONS=detect_leaks=0");
     serverEnv.push_back("VISTELO_REGISTRY=" + (folder / "registry.reg").string());
     TurnTipsOff(folder / "registry.reg");
     serverEnv.push_back("XDG_DATA_HOME=" + (folder / "data").string());
+    serverEnv.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
     return serverEnv;
 }
 

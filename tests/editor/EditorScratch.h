@@ -23,6 +23,7 @@ public:
         std::filesystem::create_directories(folder_);
         Remember("VISTELO_REGISTRY", (folder_ / "registry.reg").string());
         Remember("XDG_DATA_HOME", (folder_ / "data").string());
+        Remember("XDG_CONFIG_HOME", (folder_ / "config").string());
         ui::SetLauncherForTests([this](const ui::TLaunch& launch) {
             Launches.push_back(launch);
             return true;
@@ -45,6 +46,7 @@ public:
 
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
     std::string DataHome() const { return (folder_ / "data").string() + "/"; }
+    std::string ConfigHome() const { return (folder_ / "config").string() + "/"; }
 
     std::vector<ui::TLaunch> Launches;
 

@@ -4,11 +4,14 @@
 #include "editor/app/FileClasses.h"
 #include "platform/rtl/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ShellClasses.h"
 #include "tests/editor/EditorScratch.h"
 #include "widgets/Parameters.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -104,39 +107,117 @@ TEST(FileClasses, RegistryClassesFollowTheTable)
     }
 }
 
-TEST(FileClasses, DesktopClassesGoIntoTheUsersDataFolder)
+namespace {
+
+// Output of a command, without its last line break.
+std::string Output(const std::string& command)
 {
-    EditorScratch scratch;
-    EXPECT_EQ(FileClasses::UserDataHome(), scratch.DataHome());
-    FileClasses::RegisterDesktopClasses("/opt/mein v/Vistelo", "/opt/mein v/", scratch.DataHome());
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
 
-    const std::string mime = ReadFile(FileClasses::MimePackageFile(scratch.DataHome()));
-    EXPECT_NE(mime.find("<mime-type type=\"application/x-vistelo-show\">"), std::string::npos);
-    EXPECT_NE(mime.find("<glob pattern=\"*.vsf\"/>"), std::string::npos);
-    EXPECT_NE(mime.find("<mime-type type=\"application/x-vistelo-list\">"), std::string::npos);
-    EXPECT_NE(mime.find("<glob pattern=\"*.vsl\"/>"), std::string::npos);
-
-    const std::string editor = ReadFile(FileClasses::EditorDesktopFile(scratch.DataHome()));
-    EXPECT_NE(editor.find("Exec=\"/opt/mein v/Vistelo\" %f\n"), std::string::npos) << editor;
-    EXPECT_NE(editor.find("MimeType=application/x-vistelo-show;\n"), std::string::npos);
-    const std::string player = ReadFile(FileClasses::PlayerDesktopFile(scratch.DataHome()));
-    EXPECT_NE(player.find("Exec=\"/opt/mein v/Rollavin\" %f\n"), std::string::npos) << player;
-    EXPECT_NE(player.find("MimeType=application/x-vistelo-show;application/x-vistelo-list;\n"), std::string::npos);
-
-    // The desktop's caches are brought up to date by the tools that are installed.
+// The desktop's tools the editor starts (the caches), run here to the end.
+void RunLaunches(const EditorScratch& scratch)
+{
     for (const ui::TLaunch& launch : scratch.Launches) {
-        ASSERT_EQ(launch.Arguments.size(), 2u);
-        const std::string tool = std::filesystem::path(launch.Arguments[0]).filename();
-        if (tool == "update-mime-database")
-            EXPECT_EQ(launch.Arguments[1], scratch.DataHome() + "mime");
-        else
-            EXPECT_EQ(launch.Arguments,
-                      (std::vector<std::string>{launch.Arguments[0], scratch.DataHome() + "applications"}));
+        std::string command;
+        for (const std::string& argument : launch.Arguments)
+            command += "'" + argument + "' ";
+        ASSERT_EQ(std::system((command + ">/dev/null 2>&1").c_str()), 0) << command;
     }
 }
 
-TEST(FileClasses, ExecArgumentsAreQuotedAndEscaped)
+// What xdg-mime names as the default of a type, on a desktop it knows
+// nothing special of, for the scratch folders.
+std::string DefaultOf(const std::string& mimeType)
 {
-    EXPECT_EQ(FileClasses::QuoteExecArgument("/opt/v/Vistelo"), "\"/opt/v/Vistelo\"");
-    EXPECT_EQ(FileClasses::QuoteExecArgument("/a \"b\"/$c`d\\e"), "\"/a \\\"b\\\"/\\$c\\`d\\\\e\"");
+    return Output("env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID "
+                  "XDG_DATA_DIRS=/usr/share xdg-mime query default " +
+                  mimeType);
+}
+
+bool Installed(const char* program) { return Output(std::string("command -v ") + program).find('/') == 0; }
+
+const std::string ProgramFolder = std::string(VISTELO_BIN_DIR_PATH) + "/";
+
+} // namespace
+
+TEST(FileClasses, ShowsOpenInTheEditorAndListsInThePlayer)
+{
+    if (!Installed("xdg-mime") || !Installed("desktop-file-validate") || !Installed("update-mime-database"))
+        GTEST_SKIP() << "xdg-utils, desktop-file-utils or shared-mime-info is missing (scripts/install-deps.sh)";
+    EditorScratch scratch;
+    // The desktop checks that the programs of a default exist.
+    const std::string program = VISTELO_PROGRAM;
+    FileClasses::RegisterDesktopClasses(program, ProgramFolder, scratch.DataHome(), scratch.ConfigHome());
+    RunLaunches(scratch);
+
+    EXPECT_EQ(DefaultOf("application/x-vistelo-show"), "vistelo.desktop");
+    EXPECT_EQ(DefaultOf("application/x-vistelo-list"), "vistelo-rollavin.desktop");
+    EXPECT_EQ(DefaultOf("application/x-vistelo-htmlpreset"), "") << "nothing opens a preset";
+
+    const std::string editor = ui::DesktopEntryFile(scratch.DataHome(), "vistelo.desktop");
+    const std::string player = ui::DesktopEntryFile(scratch.DataHome(), "vistelo-rollavin.desktop");
+    for (const std::string& entry : {editor, player})
+        EXPECT_EQ(Output("desktop-file-validate '" + entry + "'"), "") << ReadFile(entry);
+    // The editor's entry opens the show and offers playing it and a wallpaper of it.
+    const std::string text = ReadFile(editor);
+    const std::string rollavin = ProgramFolder + "Rollavin";
+    for (const std::string& line :
+         {"Exec=" + program + " %f\n", std::string("Actions=Abspielen;Hintergrundbild;\n"),
+          "[Desktop Action Abspielen]\nName=Vistelo abspielen\nExec=" + rollavin + " %f\n",
+          "[Desktop Action Hintergrundbild]\nName=Zufälliges Hintergrundbild\nExec=" + program + " -b%f\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+    EXPECT_NE(ReadFile(player).find("Exec=" + rollavin + " %f\n"), std::string::npos);
+
+    // The shared MIME database knows the three types by their globs and names.
+    const std::string globs = ReadFile(scratch.DataHome() + "mime/globs2");
+    for (const char* glob : {"application/x-vistelo-show:*.vsf", "application/x-vistelo-list:*.vsl",
+                             "application/x-vistelo-htmlpreset:*.htmlpreset"})
+        EXPECT_NE(globs.find(glob), std::string::npos) << glob << "\nin\n" << globs;
+    EXPECT_NE(ReadFile(scratch.DataHome() + "mime/application/x-vistelo-htmlpreset.xml").find("HTML-Einstellungen"),
+              std::string::npos);
+
+    // Every icon the entries and types name is in the user's hicolor theme,
+    // a picture of its size with a transparent ground.
+    const std::string theme = scratch.DataHome() + "icons/hicolor/";
+    for (const char* icon : {"apps/vistelo", "apps/vistelo-rollavin", "mimetypes/application-x-vistelo-show",
+                             "mimetypes/application-x-vistelo-list", "mimetypes/application-x-vistelo-htmlpreset"})
+        for (int size : {16, 48, 128}) {
+            const std::string file = theme + std::to_string(size) + "x" + std::to_string(size) + "/" + icon + ".png";
+            EXPECT_EQ(Output("identify -format '%w %h' '" + file + "'"),
+                      std::to_string(size) + " " + std::to_string(size))
+                << file;
+            EXPECT_EQ(Output("convert '" + file + "' -format '%[fx:p{0,0}.a]' info:"), "0") << file;
+        }
+}
+
+TEST(FileClasses, AUsersOwnDefaultIsKept)
+{
+    if (!Installed("xdg-mime"))
+        GTEST_SKIP() << "xdg-utils is missing (scripts/install-deps.sh)";
+    EditorScratch scratch;
+    std::filesystem::create_directories(scratch.ConfigHome());
+    std::filesystem::create_directories(scratch.DataHome() + "applications");
+    std::ofstream(scratch.DataHome() + "applications/mein-editor.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Mein Editor\nExec=/bin/true %f\n";
+    const std::string list = scratch.ConfigHome() + "mimeapps.list";
+    std::ofstream(list) << "[Added Associations]\nimage/png=viewer.desktop;\n\n"
+                           "[Default Applications]\napplication/x-vistelo-show=mein-editor.desktop;\n";
+    FileClasses::RegisterDesktopClasses("/opt/v/Vistelo", ProgramFolder, scratch.DataHome(), scratch.ConfigHome());
+
+    EXPECT_EQ(DefaultOf("application/x-vistelo-show"), "mein-editor.desktop");
+    EXPECT_EQ(DefaultOf("application/x-vistelo-list"), "vistelo-rollavin.desktop");
+    EXPECT_EQ(ReadFile(list),
+              "[Added Associations]\nimage/png=viewer.desktop;\n\n"
+              "[Default Applications]\napplication/x-vistelo-show=mein-editor.desktop;\n"
+              "application/x-vistelo-list=vistelo-rollavin.desktop;\n");
 }
