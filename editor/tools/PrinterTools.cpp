@@ -15,10 +15,11 @@ TPrinterTool::TPrinterTool() { ReadPrinterMetrics(); }
 
 void TPrinterTool::ReadPrinterMetrics()
 {
-    if (!PrinterTools::PrinterInstalled())
-        throw ENoPrinterException();
+    PrinterTools::ChoosePrinter();
     TPrinter& printer = *Printer();
-    PrinterName = printer.OutputFileName.empty() ? printer.PrinterName() : printer.OutputFileName;
+    PrinterName = !printer.OutputFileName.empty() ? printer.OutputFileName
+        : printer.PrinterIndex() >= 0             ? printer.PrinterName()
+                                                  : PrinterTools::PdfOutputName;
     DpiX = printer.GetDeviceCaps(LOGPIXELSX);
     DpiY = printer.GetDeviceCaps(LOGPIXELSY);
     Units::SetDeviceResolution(DpiX, DpiY);
@@ -30,6 +31,9 @@ void TPrinterTool::ReadPrinterMetrics()
     TopOffset = Units::PixelToMmY(printer.GetDeviceCaps(PHYSICALOFFSETY));
     RightOffset = PaperWidth - (PrintableWidth + LeftOffset);
     BottomOffset = PaperHeight - (PrintableHeight + TopOffset);
+    // A printer that describes no page cannot be printed on.
+    if (PaperWidth <= 0 || PaperHeight <= 0)
+        throw ENoPrinterException();
 }
 
 void TPrinterTool::SetupPrinter()
@@ -41,17 +45,14 @@ void TPrinterTool::SetupPrinter()
 
 namespace PrinterTools {
 
-bool PrinterInstalled()
+void ChoosePrinter()
 {
     TPrinter& printer = *Printer();
     if (!printer.OutputFileName.empty())
-        return true;
+        return;
     printer.Refresh();
-    if (printer.Printers().Count() == 0)
-        return false;
-    if (printer.PrinterIndex() < 0)
+    if (printer.Printers().Count() > 0 && printer.PrinterIndex() < 0)
         printer.SetPrinterIndex(0);
-    return printer.CanPrint();
 }
 
 std::unique_ptr<TSmoothBitmap> MakeTrueColorBitmap(TGraphic& graphic)

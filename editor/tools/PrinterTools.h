@@ -24,7 +24,7 @@ public:
 class TPrinterTool : public TObject, public TPageMetrics {
     DECLARE_CLASS(TPrinterTool, TObject)
 public:
-    // Reads the metrics; ENoPrinterException without a printer.
+    // Reads the metrics; ENoPrinterException when the printer describes no page.
     TPrinterTool();
 
     std::string PrinterName;
@@ -37,8 +37,11 @@ public:
 
 namespace PrinterTools {
 
-// True when there is something to print to: a print queue or a PDF file.
-bool PrinterInstalled();
+// Brings the printer's queues up to date and chooses the first where none
+// is chosen. Without a queue a picture is printed into a PDF file, which
+// the print dialog asks for; until then the printer edit shows this name.
+void ChoosePrinter();
+inline constexpr const char* PdfOutputName = "PDF-Datei";
 
 // A new 24-bit bitmap of the graphic's size with the graphic drawn on it.
 std::unique_ptr<TSmoothBitmap> MakeTrueColorBitmap(TGraphic& graphic);

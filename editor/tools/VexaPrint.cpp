@@ -15,8 +15,7 @@ bool TVexaPrinter::Execute()
 {
     std::unique_ptr<TVexaPrintForm> form;
     try {
-        if (PrinterTools::PrinterInstalled())
-            form = std::make_unique<TVexaPrintForm>(nullptr);
+        form = std::make_unique<TVexaPrintForm>(nullptr);
     } catch (const ENoPrinterException&) {
     }
     if (!form) {

@@ -24,7 +24,8 @@ public:
     TPicture& Picture() { return *picture_; }
 
     // Opens the print window on the picture; false (after a message) when
-    // there is no printer.
+    // the printer describes no page. Without a print queue the picture is
+    // printed into a PDF file.
     bool Execute();
 
 private:

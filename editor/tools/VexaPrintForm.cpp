@@ -136,9 +136,10 @@ void TVexaPrintForm::BuildFormatGroup()
 
 void TVexaPrintForm::BuildButtons()
 {
-    PrintButton = AddButton(this, "&Drucken", 386, 300);
+    // Wide enough for "Drucker einrichten" in the desktop's font.
+    PrintButton = AddButton(this, "&Drucken", 386, 300, 136);
     PrintButton->OnClick = [this](TObject*) { Print(); };
-    SetupButton = AddButton(this, "Drucker &einrichten", 386, 332);
+    SetupButton = AddButton(this, "Drucker &einrichten", 386, 332, 136);
     SetupButton->OnClick = [this](TObject*) {
         tool_->SetupPrinter();
         UpdatePageInfo();

@@ -39,7 +39,7 @@ inline constexpr const char* CannotLoadPicture = "Fehler beim Laden des Bildes!"
 class TVexaPrintForm : public TForm {
     DECLARE_CLASS(TVexaPrintForm, TForm)
 public:
-    // Reads the printer's metrics: ENoPrinterException without a printer.
+    // Reads the printer's metrics: ENoPrinterException when it describes no page.
     explicit TVexaPrintForm(TComponent* AOwner);
     ~TVexaPrintForm() override;
 

@@ -356,6 +356,23 @@ bool ChoosePrinter(TPrinter& printer, const std::string& name)
     return true;
 }
 
+// Where no print queue exists the document goes into a PDF file that the
+// user names in a save window; one copy, as a file holds one.
+ui::TDialogAnswer AskForPdfFile(const std::string& previous)
+{
+    TSaveDialog dialog(nullptr);
+    dialog.Title = PdfFileTitle;
+    dialog.Filter = "PDF-Dateien|*.pdf|Alle Dateien|*.*";
+    dialog.DefaultExt = "pdf";
+    dialog.Options.Include(ofOverwritePrompt);
+    dialog.FileName = previous;
+    if (!previous.empty())
+        dialog.InitialDir = rtl::ExtractFileDir(previous);
+    if (!dialog.Execute())
+        return {IDCANCEL, {}};
+    return {IDOK, "\n1\n" + dialog.FileName};
+}
+
 const char* OrientationName(TPrinterOrientation orientation)
 {
     return orientation == poLandscape ? "Querformat" : "Hochformat";
@@ -372,6 +389,9 @@ bool TPrintDialog::Execute()
                                          printer.PrinterName() + "\n" + std::to_string(Copies) + "\n" +
                                              printer.OutputFileName);
     ui::TDialogAnswer answer = ui::RunDialog(request, [&]() -> ui::TDialogAnswer {
+        printer.Refresh();
+        if (printer.Printers().Count() == 0)
+            return AskForPdfFile(printer.OutputFileName);
         int copies = Copies;
         if (!ui::ShowNativePrintDialog(printer, copies))
             return {IDCANCEL, {}};

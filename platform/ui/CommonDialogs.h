@@ -159,7 +159,9 @@ private:
 };
 
 // Chooses the printer (or a PDF file) and the number of copies; the
-// program prints the copies itself.
+// program prints the copies itself. Where no print queue exists, the window
+// is a save window for the PDF file (PdfFileTitle), and one copy.
+inline constexpr const char* PdfFileTitle = "Drucken in eine PDF-Datei";
 class TPrintDialog : public TCommonDialog {
     DECLARE_CLASS(TPrintDialog, TCommonDialog)
 public:

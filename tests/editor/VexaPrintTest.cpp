@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "core/Setup.h"
 #include "core/SmoothBitmap.h"
 #include "core/VisteloNPics.h"
+#include "editor/app/PicInfoTools.h"
 #include "editor/app/ToolHooks.h"
 #include "editor/tools/PrintLayout.h"
 #include "editor/tools/PrinterTools.h"
@@ -23,6 +25,9 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Printers.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/PdfPages.h"
+#include "tests/support/PrivateCups.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/UiFixture.h"
 
 namespace {
@@ -63,33 +68,22 @@ std::string Output(const std::string& command)
     return out;
 }
 
-// A page of a PDF rendered at 72 dpi: one pixel per point.
-struct TRendered {
-    int Width = 0;
-    int Height = 0;
-    std::string Rgb;
-    bool Red(int x, int y) const
-    {
-        const auto* p = reinterpret_cast<const unsigned char*>(Rgb.data()) +
-            (static_cast<std::size_t>(y) * Width + x) * 3;
-        return p[0] > 200 && p[1] < 60 && p[2] < 60;
-    }
-};
-
-TRendered RenderFirstPage(const std::string& pdf)
+// The picture fills the rectangle inside the margins of the paper.
+void ExpectPictureInItsMargins(const std::string& pdf, const TPageMargins& m, const TPageMetrics& page)
 {
-    const std::string base = pdf + ".page";
-    Output("pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf + "' '" + base + "'");
-    std::ifstream in(base + ".ppm", std::ios::binary);
-    TRendered page;
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> page.Width >> page.Height >> maxValue;
-    in.get();
-    page.Rgb.resize(static_cast<std::size_t>(page.Width) * page.Height * 3);
-    in.read(page.Rgb.data(), static_cast<std::streamsize>(page.Rgb.size()));
-    std::filesystem::remove(base + ".ppm");
-    return page;
+    const pdf_pages::TRedBox box = pdf_pages::RedBoxOnFirstPage(pdf);
+    const double pt = 72 / 25.4;
+    EXPECT_NEAR(box.PageWidth, page.PaperWidth * pt, 1.5) << "the page is the printer's paper";
+    EXPECT_NEAR(box.Left, m.Left * 10 * pt, 2);
+    EXPECT_NEAR(box.Right, (page.PaperWidth - m.Right * 10) * pt, 2);
+    EXPECT_NEAR(box.Top, m.Top * 10 * pt, 2);
+    EXPECT_NEAR(box.Bottom, (page.PaperHeight - m.Bottom * 10) * pt, 2);
+}
+
+void FillRed(TBitmap& bitmap)
+{
+    bitmap.Canvas().Brush.Color = clRed;
+    bitmap.Canvas().FillRect(Rect(0, 0, bitmap.Width(), bitmap.Height()));
 }
 
 // A picture that cannot be drawn.
@@ -237,23 +231,7 @@ TEST_F(VexaPrintTest, CopiesPrintAsPagesWithThePictureInItsMargins)
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 3) << info;
 
-    const TRendered rendered = RenderFirstPage(pdf);
-    ASSERT_GT(rendered.Width, 0);
-    EXPECT_NEAR(rendered.Width, page.PaperWidth * 72 / 25.4, 1.5);
-    int left = rendered.Width, right = -1, top = rendered.Height, bottom = -1;
-    for (int y = 0; y < rendered.Height; ++y)
-        for (int x = 0; x < rendered.Width; ++x)
-            if (rendered.Red(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    const double pt = 72 / 25.4;
-    EXPECT_NEAR(left, m.Left * 10 * pt, 2);
-    EXPECT_NEAR(right + 1, (page.PaperWidth - m.Right * 10) * pt, 2);
-    EXPECT_NEAR(top, m.Top * 10 * pt, 2);
-    EXPECT_NEAR(bottom + 1, (page.PaperHeight - m.Bottom * 10) * pt, 2);
+    ExpectPictureInItsMargins(pdf, m, page);
     for (const auto& record : ui::RecordedDialogs())
         EXPECT_NE(record.Request.Kind, "MessageDlg") << record.Request.Text;
 }
@@ -352,17 +330,93 @@ TEST_F(VexaPrintTest, TypedMarginsAreCheckedAndRestored)
     EXPECT_TRUE(form.PreviewTimer->Enabled()) << "the preview follows 400 ms after the last change";
 }
 
-TEST_F(VexaPrintTest, WithoutAPrinterTheComponentSaysSo)
+// The picture list's print: the entry's picture is loaded from its file and
+// printed with the window's margins around it. Without a print queue the
+// window offers a PDF file, which the print dialog names.
+TEST_F(VexaPrintTest, AListEntryIsPrintedInsideTheMarginsOfItsPage)
 {
+    TBitmap red(300, 150);
+    FillRed(red);
+    const std::string picture = (folder / "Rot.bmp").string();
+    red.SaveToFile(picture);
+    const std::string savedShow = Setup::VisteloFilename;
+    Setup::VisteloFilename = (folder / "Schau.vsf").string();
+    TPicInfoObject entry;
+    entry.FileName = "Rot.bmp";
+
     Printer()->OutputFileName.clear();
     Printer()->Refresh();
-    if (Printer()->Printers().Count() > 0)
-        GTEST_SKIP() << "this machine has a print queue";
-    TVexaPrinter printer(nullptr);
-    ui::ClearRecordedDialogs();
-    EXPECT_FALSE(printer.Execute());
-    ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
-    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
-              "Die Druckdialogbox kann nicht aufgerufen werden, da kein Druckertreiber installiert ist.");
-    EXPECT_THROW(TPrinterTool(), ENoPrinterException);
+    const bool noQueue = Printer()->Printers().Count() == 0;
+    TPageMargins margins;
+    TPageMetrics page;
+    std::string shownPrinter;
+    LaterOnModalForm<TVexaPrintForm>([&](TVexaPrintForm& form) {
+        shownPrinter = form.PrinterEdit->Text();
+        margins = form.Margins();
+        page = form.Tool();
+        ui::ScriptAnswer(IDOK, "\n1\n" + pdf);
+        form.Print();
+        form.Close();
+    });
+    PicInfoTools::PrintPicture(entry, nullptr);
+    Setup::VisteloFilename = savedShow;
+
+    if (noQueue) {
+        EXPECT_EQ(shownPrinter, "PDF-Datei") << "without a queue the window prints into a PDF file";
+    }
+    for (const auto& record : ui::RecordedDialogs())
+        EXPECT_NE(record.Request.Kind, "MessageDlg") << record.Request.Text;
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_NEAR(margins.Left, 2.5, 1e-9) << "the window starts with its own margins";
+    ExpectPictureInItsMargins(pdf, margins, page);
+}
+
+namespace {
+
+// The printer object made in the test finds the queues of the test's own
+// scheduler.
+class PrintQueueTest : public UiTest {
+protected:
+    void TearDown() override
+    {
+        delete SetPrinter(nullptr);
+        Units::ResetScreenResolution();
+        UiTest::TearDown();
+    }
+};
+
+} // namespace
+
+// With a print queue the picture goes to it: a scheduler of the test's own
+// receives the job and its PDF printer driver makes the page.
+TEST_F(PrintQueueTest, APrintQueueReceivesThePicture)
+{
+    const cups_test::TPrivateCups cups("VisteloTest");
+    if (!cups.Started())
+        GTEST_SKIP() << cups.Reason();
+    const testenv::TScopedVariable server("CUPS_SERVER", cups.Socket());
+    const std::unique_ptr<TPrinter> previous(SetPrinter(nullptr));
+    if (previous)
+        GTEST_SKIP() << "this process asked the print system before, which then keeps its first server; "
+                        "run the test alone (as ctest does)";
+    ASSERT_GE(Printer()->Printers().IndexOf("VisteloTest"), 0) << "the queue is not listed";
+
+    TPicture picture;
+    TBitmap red(200, 300);
+    FillRed(red);
+    picture.Assign(&red);
+    {
+        TVexaPrintForm form(nullptr);
+        form.Picture = &picture;
+        EXPECT_EQ(form.PrinterEdit->Text(), "VisteloTest");
+        ui::ScriptAnswer(IDOK, "VisteloTest\n1\n");
+        form.Print();
+        for (const auto& record : ui::RecordedDialogs())
+            EXPECT_NE(record.Request.Kind, "MessageDlg") << record.Request.Text;
+
+        const std::filesystem::path output = cups_test::TPrivateCups::Output("VexaPrint-Dokument", cups.FirstJob());
+        ASSERT_TRUE(cups.WaitForJob(output)) << "no page from the queue\n" << cups.Log();
+        ExpectPictureInItsMargins(output.string(), form.Margins(), form.Tool());
+        std::filesystem::remove(output);
+    }
 }

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <atomic>
 
@@ -36,6 +39,18 @@ std::function<void(bool)>& StateHandler()
 
 bool virtualTime = false;
 
+// The toolkit's own windows (the file, print and page set-up windows) speak
+// German like everything else, whatever the desktop's language.
+void TranslateToolkitWindows()
+{
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 void SetVirtualTimeForTests(bool on) { virtualTime = on; }
@@ -50,6 +65,7 @@ void EnsurePlatform()
     new QApplication(argc, argv); // lives until the process ends
     rtl::StartTrace::Mark("toolkit connected");
     QApplication::setQuitOnLastWindowClosed(false);
+    TranslateToolkitWindows();
     WatchKeyPresses();
     rtl::SetMainThreadWakeup(WakeUp);
     SetPostWakeup(WakeUp);
