@@ -391,7 +391,7 @@ protected:
 // receives the job and its PDF printer driver makes the page.
 TEST_F(PrintQueueTest, APrintQueueReceivesThePicture)
 {
-    const cups_test::TPrivateCups cups("VisteloTest");
+    cups_test::TPrivateCups cups("VisteloTest");
     if (!cups.Started())
         GTEST_SKIP() << cups.Reason();
     const testenv::TScopedVariable server("CUPS_SERVER", cups.Socket());
@@ -417,6 +417,5 @@ TEST_F(PrintQueueTest, APrintQueueReceivesThePicture)
         const std::filesystem::path output = cups_test::TPrivateCups::Output("VexaPrint-Dokument", cups.FirstJob());
         ASSERT_TRUE(cups.WaitForJob(output)) << "no page from the queue\n" << cups.Log();
         ExpectPictureInItsMargins(output.string(), form.Margins(), form.Tool());
-        std::filesystem::remove(output);
     }
 }

@@ -45,6 +45,7 @@ public:
             reason_ = "cups or printer-driver-cups-pdf is not installed (scripts/install-deps.sh)";
             return;
         }
+        outputFolderExisted_ = fs::exists(OutputFolder());
         folder_ = fs::temp_directory_path() / ("vistelo-cups-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         for (const char* sub : {"spool", "cache", "state", "log", "ppd", "tmp"})
@@ -75,6 +76,10 @@ public:
             ::waitpid(scheduler_, &status, 0);
         }
         std::error_code ignored;
+        for (const fs::path& output : outputs_)
+            fs::remove(output, ignored);
+        if (!outputFolderExisted_)
+            fs::remove(OutputFolder(), ignored); // only when empty
         if (!folder_.empty())
             fs::remove_all(folder_, ignored);
     }
@@ -86,17 +91,24 @@ public:
     std::string Socket() const { return (folder_ / "cups.sock").string(); }
     int FirstJob() const { return firstJob_; }
 
-    // The PDF file the backend writes for a job of that title and number,
-    // in the job owner's ~/PDF.
-    static fs::path Output(const std::string& title, int job)
+    // The folder the backend writes into: the job owner's ~/PDF.
+    static fs::path OutputFolder()
     {
         const passwd* user = ::getpwuid(::geteuid());
-        return fs::path(user ? user->pw_dir : "/root") / "PDF" / (title + "-job_" + std::to_string(job) + ".pdf");
+        return fs::path(user ? user->pw_dir : "/root") / "PDF";
     }
 
-    // Waits until the file exists and the queue has finished the job.
-    bool WaitForJob(const fs::path& output) const
+    // The PDF file the backend writes for a job of that title and number.
+    static fs::path Output(const std::string& title, int job)
     {
+        return OutputFolder() / (title + "-job_" + std::to_string(job) + ".pdf");
+    }
+
+    // Waits until the file exists and the queue has finished the job. The
+    // file goes with the object (and the folder, when the backend made it).
+    bool WaitForJob(const fs::path& output)
+    {
+        outputs_.push_back(output);
         return WaitUntil([&] {
             return fs::exists(output) &&
                 Run("lpstat -h '" + Socket() + "' -W not-completed -o '" + queue_ + "' | grep -q .") != 0;
@@ -155,6 +167,8 @@ private:
     fs::path folder_;
     int firstJob_ = 0;
     pid_t scheduler_ = 0;
+    bool outputFolderExisted_ = true;
+    std::vector<fs::path> outputs_;
     bool started_ = false;
     std::string reason_;
 };
