@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/CanvasText.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 
@@ -92,6 +93,9 @@ std::unique_ptr<TFont> CreateRotatedFont(const TFont& Font, int Angle)
 {
     auto rotated = std::make_unique<TFont>();
     rotated->Assign(Font);
+    // "Default" names no face: it stands for the face a new font gets.
+    if (rtl::AnsiSameText(Font.Name(), "Default"))
+        rotated->SetName(TFont().Name());
     rotated->SetOrientation(Angle * 10);
     return rotated;
 }

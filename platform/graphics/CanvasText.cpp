@@ -1,14 +1,18 @@
 #include "platform/graphics/CanvasText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace gfx {
+
+int EscapementOf(const TFont& font) { return ((font.Orientation() % 3600) + 3600) % 3600; }
 
 std::shared_ptr<FontInstance> FontOf(const TFont& font)
 {
     const TFontStyles style = font.Style();
-    return AcquireFont(
-        {font.Name(), font.Height(), style.Contains(fsBold), style.Contains(fsItalic), font.Pitch() == fpFixed});
+    return AcquireFont({font.Name(), font.Height(), style.Contains(fsBold), style.Contains(fsItalic),
+                        font.Pitch() == fpFixed, EscapementOf(font)});
 }
 
 TTextMetric GetTextMetrics(TCanvas& canvas) { return FontOf(canvas.Font)->Metrics(); }
@@ -248,12 +252,24 @@ void PaintMask(TCanvas& canvas, int x, int y, const std::uint8_t* mask, int widt
     canvas.DrawGlyphMask(area.Left, area.Top, first, area.Width(), area.Height(), stride, color);
 }
 
+// The part of an area that can be drawn: inside the clip rectangle when one
+// is given, and inside the canvas's clipping.
+TRect VisiblePart(TCanvas& canvas, const TRect& area, const TRect* clip)
+{
+    TRect visible = gfx::IntersectRect(area, canvas.ClipRect());
+    return clip ? gfx::IntersectRect(visible, *clip) : visible;
+}
+
+// Only the visible part gets a mask, however long the bar.
 void PaintBar(TCanvas& canvas, int x, int y, int width, int height, TColor color, const TRect* clip)
 {
     if (width <= 0 || height <= 0)
         return;
-    const std::vector<std::uint8_t> solid(static_cast<size_t>(width) * height, 255);
-    PaintMask(canvas, x, y, solid.data(), width, height, width, color, clip);
+    const TRect part = VisiblePart(canvas, {x, y, x + width, y + height}, clip);
+    if (part.IsEmpty())
+        return;
+    const std::vector<std::uint8_t> solid(static_cast<size_t>(part.Width()) * part.Height(), 255);
+    PaintMask(canvas, part.Left, part.Top, solid.data(), part.Width(), part.Height(), part.Width(), color, nullptr);
 }
 
 // The text background: the brush colour, solid, unless the brush is clear.
@@ -272,21 +288,145 @@ void FillBackground(TCanvas& canvas, TRect box, const TRect* clip)
     canvas.Brush = saved;
 }
 
+// The pen after character i: moved by the caller's advance when one is
+// given for it, else by the glyph's own.
+int NextPen(const LineMeasure& measure, int pen, char32_t code, const std::vector<int>* advances, size_t i)
+{
+    if (advances && i < advances->size())
+        return pen + (*advances)[i];
+    return measure.Advance(pen, code);
+}
+
+int LineWidth(const LineMeasure& measure, const TextLine& line, const std::vector<int>* advances)
+{
+    int pen = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+        pen = NextPen(measure, pen, line[i].Code, advances, i);
+    return pen;
+}
+
+// A turned text cell: text coordinates (u along the baseline, v down from
+// the cell's top) around the reference point (x, y), the cell's top-left,
+// turned counter-clockwise as the font's escapement says. Right angles use
+// exact factors, so a quarter turn moves whole pixels.
+class TurnedFrame {
+public:
+    TurnedFrame(int x, int y, int escapement) : x_(x), y_(y)
+    {
+        switch (escapement) {
+        case 0: c_ = 1; break;
+        case 900: s_ = 1; break;
+        case 1800: c_ = -1; break;
+        case 2700: s_ = -1; break;
+        default:
+            c_ = std::cos(escapement * std::numbers::pi / 1800.0);
+            s_ = std::sin(escapement * std::numbers::pi / 1800.0);
+        }
+    }
+
+    TPoint PixelAt(double u, double v) const
+    {
+        return {static_cast<int>(std::lround(x_ + u * c_ + v * s_)),
+                static_cast<int>(std::lround(y_ - u * s_ + v * c_))};
+    }
+
+    // Paints the text-space box [u0, u1) x [v0, v1): the pixels whose centre
+    // lies inside it once turned.
+    void PaintBox(TCanvas& canvas, double u0, double v0, double u1, double v1, TColor color, const TRect* clip) const
+    {
+        if (u1 <= u0 || v1 <= v0)
+            return;
+        double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+        for (double u : {u0, u1})
+            for (double v : {v0, v1}) {
+                const double px = x_ + u * c_ + v * s_, py = y_ - u * s_ + v * c_;
+                left = std::min(left, px), right = std::max(right, px);
+                top = std::min(top, py), bottom = std::max(bottom, py);
+            }
+        const auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+        const TRect part = VisiblePart(
+            canvas,
+            {pixel(std::floor(left)), pixel(std::floor(top)), pixel(std::ceil(right)), pixel(std::ceil(bottom))}, clip);
+        if (part.IsEmpty())
+            return;
+        const int bx = part.Left, by = part.Top, bw = part.Width(), bh = part.Height();
+        std::vector<std::uint8_t> mask(static_cast<size_t>(bw) * bh, 0);
+        for (int row = 0; row < bh; ++row)
+            for (int col = 0; col < bw; ++col) {
+                const double dx = bx + col + 0.5 - x_, dy = by + row + 0.5 - y_;
+                const double u = dx * c_ - dy * s_, v = dx * s_ + dy * c_;
+                if (u >= u0 && u < u1 && v >= v0 && v < v1)
+                    mask[static_cast<size_t>(row) * bw + col] = 255;
+            }
+        PaintMask(canvas, bx, by, mask.data(), bw, bh, bw, color, nullptr);
+    }
+
+private:
+    double x_;
+    double y_;
+    double c_ = 0;
+    double s_ = 0;
+};
+
+void FillTurnedBackground(TCanvas& canvas, const TurnedFrame& frame, int width, int height, const TRect* clip)
+{
+    if (canvas.Brush.Style != bsClear)
+        frame.PaintBox(canvas, 0, 0, width, height, canvas.Brush.Color, clip);
+}
+
+// The turned form of DrawLine: the pen moves along the turned baseline by
+// the level advances, so a turned run measures what the level run does.
+int DrawTurnedLine(TCanvas& canvas, FontInstance& font, const LineMeasure& measure, const TextLine& line,
+                   const TurnedFrame& frame, const TRect* clip, const std::vector<int>* advances)
+{
+    const TColor color = canvas.Font.Color();
+    const int ascent = font.Metrics().tmAscent;
+    const gfx::LineDecoration underline = font.Underline();
+    int pen = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const TextChar& c = line[i];
+        const int next = NextPen(measure, pen, c.Code, advances, i);
+        if (!measure.IsTabStop(c.Code)) {
+            const std::shared_ptr<const gfx::Glyph> glyph = font.GlyphOf(c.Code);
+            const TPoint origin = frame.PixelAt(pen, ascent);
+            if (!glyph->Mask.empty())
+                PaintMask(canvas, origin.X + glyph->Left, origin.Y - glyph->Top, glyph->Mask.data(), glyph->Width,
+                          glyph->Rows, glyph->Width, color, clip);
+        }
+        if (c.Prefixed)
+            frame.PaintBox(canvas, pen, ascent + underline.Offset, next,
+                           ascent + underline.Offset + underline.Thickness, color, clip);
+        pen = next;
+    }
+    const TFontStyles style = canvas.Font.Style();
+    if (style.Contains(fsUnderline))
+        frame.PaintBox(canvas, 0, ascent + underline.Offset, pen, ascent + underline.Offset + underline.Thickness,
+                       color, clip);
+    if (style.Contains(fsStrikeOut)) {
+        const gfx::LineDecoration strike = font.StrikeOut();
+        frame.PaintBox(canvas, 0, ascent + strike.Offset, pen, ascent + strike.Offset + strike.Thickness, color, clip);
+    }
+    return pen;
+}
+
 // Draws one line with its top-left at (x, y); returns the pen's end.
 int DrawLine(TCanvas& canvas, FontInstance& font, const LineMeasure& measure, const TextLine& line, int x, int y,
-             const TRect* clip)
+             const TRect* clip, const std::vector<int>* advances = nullptr)
 {
+    if (const int escapement = gfx::EscapementOf(canvas.Font); escapement != 0)
+        return x + DrawTurnedLine(canvas, font, measure, line, TurnedFrame(x, y, escapement), clip, advances);
     const TColor color = canvas.Font.Color();
     const int baseline = y + font.Metrics().tmAscent;
     const gfx::LineDecoration underline = font.Underline();
     int pen = x;
-    for (const TextChar& c : line) {
-        const int next = measure.Advance(pen, c.Code);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const TextChar& c = line[i];
+        const int next = NextPen(measure, pen, c.Code, advances, i);
         if (!measure.IsTabStop(c.Code)) {
-            const gfx::Glyph& glyph = font.GlyphOf(c.Code);
-            if (!glyph.Mask.empty())
-                PaintMask(canvas, pen + glyph.Left, baseline - glyph.Top, glyph.Mask.data(), glyph.Width, glyph.Rows,
-                          glyph.Width, color, clip);
+            const std::shared_ptr<const gfx::Glyph> glyph = font.GlyphOf(c.Code);
+            if (!glyph->Mask.empty())
+                PaintMask(canvas, pen + glyph->Left, baseline - glyph->Top, glyph->Mask.data(), glyph->Width,
+                          glyph->Rows, glyph->Width, color, clip);
         }
         if (c.Prefixed)
             PaintBar(canvas, pen, baseline + underline.Offset, next - pen, underline.Thickness, color, clip);
@@ -300,6 +440,15 @@ int DrawLine(TCanvas& canvas, FontInstance& font, const LineMeasure& measure, co
         PaintBar(canvas, x, baseline + strike.Offset, pen - x, strike.Thickness, color, clip);
     }
     return pen;
+}
+
+// The background of one line's cell, turned with the font.
+void FillLineBackground(TCanvas& canvas, int x, int y, int width, int height, const TRect* clip)
+{
+    if (const int escapement = gfx::EscapementOf(canvas.Font); escapement != 0)
+        FillTurnedBackground(canvas, TurnedFrame(x, y, escapement), width, height, clip);
+    else
+        FillBackground(canvas, {x, y, x + width, y + height}, clip);
 }
 
 int AlignedLeft(const TRect& rect, int lineWidth, unsigned flags)
@@ -319,7 +468,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     const LineMeasure measure(*font, false);
     const TextLine line = PlainText(text);
     const int width = measure.Width(line);
-    FillBackground(*this, {x, y, x + width, y + font->Metrics().tmHeight}, nullptr);
+    FillLineBackground(*this, x, y, width, font->Metrics().tmHeight, nullptr);
     DrawLine(*this, *font, measure, line, x, y, nullptr);
     SetPenPos({x + width, y});
 }
@@ -342,6 +491,22 @@ int TCanvas::TextWidth(const std::string& text) { return TextExtent(text).cx; }
 int TCanvas::TextHeight(const std::string& text) { return TextExtent(text).cy; }
 
 namespace gfx {
+
+int ExtTextWidth(TCanvas& canvas, const std::string& text, const std::vector<int>* advances)
+{
+    auto font = FontOf(canvas.Font);
+    return LineWidth(LineMeasure(*font, false), PlainText(text), advances);
+}
+
+void ExtTextOut(TCanvas& canvas, int x, int y, const TRect* clip, const std::string& text,
+                const std::vector<int>* advances)
+{
+    auto font = FontOf(canvas.Font);
+    const LineMeasure measure(*font, false);
+    const TextLine line = PlainText(text);
+    FillLineBackground(canvas, x, y, LineWidth(measure, line, advances), font->Metrics().tmHeight, clip);
+    DrawLine(canvas, *font, measure, line, x, y, clip, advances);
+}
 
 int DrawText(TCanvas& canvas, const std::string& text, TRect& rect, unsigned flags)
 {
@@ -372,7 +537,7 @@ int DrawText(TCanvas& canvas, const std::string& text, TRect& rect, unsigned fla
     for (const TextLine& line : lines) {
         const int width = measure.Width(line);
         const int x = AlignedLeft(rect, width, flags);
-        FillBackground(canvas, {x, y, x + width, y + lineHeight}, clip);
+        FillLineBackground(canvas, x, y, width, lineHeight, clip);
         DrawLine(canvas, *font, measure, line, x, y, clip);
         y += lineHeight;
     }

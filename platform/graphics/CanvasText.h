@@ -15,6 +15,15 @@
 // the rectangle's right and bottom edges are set to bound the text. The result
 // is the text's height (with DT_VCENTER or DT_BOTTOM the offset from the
 // rectangle's top to the bottom of the text).
+//
+// A font with an escapement draws each line turned counter-clockwise around
+// the top-left of its cell, where the level line would start: the glyphs are
+// turned, the pen follows the turned baseline by the level advances, and the
+// background and lines are the turned cell and bars. Extents are the level
+// ones, and clipping stays the rectangle's, as for level text.
+
+#include <string>
+#include <vector>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextEngine.h"
@@ -39,10 +48,22 @@ constexpr unsigned DT_RTLREADING = 0x20000;
 
 namespace gfx {
 
-// The face and size the font resolves to.
+// The font's escapement as the engine takes it: 0 to 3599 tenths of a degree.
+int EscapementOf(const TFont& font);
+
+// The face and size the font resolves to, turned by its escapement.
 std::shared_ptr<FontInstance> FontOf(const TFont& font);
 
 // The metrics of the canvas's current font.
 TTextMetric GetTextMetrics(TCanvas& canvas);
+
+// One line with its cell's top-left at (x, y), turned with the font, as
+// TextOut draws it, but each character moves the pen by its entry of
+// `advances` (pixels; characters beyond the list by their own width), and
+// nothing is drawn outside `clip` when one is given.
+void ExtTextOut(TCanvas& canvas, int x, int y, const TRect* clip, const std::string& text,
+                const std::vector<int>* advances);
+// The pen's travel over that line.
+int ExtTextWidth(TCanvas& canvas, const std::string& text, const std::vector<int>* advances);
 
 } // namespace gfx

@@ -106,7 +106,8 @@ public:
     TFontPitch Pitch() const { return pitch_; }
     void SetPitch(TFontPitch pitch);
 
-    // Escapement in tenths of a degree. Kept and copied; text is drawn level.
+    // Escapement and orientation in tenths of a degree, counter-clockwise:
+    // text is drawn turned by it (see CanvasText.h).
     int Orientation() const { return orientation_; }
     void SetOrientation(int tenthsOfDegree);
 

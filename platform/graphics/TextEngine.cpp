@@ -10,6 +10,7 @@
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <numbers>
 #include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
@@ -132,7 +133,8 @@ int RoundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
 class FreeTypeFont final : public FontInstance {
 public:
-    FreeTypeFont(const ResolvedFace& resolved, int height) : file_(resolved.File), family_(resolved.Family)
+    FreeTypeFont(const ResolvedFace& resolved, int height, int escapement)
+        : file_(resolved.File), family_(resolved.Family)
     {
         if (FT_New_Face(Library(), resolved.File.c_str(), resolved.Index, &face_) != 0)
             throw EInvalidGraphic("Cannot load the font file \"" + resolved.File + "\"");
@@ -141,6 +143,7 @@ public:
             FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000}; // about 12 degrees
             FT_Set_Transform(face_, &shear, nullptr);
         }
+        SetEscapement(escapement);
         SetSize(height);
     }
     ~FreeTypeFont() override { FT_Done_Face(face_); }
@@ -153,18 +156,49 @@ public:
     LineDecoration Underline() const override { return underline_; }
     LineDecoration StrikeOut() const override { return strikeOut_; }
 
-    const Glyph& GlyphOf(char32_t codePoint) override
+    std::shared_ptr<const Glyph> GlyphOf(char32_t codePoint) override
     {
         std::lock_guard guard(EngineLock());
         auto found = glyphs_.find(codePoint);
         if (found != glyphs_.end())
             return found->second;
-        return glyphs_.emplace(codePoint, Render(codePoint)).first->second;
+        auto glyph = std::make_shared<const Glyph>(Render(codePoint));
+        // Past the bound the cache starts afresh; glyphs still in use are
+        // kept alive by their users.
+        if (glyphBytes_ + glyph->Mask.size() > MaxCachedGlyphBytes) {
+            glyphs_.clear();
+            glyphBytes_ = 0;
+        }
+        glyphBytes_ += glyph->Mask.size();
+        glyphs_.emplace(codePoint, glyph);
+        return glyph;
     }
 
-    int AdvanceOf(char32_t codePoint) override { return GlyphOf(codePoint).Advance; }
+    int AdvanceOf(char32_t codePoint) override { return GlyphOf(codePoint)->Advance; }
 
 private:
+    // The turn is applied to the hinted (and emboldened or slanted) outline,
+    // so a turned glyph keeps the shapes of the level one. Right angles use
+    // exact matrices: a quarter turn then moves every outline point exactly.
+    void SetEscapement(int escapement)
+    {
+        escapement = ((escapement % 3600) + 3600) % 3600;
+        if (escapement == 0)
+            return;
+        double c = 0, s = 0;
+        switch (escapement) {
+        case 900: s = 1; break;
+        case 1800: c = -1; break;
+        case 2700: s = -1; break;
+        default:
+            c = std::cos(escapement * std::numbers::pi / 1800.0);
+            s = std::sin(escapement * std::numbers::pi / 1800.0);
+        }
+        const auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
+        rotation_ = FT_Matrix{fixed(c), fixed(-s), fixed(s), fixed(c)};
+        rotated_ = true;
+    }
+
     // The em size in pixels and the cell metrics. A cell height (positive)
     // sizes the em square so that the face's ascent plus descent fills it.
     void SetSize(int height)
@@ -211,6 +245,8 @@ private:
             slot->advance.x += strength;
         }
         glyph.Advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (rotated_ && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_Transform(&slot->outline, &rotation_);
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
             return glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
@@ -232,15 +268,19 @@ private:
     // Larger requests (from damaged documents) are drawn at this size, which
     // keeps every cached glyph mask within about a megabyte.
     static constexpr int MaxEmPixels = 1000;
+    static constexpr std::size_t MaxCachedGlyphBytes = std::size_t{32} << 20;
 
     FT_Face face_ = nullptr;
     std::string file_;
     std::string family_;
     bool synthesizeBold_ = false;
+    bool rotated_ = false;
+    FT_Matrix rotation_{0x10000, 0, 0, 0x10000};
     TTextMetric metrics_;
     LineDecoration underline_;
     LineDecoration strikeOut_;
-    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::unordered_map<char32_t, std::shared_ptr<const Glyph>> glyphs_;
+    std::size_t glyphBytes_ = 0;
 };
 
 struct CacheEntry {
@@ -273,7 +313,7 @@ std::shared_ptr<FontInstance> AcquireFont(const FontRequest& request)
     ResolvedFace face = ResolveFace(request);
     if (face.File.empty())
         throw EInvalidGraphic("No font found for \"" + request.Name + "\"");
-    auto font = std::make_shared<FreeTypeFont>(face, request.Height);
+    auto font = std::make_shared<FreeTypeFont>(face, request.Height, request.Escapement);
     cache.push_front({request, font});
     if (cache.size() > MaxCachedFonts)
         cache.pop_back();

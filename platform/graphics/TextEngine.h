@@ -26,20 +26,24 @@ struct TTextMetric {
 
 // What a font asks of the engine. Height follows the device-font sign rule:
 // negative = em height in pixels, positive = cell height, 0 = default size
-// (11 pixels); beyond 1000 pixels the size is capped.
+// (11 pixels); beyond 1000 pixels the size is capped. Escapement turns the
+// glyphs counter-clockwise, in tenths of a degree from 0 to 3599.
 struct FontRequest {
     std::string Name;
     int Height = 0;
     bool Bold = false;
     bool Italic = false;
     bool FixedPitch = false;
+    int Escapement = 0;
     friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
 
 // One rendered glyph: a coverage mask (one byte per pixel, 0 or 255) placed
-// relative to the pen position on the baseline.
+// relative to the pen position on the baseline. A turned font's mask is the
+// turned glyph around the same pen position; its advance stays the level
+// one, which the caller moves along the turned baseline.
 struct Glyph {
-    int Advance = 0; // pen movement in pixels
+    int Advance = 0; // pen movement in pixels along the baseline
     int Left = 0;    // mask column 0 relative to the pen
     int Top = 0;     // mask row 0 above the baseline (positive = up)
     int Width = 0;
@@ -61,8 +65,9 @@ public:
     virtual const std::string& FileName() const = 0;
     virtual const std::string& FamilyName() const = 0;
     // The glyph of a code point (the face's missing-glyph box when absent).
-    // The reference stays valid as long as the instance lives.
-    virtual const Glyph& GlyphOf(char32_t codePoint) = 0;
+    // Glyphs are cached per instance up to a bound on their masks' bytes, so
+    // text of many large characters cannot fill the memory.
+    virtual std::shared_ptr<const Glyph> GlyphOf(char32_t codePoint) = 0;
     virtual int AdvanceOf(char32_t codePoint) = 0;
     virtual LineDecoration Underline() const = 0;
     virtual LineDecoration StrikeOut() const = 0;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/ByteOrder.h"
+#include "tests/graphics/ToolOutput.h"
 
 namespace {
 
@@ -238,6 +242,167 @@ TEST_F(CanvasTextTest, TextOutMovesThePenAndTextRectClips)
     canvas.Brush.Color = clBlue;
     canvas.TextRect({50, 20, 70, 40}, 45, 20, "WWWW");
     EXPECT_EQ(Ink(), (TRect{50, 20, 70, 40})); // filled and clipped to the rectangle
+}
+
+// Text of a font with an escapement, against references made without the
+// turned drawing: the level text moved pixel by pixel through quarter turns
+// around its reference point, and for other angles the level text turned by
+// ImageMagick.
+class TurnedTextTest : public ::testing::Test {
+protected:
+    static constexpr int Size = 260;
+    static constexpr int X = 130; // the reference point, a pixel corner
+    static constexpr int Y = 130;
+
+    TurnedTextTest()
+    {
+        font.SetName("Liberation Sans");
+        font.SetHeight(-22);
+        font.SetColor(clBlue);
+    }
+
+    static std::unique_ptr<TBitmap> BlankPage(int width = Size, int height = Size)
+    {
+        auto page = std::make_unique<TBitmap>(width, height, pf24bit);
+        page->Canvas().Brush.Color = clWhite;
+        page->Canvas().FillRect({0, 0, width, height});
+        return page;
+    }
+
+    static std::uint32_t PixelOf(const TBitmap& page, int x, int y) { return rtl::GetLE24(page.ScanLine(y) + 3 * x); }
+
+    // Where a pixel at (X + i, Y + j) lands after `quarters` counter-clockwise
+    // quarter turns around the corner (X, Y).
+    static TPoint Turned(int x, int y, int quarters)
+    {
+        const int i = x - X, j = y - Y;
+        switch (quarters % 4) {
+        case 1: return {X + j, Y - i - 1};
+        case 2: return {X - i - 1, Y - j - 1};
+        case 3: return {X - j - 1, Y + i};
+        default: return {x, y};
+        }
+    }
+
+    static TRect TurnedRect(const TRect& r, int quarters)
+    {
+        const TPoint a = Turned(r.Left, r.Top, quarters), b = Turned(r.Right - 1, r.Bottom - 1, quarters);
+        return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1};
+    }
+
+    static std::unique_ptr<TBitmap> TurnedPage(const TBitmap& level, int quarters)
+    {
+        auto page = BlankPage();
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x) {
+                const TPoint to = Turned(x, y, quarters);
+                if (to.X >= 0 && to.X < Size && to.Y >= 0 && to.Y < Size)
+                    rtl::PutLE24(page->ScanLine(to.Y) + 3 * to.X, PixelOf(level, x, y));
+            }
+        return page;
+    }
+
+    static int DifferingPixels(const TBitmap& a, const TBitmap& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                count += PixelOf(a, x, y) != PixelOf(b, x, y);
+        return count;
+    }
+
+    static void WritePpm(const TBitmap& page, const std::string& path)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << page.Width() << " " << page.Height() << "\n255\n";
+        for (int y = 0; y < page.Height(); ++y)
+            for (int x = 0; x < page.Width(); ++x) {
+                const std::uint32_t p = PixelOf(page, x, y);
+                const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+                out.write(rgb, 3);
+            }
+    }
+
+    TFont font;
+};
+
+TEST_F(TurnedTextTest, QuarterTurnsAreTheLevelTextTurnedPixelByPixel)
+{
+    struct Case {
+        const char* name;
+        TFontStyles style;
+        bool opaque; // a filled cell behind the text
+        TRect clip;  // TextRect's rectangle in the level drawing; empty: TextOut
+    };
+    const Case cases[] = {
+        {"plain", {}, false, {}},
+        {"filled cell, underlined and struck out", {fsUnderline, fsStrikeOut}, true, {}},
+        {"bold italic, clipped to a rectangle", {fsBold, fsItalic}, false, {X + 9, Y + 4, X + 61, Y + 17}},
+    };
+    for (const Case& c : cases) {
+        font.SetStyle(c.style);
+        auto draw = [&](TBitmap& page, int quarters) {
+            TCanvas& canvas = page.Canvas();
+            canvas.Font.Assign(font);
+            canvas.Font.SetOrientation(900 * quarters);
+            canvas.Brush.Style = c.opaque ? bsSolid : bsClear;
+            canvas.Brush.Color = clYellow;
+            if (c.clip.IsEmpty())
+                canvas.TextOut(X, Y, "Wäg&Qy|");
+            else
+                canvas.TextRect(TurnedRect(c.clip, quarters), X, Y, "Wäg&Qy|");
+        };
+        auto level = BlankPage();
+        draw(*level, 0);
+        for (int quarters = 0; quarters < 4; ++quarters) {
+            auto turned = BlankPage();
+            draw(*turned, quarters);
+            EXPECT_EQ(DifferingPixels(*turned, *TurnedPage(*level, quarters)), 0)
+                << c.name << ", " << 90 * quarters << " degrees";
+        }
+    }
+}
+
+TEST_F(TurnedTextTest, ThirtyDegreesMatchesTheLevelTextTurnedByImageMagick)
+{
+    const int width = 320, height = 240, x = 40, y = 150;
+    font.SetHeight(-40);
+    font.SetColor(clBlack);
+    auto drawn = [&](int escapement) {
+        auto page = BlankPage(width, height);
+        page->Canvas().Font.Assign(font);
+        page->Canvas().Font.SetOrientation(escapement);
+        page->Canvas().Brush.Style = bsClear;
+        page->Canvas().TextOut(x, y, "Vistelo");
+        return page;
+    };
+    tooltest::ScratchFolder folder;
+    WritePpm(*drawn(0), folder.File("level.ppm"));
+    // ImageMagick's angle turns clockwise on screen, so -30 is the escapement's 30.
+    tooltest::Shell("convert " + folder.File("level.ppm") + " -virtual-pixel white -background white -distort SRT '" +
+                    std::to_string(x) + "," + std::to_string(y) + " 1 -30' -threshold 50% " +
+                    folder.File("reference.ppm"));
+    const tooltest::RgbImage reference = tooltest::ReadNetpbm(folder.File("reference.ppm"));
+    ASSERT_EQ(reference.Width, width);
+    ASSERT_EQ(reference.Height, height);
+
+    // Ink that only one of the two has, against the ink of both.
+    auto mismatch = [&](const TBitmap& page) {
+        int either = 0, onlyOne = 0;
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                const bool ours = PixelOf(page, px, py) != 0xFFFFFF;
+                const bool theirs = reference.At(px, py)[0] < 128;
+                either += ours || theirs;
+                onlyOne += ours != theirs;
+            }
+        return either == 0 ? 1.0 : static_cast<double>(onlyOne) / either;
+    };
+    const double turned = mismatch(*drawn(300));
+    EXPECT_LT(turned, 0.3);
+    // The measure tells angles apart: the other way round is far off.
+    EXPECT_GT(mismatch(*drawn(-300)), 0.8);
+    EXPECT_GT(mismatch(*drawn(0)), 0.8);
 }
 
 } // namespace

@@ -39,13 +39,14 @@ TEST(TextEngine, HugeSizesAreCapped)
 {
     const auto huge = AcquireFont({"Liberation Sans", -2000000000});
     EXPECT_EQ(huge->Metrics().tmHeight, AcquireFont({"Liberation Sans", -1000})->Metrics().tmHeight);
-    EXPECT_LE(huge->GlyphOf(U'W').Mask.size(), 1500u * 1500u);
+    EXPECT_LE(huge->GlyphOf(U'W')->Mask.size(), 1500u * 1500u);
 }
 
 TEST(TextEngine, GlyphsAreMonochromeMasks)
 {
     const auto font = AcquireFont({"Liberation Sans", -24});
-    const gfx::Glyph& a = font->GlyphOf(U'A');
+    const auto glyphA = font->GlyphOf(U'A');
+    const gfx::Glyph& a = *glyphA;
     ASSERT_GT(a.Width, 0);
     ASSERT_GT(a.Rows, 0);
     EXPECT_EQ(a.Mask.size(), static_cast<size_t>(a.Width) * a.Rows);
@@ -54,7 +55,8 @@ TEST(TextEngine, GlyphsAreMonochromeMasks)
     EXPECT_LE(a.Top, font->Metrics().tmAscent);
     EXPECT_GT(a.Advance, 0);
 
-    const gfx::Glyph& blank = font->GlyphOf(U' ');
+    const auto glyphBlank = font->GlyphOf(U' ');
+    const gfx::Glyph& blank = *glyphBlank;
     EXPECT_TRUE(std::all_of(blank.Mask.begin(), blank.Mask.end(), [](std::uint8_t v) { return v == 0; }));
     EXPECT_GT(blank.Advance, 0);
 }
@@ -64,10 +66,10 @@ TEST(TextEngine, BoldHasMoreInkAndUmlautsHaveGlyphs)
     const auto regular = AcquireFont({"Arial", -20});
     const auto bold = AcquireFont({"Arial", -20, true});
     auto ink = [](const gfx::Glyph& g) { return std::count(g.Mask.begin(), g.Mask.end(), 255); };
-    EXPECT_GT(ink(bold->GlyphOf(U'W')), ink(regular->GlyphOf(U'W')));
-    const gfx::Glyph& missing = regular->GlyphOf(U'\U0010FFFD');
-    const gfx::Glyph& umlaut = regular->GlyphOf(U'ä');
-    EXPECT_NE(umlaut.Mask, missing.Mask);
+    EXPECT_GT(ink(*bold->GlyphOf(U'W')), ink(*regular->GlyphOf(U'W')));
+    const auto missing = regular->GlyphOf(U'\U0010FFFD');
+    const auto umlaut = regular->GlyphOf(U'ä');
+    EXPECT_NE(umlaut->Mask, missing->Mask);
 }
 
 TEST(TextEngine, Utf8DecodingReplacesEveryBadByte)
@@ -97,7 +99,7 @@ TEST(TextEngine, FontsCanBeUsedFromSeveralThreads)
         int sum = 0;
         const auto font = AcquireFont({"Liberation Serif", height});
         for (char32_t c = U'A'; c <= U'z'; ++c)
-            sum += font->AdvanceOf(c) + static_cast<int>(font->GlyphOf(c).Mask.size());
+            sum += font->AdvanceOf(c) + static_cast<int>(font->GlyphOf(c)->Mask.size());
         return sum;
     };
     std::vector<int> results(3 * 8);

@@ -374,6 +374,27 @@ TEST(WriteTextTest, RotatedFontAndDialogUnits)
     EXPECT_EQ(rotated->Orientation(), 900);
     EXPECT_EQ(rotated->Style(), font.Style());
     EXPECT_EQ(rotated->Name(), "Courier New");
+    font.SetName("Default");
+    EXPECT_EQ(DrawUtils::CreateRotatedFont(font, -45)->Name(), TFont().Name());
+    EXPECT_EQ(DrawUtils::CreateRotatedFont(font, -45)->Orientation(), -450);
+
+    // Drawn with the turned font, a word stands upright on the page.
+    TBitmap page(200, 200, pf24bit);
+    page.Canvas().Brush.Color = clWhite;
+    page.Canvas().FillRect({0, 0, 200, 200});
+    page.Canvas().Brush.Style = bsClear;
+    page.Canvas().Font.Assign(*rotated);
+    page.Canvas().Font.SetColor(clBlack);
+    page.Canvas().TextOut(80, 180, "Senkrecht");
+    TRect ink{200, 200, 0, 0};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (page.Canvas().Pixels(x, y) == clBlack)
+                ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                       std::max(ink.Bottom, y + 1)};
+    EXPECT_GT(ink.Height(), 3 * ink.Width());
+    EXPECT_LE(ink.Bottom, 180); // it runs upwards from where it starts
+    EXPECT_GE(ink.Left, 80);
 
     TBitmap scratch(1, 1);
     const TPoint base = DrawUtils::GetAveCharSize(scratch.Canvas());
