@@ -6,7 +6,7 @@
 #include "core/SmoothBitmap.h"
 #include "core/VisteloNPics.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/graphics/Icon.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"

@@ -334,6 +334,13 @@ DibLayout DecodeDib(const std::uint8_t* data, std::size_t size, TBitmap& bitmap,
     return Decode(Bytes(data, size), std::nullopt, bitmap, iconImage);
 }
 
+DibLayout DecodeDibAt(const std::uint8_t* data, std::size_t size, std::size_t pixelOffset, TBitmap& bitmap)
+{
+    if (!data || size < 16)
+        Fail("the file is truncated");
+    return Decode(Bytes(data, size), pixelOffset, bitmap, false);
+}
+
 void WriteBmp(TStream& stream, const TBitmap& bitmap)
 {
     const int bpp = bitmap.BitsPerPixel() == 15 ? 16 : bitmap.BitsPerPixel();

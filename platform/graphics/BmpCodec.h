@@ -28,5 +28,8 @@ struct DibLayout {
 // resources and icons keep it. With `iconImage` the header's height counts the
 // picture and its mask, and only the picture is decoded.
 DibLayout DecodeDib(const std::uint8_t* data, std::size_t size, TBitmap& bitmap, bool iconImage = false);
+// The same with the pixel rows starting at `pixelOffset` of the block rather
+// than right behind the colours (metafiles keep them apart).
+DibLayout DecodeDibAt(const std::uint8_t* data, std::size_t size, std::size_t pixelOffset, TBitmap& bitmap);
 
 } // namespace gfx

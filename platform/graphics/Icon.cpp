@@ -9,7 +9,6 @@
 #include "platform/rtl/Streams.h"
 
 IMPLEMENT_CLASS(TIcon)
-IMPLEMENT_CLASS(TMetafile)
 
 namespace {
 
@@ -300,12 +299,3 @@ void TIcon::SaveToStream(TStream& stream)
     if (!bytes_.empty())
         stream.WriteBuffer(bytes_.data(), static_cast<std::int64_t>(bytes_.size()));
 }
-
-TMetafile::TMetafile() = default;
-TMetafile::~TMetafile() = default;
-
-void TMetafile::Draw(TCanvas&, const TRect&) { }
-
-void TMetafile::LoadFromStream(TStream&) { throw EInvalidGraphic("Metafiles (.wmf, .emf) are not supported"); }
-
-void TMetafile::SaveToStream(TStream&) { }

@@ -3,9 +3,6 @@
 // and AND masks. The file's bytes are kept and saved back unchanged; the image
 // drawn is the one nearest the requested size (32 x 32 unless set), the one
 // with the most colours among equals. Images stored as PNG are not read.
-//
-// TMetafile: metafiles (.wmf, .emf) are known by extension but not read:
-// loading one raises EInvalidGraphic.
 
 #include <cstdint>
 #include <memory>
@@ -57,26 +54,4 @@ private:
     std::unique_ptr<TBitmap> mask_;
     int requestedWidth_ = DefaultSize;
     int requestedHeight_ = DefaultSize;
-};
-
-class TMetafile : public TGraphic {
-    DECLARE_CLASS(TMetafile, TGraphic)
-
-public:
-    TMetafile();
-    ~TMetafile() override;
-
-    void Draw(TCanvas& canvas, const TRect& rect) override;
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
-    void SetWidth(int value) override { width_ = value; }
-    void SetHeight(int value) override { height_ = value; }
-    bool Empty() const override { return true; }
-    // Raises EInvalidGraphic: metafiles cannot be read.
-    void LoadFromStream(TStream& stream) override;
-    void SaveToStream(TStream& stream) override;
-
-private:
-    int width_ = 0;
-    int height_ = 0;
 };

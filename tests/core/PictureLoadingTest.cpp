@@ -3,10 +3,13 @@
 #include "core/Setup.h"
 #include "core/SmoothBitmap.h"
 #include "core/VisteloNPics.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/ImgList.h"
+#include "tests/graphics/MetafileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +168,34 @@ TEST_F(PictureFiles, LoadPictureMakesASmoothBitmap)
         EXPECT_EQ(Setup::OrigWidth, 30);
         EXPECT_EQ(Setup::OrigHeight, 20);
     }
+}
+
+TEST_F(PictureFiles, AMetafileStaysAMetafileAndItsThumbnailShowsTheEntrysBackground)
+{
+    // A 100 x 50 picture whose left half is red and whose right half is not drawn.
+    mftest::WmfWriter wmf;
+    wmf.Record(0x0103, {8}).Record(0x020B, {0, 0}).Record(0x020C, {50, 100});
+    wmf.Record(0x02FC, {0, 0x00FF, 0, 0}).Record(0x012D, {0}).Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {1});
+    wmf.Record(0x041B, {50, 50, 0, 0});
+    const std::vector<std::uint8_t> bytes = wmf.Bytes(true, {0, 0, 100, 50}, 96);
+    Make("Show/plan.wmf", std::string(bytes.begin(), bytes.end()));
+    Setup::VisteloFilename = Path("Show/show.vsf");
+
+    TPicture picture;
+    ASSERT_EQ(LoadPicture(Path("Show/plan.wmf"), "", picture), leOK);
+    ASSERT_NE(dynamic_cast<TMetafile*>(picture.Graphic()), nullptr); // drawn at each size, never made a bitmap
+    EXPECT_EQ(Setup::OrigWidth, 100);
+    EXPECT_EQ(Setup::OrigHeight, 50);
+
+    TPicInfoObject entry;
+    entry.FileName = "plan.wmf";
+    entry.BackgroundColor = clBlue;
+    const std::unique_ptr<TBitmap> thumbnail = DrawThumbnail(entry, 40, 40);
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->Width(), 40);
+    EXPECT_EQ(thumbnail->Height(), 20);
+    EXPECT_EQ(thumbnail->Canvas().Pixels(5, 10), clRed);
+    EXPECT_EQ(thumbnail->Canvas().Pixels(35, 10), clBlue);
 }
 
 TEST_F(PictureFiles, LoadPictureDecodesJpegsOnlyAsLargeAsTheOptionsAllow)

@@ -167,14 +167,4 @@ TEST_F(IconTest, PngImagesAndDamagedFilesAreRefusedCleanly)
     }
 }
 
-TEST(Metafile, IsKnownButCannotBeRead)
-{
-    TMetafile metafile;
-    TMemoryStream stream;
-    stream.WriteBuffer("\xD7\xCD\xC6\x9A", 4);
-    stream.SetPosition(0);
-    EXPECT_THROW(metafile.LoadFromStream(stream), EInvalidGraphic);
-    EXPECT_TRUE(metafile.Empty());
-}
-
 } // namespace

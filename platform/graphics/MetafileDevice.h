@@ -1,0 +1,271 @@
+#pragma once
+// The device context a metafile is played into: the drawing state the
+// records change (objects, colours, modes, mapping, clipping, paths, saved
+// states) and the drawing calls, carried out on a TCanvas. Coordinates go
+// from logical units through the world transform (EMF), the window and
+// viewport (the mapping mode) to the metafile's device units, and from there
+// onto the destination rectangle, so the picture draws at any size.
+//
+// A shape whose output stays near the visible area is drawn with the
+// canvas's own shapes; one that is turned by the transform, or reaches far
+// beyond, is flattened to points and cut to the visible area first, so no
+// coordinate in a file can make drawing slow.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Region.h"
+
+class TBitmap;
+
+namespace gfx::metafile {
+
+struct PointF {
+    double X = 0;
+    double Y = 0;
+};
+
+// x' = M11 x + M21 y + Dx, y' = M12 x + M22 y + Dy.
+struct Xform {
+    double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
+    PointF Apply(PointF p) const { return {M11 * p.X + M21 * p.Y + Dx, M12 * p.X + M22 * p.Y + Dy}; }
+    // This transform followed by `next`.
+    Xform Then(const Xform& next) const;
+    double Determinant() const { return M11 * M22 - M12 * M21; }
+    bool AxisAligned() const { return M12 == 0 && M21 == 0; }
+    bool Invertible() const;
+};
+
+// Pen styles, brush styles, mapping modes and the rest as the files store them.
+constexpr int PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5, PS_INSIDEFRAME = 6;
+constexpr int BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3, BS_DIBPATTERN = 5, BS_DIBPATTERNPT = 6;
+constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
+              MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;
+constexpr int TRANSPARENT = 1, OPAQUE = 2;
+constexpr unsigned TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24;
+constexpr unsigned ETO_OPAQUE = 2, ETO_CLIPPED = 4, ETO_GLYPH_INDEX = 0x10;
+constexpr int R2_COPYPEN = 13;
+
+struct LogPen {
+    int Style = PS_SOLID;
+    double Width = 0; // logical units; 0 draws one pixel wide
+    bool Cosmetic = false;
+    TColor Color = 0;
+};
+
+struct LogBrush {
+    int Style = BS_SOLID;
+    TColor Color = 0xFFFFFF;
+    int Hatch = 0;
+    std::shared_ptr<TBitmap> Pattern;
+};
+
+struct LogFont {
+    int Height = 0; // logical units, signed as the device font rule says
+    int Escapement = 0;
+    int Weight = 400;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    int Charset = 0;
+    bool FixedPitch = false;
+    std::string Face;
+};
+
+// Rectangles in logical units (WMF) or in device units (EMF region data).
+struct LogRegion {
+    std::vector<TRect> Rects;
+    bool DeviceUnits = false;
+};
+
+using GdiObject = std::variant<std::monostate, LogPen, LogBrush, LogFont, LogRegion>;
+
+// The stock brushes (WHITE_BRUSH 0 ... NULL_BRUSH 5, DC_BRUSH 18); none for
+// other numbers.
+std::optional<LogBrush> StockBrush(int index);
+
+// The reference the records' device units are drawn against.
+struct DeviceSpace {
+    Xform ToOutput; // device units -> canvas logical coordinates
+    double PixelsPerMmX = 96 / 25.4;
+    double PixelsPerMmY = 96 / 25.4;
+    // WMF: the viewport is the destination itself; the records' window maps
+    // onto it whatever viewport they set.
+    bool FixedViewport = false;
+    PointF Window{0, 0};
+    PointF WindowExtent{1, 1};
+};
+
+class PlaybackDevice {
+public:
+    PlaybackDevice(TCanvas& canvas, const TRect& dest, const DeviceSpace& space);
+    ~PlaybackDevice();
+    PlaybackDevice(const PlaybackDevice&) = delete;
+    PlaybackDevice& operator=(const PlaybackDevice&) = delete;
+
+    // ---- objects
+    void Select(const GdiObject& object);
+    // The stock objects (WHITE_BRUSH ... DC_PEN).
+    void SelectStock(int index);
+
+    // ---- state
+    void SetMapMode(int mode);
+    void SetWindowOrg(double x, double y);
+    void SetWindowExt(double cx, double cy);
+    void SetViewportOrg(double x, double y);
+    void SetViewportExt(double cx, double cy);
+    void OffsetWindowOrg(double dx, double dy);
+    void OffsetViewportOrg(double dx, double dy);
+    void ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
+    void ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
+    void SetWorldTransform(const Xform& xform);
+    // 1: identity, 2: xform before the current one, 3: after it, 4: set.
+    void ModifyWorldTransform(const Xform& xform, int mode);
+    void SetTextColor(TColor color) { state_.TextColor = color & 0xFFFFFF; }
+    void SetBkColor(TColor color) { state_.BkColor = color & 0xFFFFFF; }
+    void SetBkMode(int mode) { state_.BkMode = mode; }
+    void SetTextAlign(unsigned align) { state_.TextAlign = align; }
+    void SetRop2(int rop) { state_.Rop2 = rop; }
+    void SetPolyFillMode(int mode) { state_.PolyFillMode = mode == WINDING ? WINDING : ALTERNATE; }
+    void SetStretchMode(int mode) { state_.StretchMode = mode; }
+    void SetArcDirection(int direction) { state_.ClockwiseArcs = direction == 2; }
+    void SaveDC();
+    void RestoreDC(int relative);
+
+    // ---- clipping
+    void IntersectClipRect(double left, double top, double right, double bottom);
+    void ExcludeClipRect(double left, double top, double right, double bottom);
+    void OffsetClip(double dx, double dy);
+    // A region object (WMF: logical units), or none for the whole picture.
+    void SelectClipRegion(const LogRegion* region, int mode);
+
+    // ---- drawing, in logical units
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void Polyline(const std::vector<PointF>& points);
+    void PolylineTo(const std::vector<PointF>& points);
+    void PolyBezier(const std::vector<PointF>& points, bool fromCurrent);
+    // Types of the points: 6 move, 2 line, 4 bezier, +1 closes the figure.
+    void PolyDraw(const std::vector<PointF>& points, const std::vector<std::uint8_t>& types);
+    void Polygon(const std::vector<PointF>& points);
+    void PolyPolygon(const std::vector<std::vector<PointF>>& polygons);
+    void PolyPolyline(const std::vector<std::vector<PointF>>& lines);
+    void Rectangle(double left, double top, double right, double bottom);
+    void RoundRect(double left, double top, double right, double bottom, double width, double height);
+    void Ellipse(double left, double top, double right, double bottom);
+    enum class ArcKind { Arc, ArcTo, Pie, Chord };
+    void ArcShape(ArcKind kind, double left, double top, double right, double bottom, PointF start, PointF end);
+    void AngleArc(PointF centre, double radius, double startDegrees, double sweepDegrees);
+    void SetPixel(double x, double y, TColor color);
+    // FLOODFILLBORDER (0) or FLOODFILLSURFACE (1).
+    void FloodFill(double x, double y, TColor color, int type);
+
+    // `text` in UTF-8; `advances` (logical units) move the pen per character.
+    // Text given as the font's glyph numbers is not drawn (only its opaque
+    // rectangle): the numbers belong to the font the file was made with.
+    void TextOut(double x, double y, unsigned options, const double* rect, const std::string& text,
+                 const std::vector<double>& advances);
+
+    // Copies the bitmap's (sx, sy, sw, sh) scaled into the logical rectangle;
+    // without a bitmap the brush and destination alone are combined.
+    void StretchBits(double x, double y, double width, double height, TBitmap* bitmap, int sx, int sy, int sw, int sh,
+                     std::uint32_t rop);
+    void TransparentBits(double x, double y, double width, double height, TBitmap& bitmap, int sx, int sy, int sw,
+                         int sh, TColor transparent);
+
+    // The rectangle from `from` to `to` shading from one colour to the other
+    // left to right, or top to bottom when vertical.
+    void GradientRect(PointF from, PointF to, TColor fromColor, TColor toColor, bool vertical);
+
+    void FillRegion(const LogRegion& region, const LogBrush& brush);
+    void FrameRegion(const LogRegion& region, const LogBrush& brush, int width, int height);
+    void InvertRegion(const LogRegion& region);
+    void PaintRegion(const LogRegion& region);
+
+    // ---- paths (EMF)
+    void BeginPath();
+    void EndPath();
+    void CloseFigure();
+    void AbortPath();
+    void FillPath();
+    void StrokePath();
+    void StrokeAndFillPath();
+    void SelectClipPath(int mode);
+
+private:
+    struct State {
+        LogPen Pen;
+        LogBrush Brush;
+        LogFont Font;
+        int MapMode = MM_TEXT;
+        PointF WindowOrg{0, 0};
+        PointF WindowExt{1, 1};
+        PointF ViewportOrg{0, 0};
+        PointF ViewportExt{1, 1};
+        Xform World;
+        TColor TextColor = 0;
+        TColor BkColor = 0xFFFFFF;
+        int BkMode = OPAQUE;
+        unsigned TextAlign = 0;
+        int Rop2 = R2_COPYPEN;
+        int PolyFillMode = ALTERNATE;
+        int StretchMode = COLORONCOLOR;
+        bool ClockwiseArcs = false;
+        PointF Current{0, 0};
+        std::optional<TRegion> Clip; // canvas logical coordinates
+    };
+    struct Figure {
+        std::vector<PointF> Points; // output coordinates
+        bool Closed = false;
+    };
+
+    void UpdateTransform();
+    void ApplyFixedMapping();
+    PointF Out(PointF logical) const { return toOutput_.Apply(logical); }
+    PointF Out(double x, double y) const { return Out({x, y}); }
+    std::vector<PointF> Out(const std::vector<PointF>& logical) const;
+    TRect OutRect(double left, double top, double right, double bottom) const;
+    TRegion OutRegion(const LogRegion& region) const;
+    double PenPixels() const;
+
+    void ApplyClip();
+    void CombineClip(const TRegion& shape, int mode);
+    void ApplyPen();
+    void ApplyBrush(const LogBrush& brush);
+    bool HasPen() const { return state_.Pen.Style != PS_NULL; }
+    bool HasBrush() const { return state_.Brush.Style != BS_NULL; }
+    // True when an output box may be drawn by the canvas's own shapes.
+    bool NearView(const TRect& box) const;
+
+    // Lines and fills of output-space points, cut to the visible area.
+    void StrokeOutput(const std::vector<PointF>& points, bool closed);
+    void FillOutput(const std::vector<std::vector<PointF>>& polygons);
+    void DrawClosedOutput(const std::vector<std::vector<PointF>>& polygons);
+    void AddToPath(const std::vector<PointF>& outputPoints, bool closed, bool continues);
+
+    std::vector<PointF> EllipsePoints(double left, double top, double right, double bottom) const;
+    std::vector<PointF> ArcPoints(double left, double top, double right, double bottom, PointF start, PointF end) const;
+    std::vector<PointF> BezierPoints(PointF from, const std::vector<PointF>& controls) const;
+    void DrawText(PointF reference, const std::string& text, const std::vector<double>& advances, bool opaqueCell,
+                  const TRect* clip);
+
+    TCanvas& canvas_;
+    TRect dest_;
+    DeviceSpace space_;
+    TFont savedFont_;
+    int canvasState_ = 0;
+    std::shared_ptr<TBitmap> activePattern_; // the brush pattern the canvas points at
+    std::optional<TRegion> baseClip_;        // the canvas's own clip, canvas logical coordinates
+    TRect view_;                             // what can be seen of the destination
+    State state_;
+    std::vector<State> saved_;
+    Xform toOutput_;
+    bool inPath_ = false;
+    std::vector<Figure> path_;
+};
+
+} // namespace gfx::metafile

@@ -1,0 +1,52 @@
+#include "platform/graphics/MetafileRecords.h"
+
+#include <cstring>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/BmpCodec.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace gfx::metafile {
+
+std::string InvalidMetafileMessage(const char* formatName)
+{
+    return std::string("Bild konnte nicht geladen werden. Ungültiges oder unerwartetes ") + formatName + " Bildformat.";
+}
+
+float RecordReader::F32(std::size_t offset)
+{
+    const std::uint32_t bits = U32(offset);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+DibPicture ReadDib(const std::uint8_t* data, std::size_t size, std::size_t bitsOffset)
+{
+    DibPicture dib;
+    if (!data || size < 16 || bitsOffset > size)
+        return dib;
+    RecordReader header(data, size);
+    const std::uint32_t headerSize = header.U32(0);
+    dib.BottomUp = headerSize == 12 || header.I32(8) > 0;
+    auto bitmap = std::make_shared<TBitmap>();
+    try {
+        DecodeDibAt(data, size, bitsOffset, *bitmap);
+    } catch (const EInvalidGraphic&) {
+        return dib;
+    } catch (const EOutOfMemory&) {
+        return dib;
+    }
+    if (!bitmap->Empty())
+        dib.Bitmap = std::move(bitmap);
+    return dib;
+}
+
+int DibSourceTop(const DibPicture& dib, int y, int height)
+{
+    if (!dib.Bitmap || !dib.BottomUp)
+        return y;
+    return dib.Bitmap->Height() - y - height;
+}
+
+} // namespace gfx::metafile

@@ -1,0 +1,569 @@
+// Windows metafiles: the optional placeable header (the picture's box and
+// its units per inch), the metafile header, and 16-bit records whose
+// parameters mostly come in reverse order (y before x, bottom before top).
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/MetafileDevice.h"
+#include "platform/graphics/MetafileRecords.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace gfx::metafile {
+
+namespace {
+
+constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr std::size_t kPlaceableSize = 22;
+constexpr std::size_t kHeaderSize = 18;
+// The largest natural size a file may claim; larger boxes keep their shape.
+constexpr double kMaxNaturalSide = 16384;
+
+enum : std::uint16_t {
+    META_EOF = 0x0000,
+    META_SAVEDC = 0x001E,
+    META_SETBKMODE = 0x0102,
+    META_SETMAPMODE = 0x0103,
+    META_SETROP2 = 0x0104,
+    META_SETPOLYFILLMODE = 0x0106,
+    META_SETSTRETCHBLTMODE = 0x0107,
+    META_RESTOREDC = 0x0127,
+    META_INVERTREGION = 0x012A,
+    META_PAINTREGION = 0x012B,
+    META_SELECTCLIPREGION = 0x012C,
+    META_SELECTOBJECT = 0x012D,
+    META_SETTEXTALIGN = 0x012E,
+    META_DIBCREATEPATTERNBRUSH = 0x0142,
+    META_DELETEOBJECT = 0x01F0,
+    META_CREATEPATTERNBRUSH = 0x01F9,
+    META_SETBKCOLOR = 0x0201,
+    META_SETTEXTCOLOR = 0x0209,
+    META_SETWINDOWORG = 0x020B,
+    META_SETWINDOWEXT = 0x020C,
+    META_SETVIEWPORTORG = 0x020D,
+    META_SETVIEWPORTEXT = 0x020E,
+    META_OFFSETWINDOWORG = 0x020F,
+    META_OFFSETVIEWPORTORG = 0x0211,
+    META_LINETO = 0x0213,
+    META_MOVETO = 0x0214,
+    META_OFFSETCLIPRGN = 0x0220,
+    META_FILLREGION = 0x0228,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEFONTINDIRECT = 0x02FB,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_POLYGON = 0x0324,
+    META_POLYLINE = 0x0325,
+    META_SCALEWINDOWEXT = 0x0410,
+    META_SCALEVIEWPORTEXT = 0x0412,
+    META_EXCLUDECLIPRECT = 0x0415,
+    META_INTERSECTCLIPRECT = 0x0416,
+    META_ELLIPSE = 0x0418,
+    META_FLOODFILL = 0x0419,
+    META_RECTANGLE = 0x041B,
+    META_SETPIXEL = 0x041F,
+    META_FRAMEREGION = 0x0429,
+    META_TEXTOUT = 0x0521,
+    META_POLYPOLYGON = 0x0538,
+    META_EXTFLOODFILL = 0x0548,
+    META_ROUNDRECT = 0x061C,
+    META_PATBLT = 0x061D,
+    META_CREATEREGION = 0x06FF,
+    META_ARC = 0x0817,
+    META_PIE = 0x081A,
+    META_CHORD = 0x0830,
+    META_DIBBITBLT = 0x0940,
+    META_EXTTEXTOUT = 0x0A32,
+    META_DIBSTRETCHBLT = 0x0B41,
+    META_SETDIBTODEV = 0x0D33,
+    META_STRETCHDIB = 0x0F43,
+    // Objects that take a slot of the table but draw nothing here.
+    META_CREATEPALETTE = 0x00F7,
+};
+
+[[noreturn]] void Refuse() { throw EInvalidGraphic(InvalidMetafileMessage("WMF")); }
+
+// The box a plain file (one without the placeable header) draws in: the
+// window its records set, else the box of the points its shapes use.
+struct Box {
+    double Left = std::numeric_limits<double>::max();
+    double Top = std::numeric_limits<double>::max();
+    double Right = std::numeric_limits<double>::lowest();
+    double Bottom = std::numeric_limits<double>::lowest();
+    void Add(double x, double y)
+    {
+        Left = std::min(Left, x), Right = std::max(Right, x);
+        Top = std::min(Top, y), Bottom = std::max(Bottom, y);
+    }
+    bool Valid() const { return Right > Left && Bottom > Top; }
+};
+
+Box PlainBox(const Document& document)
+{
+    bool haveOrigin = false, haveExtent = false;
+    double ox = 0, oy = 0, ex = 0, ey = 0;
+    Box points;
+    for (const Record& record : document.Records) {
+        RecordReader r(document, record);
+        switch (record.Type) {
+        case META_SETWINDOWORG:
+            if (!haveOrigin && r.Has(0, 4))
+                oy = r.I16(0), ox = r.I16(2), haveOrigin = true;
+            break;
+        case META_SETWINDOWEXT:
+            if (!haveExtent && r.Has(0, 4))
+                ey = r.I16(0), ex = r.I16(2), haveExtent = ex != 0 && ey != 0;
+            break;
+        case META_MOVETO:
+        case META_LINETO:
+            if (r.Has(0, 4))
+                points.Add(r.I16(2), r.I16(0));
+            break;
+        case META_RECTANGLE:
+        case META_ELLIPSE:
+        case META_ROUNDRECT:
+        case META_ARC:
+        case META_PIE:
+        case META_CHORD: {
+            const std::size_t at = record.Size >= 8 ? record.Size - 8 : 0;
+            if (r.Has(at, 8)) {
+                points.Add(r.I16(at + 6), r.I16(at + 4));
+                points.Add(r.I16(at + 2), r.I16(at));
+            }
+            break;
+        }
+        case META_POLYGON:
+        case META_POLYLINE: {
+            const std::size_t count = r.U16(0);
+            for (std::size_t i = 0; i < count && r.Has(2 + 4 * i, 4); ++i)
+                points.Add(r.I16(2 + 4 * i), r.I16(4 + 4 * i));
+            break;
+        }
+        default: break;
+        }
+    }
+    if (haveExtent) {
+        Box window;
+        window.Add(ox, oy);
+        window.Add(ox + ex, oy + ey);
+        return window;
+    }
+    return points;
+}
+
+void SetNaturalSize(Document& document, double width, double height)
+{
+    const double scale = std::min(1.0, kMaxNaturalSide / std::max(width, height));
+    document.Width = std::max(1, static_cast<int>(std::lround(width * scale)));
+    document.Height = std::max(1, static_cast<int>(std::lround(height * scale)));
+}
+
+} // namespace
+
+std::shared_ptr<const Document> ParseWmf(std::vector<std::uint8_t> bytes)
+{
+    auto document = std::make_shared<Document>();
+    document->Kind = Format::Wmf;
+    document->Bytes = std::move(bytes);
+    const std::vector<std::uint8_t>& data = document->Bytes;
+    RecordReader file(data.data(), data.size());
+
+    std::size_t pos = 0;
+    const bool placeable = file.Has(0, kPlaceableSize) && file.U32(0) == kPlaceableKey;
+    if (placeable)
+        pos = kPlaceableSize;
+    if (!file.Has(pos, kHeaderSize))
+        Refuse();
+    const std::uint16_t type = file.U16(pos), headerWords = file.U16(pos + 2);
+    if ((type != 1 && type != 2) || headerWords != kHeaderSize / 2)
+        Refuse();
+    document->ObjectSlots = file.U16(pos + 10);
+    pos += kHeaderSize;
+
+    while (file.Has(pos, 6)) {
+        const std::uint64_t size = std::uint64_t{file.U32(pos)} * 2;
+        const std::uint16_t function = file.U16(pos + 4);
+        if (size < 6 || !file.Has(pos, size))
+            Refuse();
+        document->Records.push_back({function, pos + 6, static_cast<std::size_t>(size - 6)});
+        if (function == META_EOF)
+            break;
+        pos += size;
+    }
+
+    if (placeable) {
+        const double left = file.I16(6), top = file.I16(8), right = file.I16(10), bottom = file.I16(12);
+        const double inch = file.U16(14) ? file.U16(14) : 1440;
+        if (right == left || bottom == top)
+            Refuse();
+        document->FrameLeft = left;
+        document->FrameTop = top;
+        document->FrameWidth = right - left;
+        document->FrameHeight = bottom - top;
+        SetNaturalSize(*document, std::abs(right - left) * 96 / inch, std::abs(bottom - top) * 96 / inch);
+    } else {
+        const Box box = PlainBox(*document);
+        if (box.Valid()) {
+            document->FrameLeft = box.Left;
+            document->FrameTop = box.Top;
+            document->FrameWidth = box.Right - box.Left;
+            document->FrameHeight = box.Bottom - box.Top;
+        }
+        SetNaturalSize(*document, std::abs(document->FrameWidth), std::abs(document->FrameHeight));
+    }
+    return document;
+}
+
+namespace {
+
+// The object table: creation takes the lowest free slot.
+class ObjectTable {
+public:
+    explicit ObjectTable(int slots) : slots_(static_cast<std::size_t>(slots)) { }
+
+    void Add(GdiObject object)
+    {
+        for (Slot& slot : slots_)
+            if (!slot.Used) {
+                slot = {true, std::move(object)};
+                return;
+            }
+    }
+    const GdiObject* Get(std::size_t index) const
+    {
+        return index < slots_.size() && slots_[index].Used ? &slots_[index].Object : nullptr;
+    }
+    void Delete(std::size_t index)
+    {
+        if (index < slots_.size())
+            slots_[index] = {};
+    }
+
+private:
+    struct Slot {
+        bool Used = false;
+        GdiObject Object;
+    };
+    std::vector<Slot> slots_;
+};
+
+LogFont ReadFont(RecordReader& r)
+{
+    LogFont font;
+    font.Height = r.I16(0);
+    font.Escapement = r.I16(4);
+    font.Weight = r.I16(8);
+    font.Italic = r.U8(10) != 0;
+    font.Underline = r.U8(11) != 0;
+    font.StrikeOut = r.U8(12) != 0;
+    font.Charset = r.U8(13);
+    font.FixedPitch = (r.U8(17) & 3) == 1;
+    for (std::size_t i = 18; i < 18 + 32 && r.Has(i, 1) && r.U8(i) != 0; ++i)
+        font.Face += static_cast<char>(r.U8(i));
+    font.Face = rtl::AnsiToUtf8(font.Face);
+    return font;
+}
+
+// A region object: a header, then scans of rows [top, bottom) with pairs of
+// left and right edges.
+LogRegion ReadRegion(RecordReader& r)
+{
+    LogRegion region;
+    const std::size_t scans = r.U16(10);
+    std::size_t pos = 22;
+    for (std::size_t s = 0; s < scans && r.Has(pos, 6); ++s) {
+        const std::size_t count = r.U16(pos);
+        const int top = r.I16(pos + 2), bottom = r.I16(pos + 4);
+        pos += 6;
+        for (std::size_t i = 0; i + 1 < count && r.Has(pos, 4); i += 2, pos += 4)
+            region.Rects.push_back({r.I16(pos), top, r.I16(pos + 2), bottom});
+        pos += 2; // the count again
+    }
+    return region;
+}
+
+std::vector<PointF> ReadPoints(RecordReader& r, std::size_t at, std::size_t count)
+{
+    std::vector<PointF> points;
+    if (!r.Has(at, count * 4))
+        return points;
+    points.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        points.push_back({static_cast<double>(r.I16(at + 4 * i)), static_cast<double>(r.I16(at + 4 * i + 2))});
+    return points;
+}
+
+std::string ReadText(RecordReader& r, std::size_t at, std::size_t count)
+{
+    const std::uint8_t* p = r.At(at, count);
+    return p ? rtl::AnsiToUtf8(std::string(reinterpret_cast<const char*>(p), count)) : std::string();
+}
+
+class WmfPlayer {
+public:
+    WmfPlayer(const Document& document, TCanvas& canvas, const TRect& dest)
+        : document_(document), objects_(document.ObjectSlots), device_(canvas, dest, SpaceOf(document))
+    { }
+
+    void Play()
+    {
+        for (const Record& record : document_.Records) {
+            if (record.Type == META_EOF)
+                break;
+            RecordReader r(document_, record);
+            Dispatch(record, r);
+        }
+    }
+
+private:
+    static DeviceSpace SpaceOf(const Document& document)
+    {
+        DeviceSpace space;
+        space.FixedViewport = true;
+        space.Window = {document.FrameLeft, document.FrameTop};
+        space.WindowExtent = {document.FrameWidth, document.FrameHeight};
+        return space;
+    }
+
+    const LogRegion* RegionAt(std::size_t index) const
+    {
+        const GdiObject* object = objects_.Get(index);
+        return object ? std::get_if<LogRegion>(object) : nullptr;
+    }
+    const LogBrush* BrushAt(std::size_t index) const
+    {
+        const GdiObject* object = objects_.Get(index);
+        return object ? std::get_if<LogBrush>(object) : nullptr;
+    }
+
+    void Dispatch(const Record& record, RecordReader& r)
+    {
+        switch (record.Type) {
+        case META_SAVEDC: device_.SaveDC(); break;
+        case META_RESTOREDC: device_.RestoreDC(r.I16(0)); break;
+        case META_SETBKMODE: device_.SetBkMode(r.U16(0)); break;
+        case META_SETMAPMODE: device_.SetMapMode(r.U16(0)); break;
+        case META_SETROP2: device_.SetRop2(r.U16(0)); break;
+        case META_SETPOLYFILLMODE: device_.SetPolyFillMode(r.U16(0)); break;
+        case META_SETSTRETCHBLTMODE: device_.SetStretchMode(r.U16(0)); break;
+        case META_SETTEXTALIGN: device_.SetTextAlign(r.U16(0)); break;
+        case META_SETBKCOLOR: device_.SetBkColor(static_cast<TColor>(r.U32(0))); break;
+        case META_SETTEXTCOLOR: device_.SetTextColor(static_cast<TColor>(r.U32(0))); break;
+        case META_SETWINDOWORG: device_.SetWindowOrg(r.I16(2), r.I16(0)); break;
+        case META_SETWINDOWEXT: device_.SetWindowExt(r.I16(2), r.I16(0)); break;
+        case META_SETVIEWPORTORG: device_.SetViewportOrg(r.I16(2), r.I16(0)); break;
+        case META_SETVIEWPORTEXT: device_.SetViewportExt(r.I16(2), r.I16(0)); break;
+        case META_OFFSETWINDOWORG: device_.OffsetWindowOrg(r.I16(2), r.I16(0)); break;
+        case META_OFFSETVIEWPORTORG: device_.OffsetViewportOrg(r.I16(2), r.I16(0)); break;
+        case META_SCALEWINDOWEXT: device_.ScaleWindowExt(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;
+        case META_SCALEVIEWPORTEXT: device_.ScaleViewportExt(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;
+        case META_MOVETO: device_.MoveTo(r.I16(2), r.I16(0)); break;
+        case META_LINETO: device_.LineTo(r.I16(2), r.I16(0)); break;
+        case META_EXCLUDECLIPRECT: device_.ExcludeClipRect(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;
+        case META_INTERSECTCLIPRECT: device_.IntersectClipRect(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;
+        case META_OFFSETCLIPRGN: device_.OffsetClip(r.I16(2), r.I16(0)); break;
+        case META_RECTANGLE: device_.Rectangle(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;
+        case META_ELLIPSE: device_.Ellipse(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;
+        case META_ROUNDRECT: device_.RoundRect(r.I16(10), r.I16(8), r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;
+        case META_ARC: Arc(PlaybackDevice::ArcKind::Arc, r); break;
+        case META_PIE: Arc(PlaybackDevice::ArcKind::Pie, r); break;
+        case META_CHORD: Arc(PlaybackDevice::ArcKind::Chord, r); break;
+        case META_SETPIXEL: device_.SetPixel(r.I16(6), r.I16(4), static_cast<TColor>(r.U32(0))); break;
+        case META_FLOODFILL: device_.FloodFill(r.I16(6), r.I16(4), static_cast<TColor>(r.U32(0)), 0); break;
+        case META_EXTFLOODFILL: device_.FloodFill(r.I16(8), r.I16(6), static_cast<TColor>(r.U32(2)), r.U16(0)); break;
+        case META_POLYGON: device_.Polygon(ReadPoints(r, 2, r.U16(0))); break;
+        case META_POLYLINE: device_.Polyline(ReadPoints(r, 2, r.U16(0))); break;
+        case META_POLYPOLYGON: PolyPolygon(r); break;
+        case META_SELECTOBJECT:
+            if (const GdiObject* object = objects_.Get(r.U16(0)))
+                device_.Select(*object);
+            break;
+        case META_DELETEOBJECT: objects_.Delete(r.U16(0)); break;
+        case META_CREATEPENINDIRECT:
+            objects_.Add(LogPen{r.U16(0) & 0x0F, static_cast<double>(r.I16(2)), false, static_cast<TColor>(r.U32(6))});
+            break;
+        case META_CREATEBRUSHINDIRECT:
+            objects_.Add(LogBrush{r.U16(0), static_cast<TColor>(r.U32(2)), r.U16(6), nullptr});
+            break;
+        case META_CREATEFONTINDIRECT: objects_.Add(ReadFont(r)); break;
+        case META_CREATEREGION: objects_.Add(ReadRegion(r)); break;
+        case META_DIBCREATEPATTERNBRUSH: PatternBrush(record, r); break;
+        case META_CREATEPATTERNBRUSH: objects_.Add(LogBrush{BS_SOLID, 0x808080, 0, nullptr}); break;
+        case META_CREATEPALETTE: objects_.Add(std::monostate{}); break;
+        case META_SELECTCLIPREGION: device_.SelectClipRegion(RegionAt(r.U16(0)), RGN_COPY); break;
+        case META_FILLREGION:
+            if (const LogRegion* region = RegionAt(r.U16(0)))
+                if (const LogBrush* brush = BrushAt(r.U16(2)))
+                    device_.FillRegion(*region, *brush);
+            break;
+        case META_FRAMEREGION:
+            if (const LogRegion* region = RegionAt(r.U16(0)))
+                if (const LogBrush* brush = BrushAt(r.U16(2)))
+                    device_.FrameRegion(*region, *brush, r.I16(6), r.I16(4));
+            break;
+        case META_INVERTREGION:
+            if (const LogRegion* region = RegionAt(r.U16(0)))
+                device_.InvertRegion(*region);
+            break;
+        case META_PAINTREGION:
+            if (const LogRegion* region = RegionAt(r.U16(0)))
+                device_.PaintRegion(*region);
+            break;
+        case META_TEXTOUT: TextOut(r); break;
+        case META_EXTTEXTOUT: ExtTextOut(r); break;
+        case META_PATBLT:
+            device_.StretchBits(r.I16(10), r.I16(8), r.I16(6), r.I16(4), nullptr, 0, 0, 0, 0, r.U32(0));
+            break;
+        case META_STRETCHDIB: StretchDib(r); break;
+        case META_DIBSTRETCHBLT: DibStretchBlt(record, r); break;
+        case META_DIBBITBLT: DibBitBlt(record, r); break;
+        case META_SETDIBTODEV: SetDibToDev(r); break;
+        default: break; // a record this player does not know
+        }
+    }
+
+    void Arc(PlaybackDevice::ArcKind kind, RecordReader& r)
+    {
+        if (!r.Has(0, 16))
+            return;
+        device_.ArcShape(kind, r.I16(14), r.I16(12), r.I16(10), r.I16(8), {double(r.I16(6)), double(r.I16(4))},
+                         {double(r.I16(2)), double(r.I16(0))});
+    }
+
+    void PolyPolygon(RecordReader& r)
+    {
+        const std::size_t polygons = r.U16(0);
+        if (!r.Has(2, polygons * 2))
+            return;
+        std::size_t at = 2 + polygons * 2;
+        std::vector<std::vector<PointF>> shapes;
+        for (std::size_t i = 0; i < polygons; ++i) {
+            const std::size_t count = r.U16(2 + 2 * i);
+            if (!r.Has(at, count * 4))
+                return;
+            shapes.push_back(ReadPoints(r, at, count));
+            at += count * 4;
+        }
+        device_.PolyPolygon(shapes);
+    }
+
+    void TextOut(RecordReader& r)
+    {
+        const std::size_t count = r.U16(0);
+        const std::size_t after = 2 + ((count + 1) & ~std::size_t{1});
+        if (!r.Has(after, 4))
+            return;
+        device_.TextOut(r.I16(after + 2), r.I16(after), 0, nullptr, ReadText(r, 2, count), {});
+    }
+
+    void ExtTextOut(RecordReader& r)
+    {
+        if (!r.Has(0, 8))
+            return;
+        const double y = r.I16(0), x = r.I16(2);
+        const std::size_t count = r.U16(4);
+        const unsigned options = r.U16(6);
+        std::size_t at = 8;
+        double rect[4];
+        const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0 && r.Has(8, 8);
+        if (hasRect) {
+            for (int i = 0; i < 4; ++i)
+                rect[i] = r.I16(8 + 2 * i);
+            at += 8;
+        }
+        const std::string text = ReadText(r, at, count);
+        at += (count + 1) & ~std::size_t{1};
+        std::vector<double> advances;
+        if (r.Has(at, count * 2))
+            for (std::size_t i = 0; i < count; ++i)
+                advances.push_back(r.I16(at + 2 * i));
+        device_.TextOut(x, y, options, hasRect ? rect : nullptr, text, advances);
+    }
+
+    // A bitmap record carries its picture unless it is exactly as long as the
+    // function's own parameter count says.
+    static bool CarriesBitmap(const Record& record)
+    {
+        return record.Size != static_cast<std::size_t>(record.Type >> 8) * 2;
+    }
+
+    DibPicture Dib(RecordReader& r, std::size_t at)
+    {
+        if (!r.Has(at, 1))
+            return {};
+        return ReadDib(r.At(at, r.Size() - at), r.Size() - at, 0);
+    }
+
+    void StretchDib(RecordReader& r)
+    {
+        if (!r.Has(0, 22) || r.U16(4) != 0) // palette-index colours are not kept
+            return;
+        const DibPicture dib = Dib(r, 22);
+        if (!dib.Bitmap)
+            return;
+        const int sh = r.I16(6), sw = r.I16(8), sy = r.I16(10), sx = r.I16(12);
+        device_.StretchBits(r.I16(20), r.I16(18), r.I16(16), r.I16(14), dib.Bitmap.get(), sx, DibSourceTop(dib, sy, sh),
+                            sw, sh, r.U32(0));
+    }
+
+    void DibStretchBlt(const Record& record, RecordReader& r)
+    {
+        if (!CarriesBitmap(record)) {
+            device_.StretchBits(r.I16(20), r.I16(18), r.I16(16), r.I16(14), nullptr, 0, 0, 0, 0, r.U32(0));
+            return;
+        }
+        const DibPicture dib = Dib(r, 20);
+        if (!dib.Bitmap)
+            return;
+        const int sh = r.I16(4), sw = r.I16(6), sy = r.I16(8), sx = r.I16(10);
+        device_.StretchBits(r.I16(18), r.I16(16), r.I16(14), r.I16(12), dib.Bitmap.get(), sx, DibSourceTop(dib, sy, sh),
+                            sw, sh, r.U32(0));
+    }
+
+    void DibBitBlt(const Record& record, RecordReader& r)
+    {
+        if (!CarriesBitmap(record)) {
+            device_.StretchBits(r.I16(16), r.I16(14), r.I16(12), r.I16(10), nullptr, 0, 0, 0, 0, r.U32(0));
+            return;
+        }
+        const DibPicture dib = Dib(r, 16);
+        if (!dib.Bitmap)
+            return;
+        const int sy = r.I16(4), sx = r.I16(6), h = r.I16(8), w = r.I16(10);
+        device_.StretchBits(r.I16(14), r.I16(12), w, h, dib.Bitmap.get(), sx, DibSourceTop(dib, sy, h), w, h, r.U32(0));
+    }
+
+    void SetDibToDev(RecordReader& r)
+    {
+        if (!r.Has(0, 18) || r.U16(0) != 0)
+            return;
+        const DibPicture dib = Dib(r, 18);
+        if (!dib.Bitmap)
+            return;
+        const int sy = r.I16(6), sx = r.I16(8), h = r.I16(10), w = r.I16(12);
+        device_.StretchBits(r.I16(16), r.I16(14), w, h, dib.Bitmap.get(), sx, DibSourceTop(dib, sy, h), w, h, SRCCOPY);
+    }
+
+    void PatternBrush(const Record&, RecordReader& r)
+    {
+        LogBrush brush{BS_DIBPATTERN, 0, 0, nullptr};
+        if (r.U16(2) == 0)
+            brush.Pattern = Dib(r, 4).Bitmap;
+        if (!brush.Pattern)
+            brush = {BS_SOLID, 0x808080, 0, nullptr};
+        objects_.Add(brush);
+    }
+
+    const Document& document_;
+    ObjectTable objects_;
+    PlaybackDevice device_;
+};
+
+} // namespace
+
+void PlayWmf(const Document& document, TCanvas& canvas, const TRect& dest) { WmfPlayer(document, canvas, dest).Play(); }
+
+} // namespace gfx::metafile

@@ -1,0 +1,466 @@
+#include "platform/graphics/Metafile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/CanvasText.h"
+#include "platform/graphics/Picture.h"
+#include "platform/rtl/ByteOrder.h"
+#include "platform/rtl/Streams.h"
+#include "tests/graphics/MetafileWriter.h"
+#include "tests/graphics/ToolOutput.h"
+
+namespace {
+
+using mftest::EmfWriter;
+using mftest::WmfWriter;
+
+// Colours as the records store them (red in the low byte).
+constexpr std::uint32_t kYellow = 0x00FFFF, kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+constexpr std::uint32_t kMagenta = 0xFF00FF, kTeal = 0x808000, kWhite = 0xFFFFFF, kBlack = 0;
+
+std::unique_ptr<TMetafile> Load(const std::vector<std::uint8_t>& bytes)
+{
+    auto metafile = std::make_unique<TMetafile>();
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    metafile->LoadFromStream(stream);
+    return metafile;
+}
+
+std::unique_ptr<TBitmap> Render(TMetafile& metafile, int width, int height, TColor background = clWhite)
+{
+    auto page = std::make_unique<TBitmap>(width, height, pf24bit);
+    page->Canvas().Brush.Color = background;
+    page->Canvas().FillRect({0, 0, width, height});
+    page->Canvas().StretchDraw({0, 0, width, height}, metafile);
+    return page;
+}
+
+std::uint32_t Rgb(const TBitmap& page, int x, int y) { return rtl::GetLE24(page.ScanLine(y) + 3 * x); }
+
+// One drawing, written once as a Windows metafile and once as an enhanced
+// metafile, on a logical window of 400 x 300 units.
+class Scene {
+public:
+    Scene() : emf_({0, 0, 4000, 3000}, {1000, 1000}, {100, 100})
+    {
+        wmf_.Record(0x0103, {8}).Record(0x020B, {0, 0}).Record(0x020C, {300, 400});
+        emf_.Record(17, {8}).Record(9, {400, 300}).Record(11, {400, 300});
+    }
+
+    Scene& Brush(std::uint32_t color, int style = 0)
+    {
+        wmf_.Record(0x02FC, {style, WmfWriter::Low(color), WmfWriter::High(color), 0}).Record(0x012D, {slot_});
+        emf_.Record(39, {slot_ + 1, style, color, 0}).Record(37, {slot_ + 1});
+        ++slot_;
+        return *this;
+    }
+    Scene& Pen(std::uint32_t color, int width, int style = 0)
+    {
+        wmf_.Record(0x02FA, {style, width, 0, WmfWriter::Low(color), WmfWriter::High(color)}).Record(0x012D, {slot_});
+        emf_.Record(38, {slot_ + 1, style, width, 0, color}).Record(37, {slot_ + 1});
+        ++slot_;
+        return *this;
+    }
+    Scene& Rectangle(int l, int t, int r, int b)
+    {
+        wmf_.Record(0x041B, {b, r, t, l});
+        emf_.Record(43, {l, t, r, b});
+        return *this;
+    }
+    Scene& Ellipse(int l, int t, int r, int b)
+    {
+        wmf_.Record(0x0418, {b, r, t, l});
+        emf_.Record(42, {l, t, r, b});
+        return *this;
+    }
+    Scene& RoundRect(int l, int t, int r, int b, int w, int h)
+    {
+        wmf_.Record(0x061C, {h, w, b, r, t, l});
+        emf_.Record(44, {l, t, r, b, w, h});
+        return *this;
+    }
+    Scene& Pie(int l, int t, int r, int b, TPoint start, TPoint end)
+    {
+        wmf_.Record(0x081A, {end.Y, end.X, start.Y, start.X, b, r, t, l});
+        emf_.Record(47, {l, t, r, b, start.X, start.Y, end.X, end.Y});
+        return *this;
+    }
+    Scene& Polygon(const std::vector<TPoint>& points) { return Poly(0x0324, 86, points); }
+    Scene& Polyline(const std::vector<TPoint>& points) { return Poly(0x0325, 87, points); }
+    Scene& IntersectClip(int l, int t, int r, int b)
+    {
+        wmf_.Record(0x0416, {b, r, t, l});
+        emf_.Record(30, {l, t, r, b});
+        return *this;
+    }
+    Scene& Save()
+    {
+        wmf_.Record(0x001E, {});
+        emf_.Record(33, {});
+        return *this;
+    }
+    Scene& Restore()
+    {
+        wmf_.Record(0x0127, {-1});
+        emf_.Record(34, {-1});
+        return *this;
+    }
+    // A 24-bit picture stretched into the rectangle.
+    Scene& Picture(int l, int t, int r, int b, int width, int height, const std::vector<std::uint32_t>& rgb)
+    {
+        const std::vector<std::uint8_t> dib = mftest::Dib24(width, height, rgb);
+        wmf_.Record(0x0F43, {0x0020, 0x00CC, 0, height, width, 0, 0, b - t, r - l, t, l}, dib);
+        std::vector<std::uint8_t> header(dib.begin(), dib.begin() + 40), bits(dib.begin() + 40, dib.end());
+        std::vector<std::uint8_t> raw = header;
+        raw.insert(raw.end(), bits.begin(), bits.end());
+        emf_.Record(81,
+                    {l, t, r, b, l, t, 0, 0, width, height, 8 + 72, 40, 8 + 72 + 40,
+                     static_cast<std::int64_t>(bits.size()), 0, 0x00CC0020, r - l, b - t},
+                    raw);
+        return *this;
+    }
+
+    std::vector<std::uint8_t> Wmf() const { return wmf_.Bytes(true, {0, 0, 400, 300}, 96); }
+    std::vector<std::uint8_t> Emf() const { return emf_.Bytes(); }
+    WmfWriter& WmfRecords() { return wmf_; }
+    EmfWriter& EmfRecords() { return emf_; }
+
+private:
+    Scene& Poly(int wmfFunction, std::uint32_t emfType, const std::vector<TPoint>& points)
+    {
+        std::vector<std::uint8_t> wmfPoints, emfPoints;
+        for (const TPoint& p : points) {
+            mftest::Put16(wmfPoints, p.X), mftest::Put16(wmfPoints, p.Y);
+            mftest::Put16(emfPoints, p.X), mftest::Put16(emfPoints, p.Y);
+        }
+        wmf_.Record(wmfFunction, {static_cast<int>(points.size())}, wmfPoints);
+        emf_.Record(emfType, {0, 0, 400, 300, static_cast<std::int64_t>(points.size())}, emfPoints);
+        return *this;
+    }
+
+    WmfWriter wmf_;
+    EmfWriter emf_;
+    int slot_ = 0;
+};
+
+// The shapes every metafile uses and a clipped band, on a
+// yellow ground that covers the whole window (ImageMagick's reader sizes
+// the picture by what is drawn).
+Scene ConformanceScene()
+{
+    Scene scene;
+    scene.Brush(kYellow).Pen(0, 0, 5).Rectangle(0, 0, 401, 301);
+    scene.Brush(kRed).Pen(kBlue, 4).Rectangle(50, 50, 350, 250);
+    scene.Brush(kGreen).Ellipse(150, 120, 300, 280);
+    scene.Brush(kMagenta).Pen(kBlack, 1).Polygon({{60, 200}, {120, 60}, {180, 200}});
+    scene.Pen(kTeal, 6).Polyline({{200, 30}, {380, 30}, {380, 140}});
+    scene.Brush(kBlue).Pen(kBlack, 2).Pie(250, 150, 390, 290, {390, 220}, {320, 150});
+    scene.Brush(kWhite).RoundRect(20, 230, 140, 290, 30, 30);
+    scene.Save().IntersectClip(0, 0, 200, 300).Brush(kBlack).Pen(0, 0, 5).Rectangle(10, 8, 390, 22).Restore();
+    return scene;
+}
+
+// The share of differing pixels among those inside an area of one colour
+// (their 5 x 5 neighbourhood) in the reference. Edges are left out: there
+// the reference smooths and the raster rules place pixels differently, but
+// a shape drawn elsewhere, in another colour or not at all changes areas.
+double Mismatch(const TBitmap& ours, const tooltest::RgbImage& reference)
+{
+    const int w = ours.Width(), h = ours.Height();
+    auto split = [](std::uint32_t rgb) {
+        return std::array<int, 3>{static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                                  static_cast<int>(rgb & 0xFF)};
+    };
+    auto theirs = [&](int x, int y) {
+        const std::uint8_t* p = reference.At(x, y);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto close = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) <= 48 && std::abs(a[1] - b[1]) <= 48 && std::abs(a[2] - b[2]) <= 48;
+    };
+    auto flat = [&](auto colorAt, int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (!close(colorAt(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1)), colorAt(x, y)))
+                    return false;
+        return true;
+    };
+    int counted = 0, differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!flat(theirs, x, y))
+                continue;
+            ++counted;
+            differing += !close(split(Rgb(ours, x, y)), theirs(x, y));
+        }
+    return counted == 0 ? 1.0 : static_cast<double>(differing) / counted;
+}
+
+class MetafileConformanceTest : public ::testing::Test {
+protected:
+    // ImageMagick draws the Windows metafile at `dpi`, its box being 96 units per inch.
+    tooltest::RgbImage Reference(const std::vector<std::uint8_t>& wmf, int dpi)
+    {
+        tooltest::WriteBytes(folder.File("scene.wmf"), wmf);
+        tooltest::Shell("convert -density " + std::to_string(dpi) + " " + folder.File("scene.wmf") +
+                        " -background white -flatten -depth 8 " + folder.File("reference.ppm"));
+        return tooltest::ReadNetpbm(folder.File("reference.ppm"));
+    }
+
+    tooltest::ScratchFolder folder;
+};
+
+TEST_F(MetafileConformanceTest, BothFormatsDrawLikeTheReferenceAtAnySize)
+{
+    const Scene scene = ConformanceScene();
+    for (const int scale : {1, 2}) {
+        const tooltest::RgbImage reference = Reference(scene.Wmf(), 96 * scale);
+        ASSERT_EQ(reference.Width, 400 * scale);
+        ASSERT_EQ(reference.Height, 300 * scale);
+        for (const auto& [name, bytes] : {std::pair{"WMF", scene.Wmf()}, std::pair{"EMF", scene.Emf()}}) {
+            auto metafile = Load(bytes);
+            auto ours = Render(*metafile, reference.Width, reference.Height);
+            EXPECT_LT(Mismatch(*ours, reference), 0.005) << name << " at " << scale << "x";
+        }
+    }
+}
+
+TEST_F(MetafileConformanceTest, TheMeasureTellsAWrongDrawingApart)
+{
+    const tooltest::RgbImage reference = Reference(ConformanceScene().Wmf(), 96);
+    Scene shifted = ConformanceScene();
+    shifted.Brush(kGreen).Pen(0, 0, 5).Ellipse(170, 120, 320, 280); // the circle 20 units to the right
+    auto metafile = Load(shifted.Wmf());
+    EXPECT_GT(Mismatch(*Render(*metafile, 400, 300), reference), 0.01);
+}
+
+TEST(Metafile, TheNaturalSizeComesFromTheBoxTheFrameOrTheWindow)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int width, height;
+        bool enhanced;
+    };
+    WmfWriter plain;
+    plain.Record(0x0103, {8}).Record(0x020B, {10, 20}).Record(0x020C, {150, 250}).Record(0x041B, {100, 100, 20, 20});
+    WmfWriter shapesOnly;
+    shapesOnly.Record(0x041B, {90, 130, 10, 30});
+    const Case cases[] = {
+        {"placeable, 1440 units per inch",
+         WmfWriter().Record(0x041B, {10, 10, 0, 0}).Bytes(true, {0, 0, 2880, 1440}, 1440), 192, 96, false},
+        {"placeable, 96 units per inch, negative box", WmfWriter().Bytes(true, {400, 300, 0, 0}, 96), 400, 300, false},
+        {"plain with a window", plain.Bytes(false), 250, 150, false},
+        {"plain without a window: the shapes' box", shapesOnly.Bytes(false), 100, 80, false},
+        {"enhanced: the frame at 96 dpi", EmfWriter({0, 0, 2540, 5080}, {1000, 1000}, {100, 100}).Bytes(), 96, 192,
+         true},
+    };
+    for (const Case& c : cases) {
+        auto metafile = Load(c.bytes);
+        EXPECT_EQ(metafile->Width(), c.width) << c.name;
+        EXPECT_EQ(metafile->Height(), c.height) << c.name;
+        EXPECT_EQ(metafile->Enhanced(), c.enhanced) << c.name;
+        EXPECT_TRUE(metafile->Transparent()) << c.name;
+    }
+}
+
+TEST(Metafile, APlainFileDrawsItsWindowIntoTheRectangle)
+{
+    WmfWriter plain;
+    plain.Record(0x0103, {8}).Record(0x020B, {100, 100}).Record(0x020C, {200, 200});
+    plain.Record(0x02FC, {0, WmfWriter::Low(kRed), WmfWriter::High(kRed), 0}).Record(0x012D, {0});
+    plain.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {1});
+    plain.Record(0x041B, {300, 300, 100, 200}); // the window's right half
+    auto metafile = Load(plain.Bytes(false));
+    auto page = Render(*metafile, 40, 40);
+    EXPECT_EQ(Rgb(*page, 5, 20), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(*page, 25, 5), 0xFF0000u);
+    EXPECT_EQ(Rgb(*page, 38, 38), 0xFF0000u); // without a pen one pixel short of the edges
+    EXPECT_EQ(Rgb(*page, 39, 39), 0xFFFFFFu);
+}
+
+TEST(Metafile, PicturesAreStretchedIntoTheirRectangleTopRowFirst)
+{
+    const std::vector<std::uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF,
+                                                0x000000, 0x808080, 0xFFFF00, 0x00FFFF};
+    Scene scene;
+    scene.Picture(200, 260, 240, 290, 4, 2, colours);
+    for (const bool enhanced : {false, true}) {
+        auto metafile = Load(enhanced ? scene.Emf() : scene.Wmf());
+        auto page = Render(*metafile, 400, 300, clFuchsia);
+        // Each source pixel covers 10 x 15 pixels of the page.
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                EXPECT_EQ(Rgb(*page, 205 + 10 * column, 267 + 15 * row),
+                          colours[static_cast<std::size_t>(row * 4 + column)])
+                    << (enhanced ? "EMF" : "WMF") << " row " << row << " column " << column;
+        EXPECT_EQ(Rgb(*page, 199, 270), 0xFF00FFu);
+        EXPECT_EQ(Rgb(*page, 240, 270), 0xFF00FFu);
+        EXPECT_EQ(Rgb(*page, 220, 259), 0xFF00FFu);
+        EXPECT_EQ(Rgb(*page, 220, 290), 0xFF00FFu);
+    }
+}
+
+TEST(Metafile, RecordsItDoesNotKnowArePassedOver)
+{
+    for (const bool enhanced : {false, true}) {
+        Scene scene;
+        scene.WmfRecords().Record(0x0626, {15, 4, 1, 2, 3, 4}); // a printer escape
+        scene.WmfRecords().Record(0x7777, {1, 2, 3});
+        scene.EmfRecords().Record(70, {8, 0x2B464D45, 1, 2}); // a comment
+        scene.EmfRecords().Record(9999, {1, 2, 3});
+        scene.Brush(kRed).Pen(0, 0, 5).Rectangle(0, 0, 400, 300);
+        auto metafile = Load(enhanced ? scene.Emf() : scene.Wmf());
+        EXPECT_EQ(Rgb(*Render(*metafile, 40, 30), 20, 15), 0xFF0000u) << (enhanced ? "EMF" : "WMF");
+    }
+}
+
+TEST(Metafile, ADamagedFileIsRefusedWithTheReadersMessageAndKeepsThePicture)
+{
+    const std::vector<std::uint8_t> good = ConformanceScene().Wmf();
+    const std::vector<std::uint8_t> goodEmf = ConformanceScene().Emf();
+    auto patched = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "WMF"},
+        {"a placeable key alone", {0xD7, 0xCD, 0xC6, 0x9A}, "WMF"},
+        {"a header that is not one", patched(good, 24, 5, 2), "WMF"},
+        {"the file ends inside a record", std::vector<std::uint8_t>(good.begin(), good.end() - 40), "WMF"},
+        {"a record of no size", patched(good, 40, 0, 4), "WMF"},
+        {"a record larger than the file", patched(good, 40, 0x7FFFFFFF, 4), "WMF"},
+        {"a placeable box of no width", patched(good, 10, 0, 2), "WMF"},
+        {"an enhanced file longer than its bytes", patched(goodEmf, 48, 0xFFFFFF00, 4), "EMF"},
+        {"an enhanced record of odd size", patched(goodEmf, 92, 13, 4), "EMF"},
+        {"an enhanced record beyond the end", patched(goodEmf, 92, 0x10000000, 4), "EMF"},
+        {"an enhanced header too short", patched(goodEmf, 4, 40, 4), "EMF"},
+    };
+    for (const Case& c : cases) {
+        auto metafile = Load(good);
+        TMemoryStream stream;
+        stream.WriteBuffer(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size()));
+        stream.SetPosition(0);
+        try {
+            metafile->LoadFromStream(stream);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message,
+                      std::string("Bild konnte nicht geladen werden. Ungültiges oder unerwartetes ") + c.format +
+                          " Bildformat.")
+                << c.name;
+        }
+        EXPECT_FALSE(metafile->Empty()) << c.name;
+        EXPECT_EQ(metafile->Width(), 400) << c.name;
+    }
+}
+
+TEST(Metafile, ShapesFarBeyondThePictureAreCutNotWalked)
+{
+    // A window of one unit stretched over the page: the file's coordinates
+    // land millions of pixels away, and its pen is wider than the page.
+    Scene scene;
+    scene.WmfRecords().Record(0x020C, {1, 1});
+    scene.EmfRecords().Record(9, {1, 1});
+    scene.Brush(kRed).Pen(0, 0, 5);
+    for (int i = 0; i < 50; ++i)
+        scene.Ellipse(-30000, -30000, 30000, 30000).Polygon({{-32000, -32000}, {32000, -32000}, {0, 32000}});
+    scene.Pen(kBlue, 30000);
+    for (int i = 0; i < 50; ++i)
+        scene.Polyline({{-32000, 20000}, {32000, 20000}, {32000, -20000}}).Ellipse(-20000, -20000, 20000, 20000);
+    for (const bool enhanced : {false, true}) {
+        auto metafile = Load(enhanced ? scene.Emf() : scene.Wmf());
+        const auto start = std::chrono::steady_clock::now();
+        auto page = Render(*metafile, 200, 150);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << enhanced;
+        int red = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                red += Rgb(*page, x, y) == 0xFF0000u;
+        EXPECT_EQ(red, 200 * 150) << (enhanced ? "EMF" : "WMF"); // filled, and no far outline reaches in
+    }
+}
+
+// Text of a record against the same text drawn on a canvas where the
+// alignment puts it: the baseline or the bottom of the cell on the
+// reference point, centred or ended there, turned by the escapement.
+TEST(Metafile, TextSitsWhereItsAlignmentAndEscapementPutIt)
+{
+    struct Case {
+        unsigned align;
+        int escapement;
+    };
+    const Case cases[] = {{0, 0}, {24, 0}, {8 | 6, 0}, {2, 0}, {24, 900}, {0, 2700}};
+    const std::string text = "Wolke";
+    const std::vector<std::uint8_t> face = {'A', 'r', 'i', 'a', 'l', 0};
+    for (const Case& c : cases) {
+        // TEXTOUT: the length, the characters padded to a whole word, then y and x.
+        std::vector<std::uint8_t> body(text.begin(), text.end());
+        if (body.size() % 2)
+            body.push_back(0);
+        mftest::Put16(body, 100);
+        mftest::Put16(body, 100);
+        WmfWriter wmf;
+        wmf.Record(0x0103, {8}).Record(0x020B, {0, 0}).Record(0x020C, {200, 200});
+        wmf.Record(0x0102, {1}).Record(0x0209, {0, 0}).Record(0x012E, {static_cast<int>(c.align)});
+        wmf.Record(0x02FB, {-24, 0, c.escapement, c.escapement, 400, 0, 0, 0, 0}, face).Record(0x012D, {0});
+        wmf.Record(0x0521, {static_cast<int>(text.size())}, body);
+        auto metafile = Load(wmf.Bytes(true, {0, 0, 200, 200}, 96));
+        auto ours = Render(*metafile, 200, 200);
+
+        auto expected = std::make_unique<TBitmap>(200, 200, pf24bit);
+        TCanvas& canvas = expected->Canvas();
+        canvas.Brush.Color = clWhite;
+        canvas.FillRect({0, 0, 200, 200});
+        canvas.Brush.Style = bsClear;
+        canvas.Font.SetName("Arial");
+        canvas.Font.SetHeight(-24);
+        canvas.Font.SetColor(clBlack);
+        canvas.Font.SetOrientation(c.escapement);
+        const int width = canvas.TextWidth(text);
+        const gfx::TTextMetric metrics = gfx::GetTextMetrics(canvas);
+        const int u = (c.align & 6) == 6 ? -width / 2 : (c.align & 2) ? -width : 0;
+        const int v = (c.align & 24) == 24 ? -metrics.tmAscent : (c.align & 8) ? -metrics.tmHeight : 0;
+        // Turn (u, v) with the text: quarter turns only in this table.
+        const int q = c.escapement / 900;
+        const TPoint turned = q == 0 ? TPoint{u, v} : q == 1 ? TPoint{v, -u} : TPoint{-v, u};
+        canvas.TextOut(100 + turned.X, 100 + turned.Y, text);
+        int differing = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                differing += Rgb(*ours, x, y) != Rgb(*expected, x, y);
+        EXPECT_EQ(differing, 0) << "align " << c.align << ", escapement " << c.escapement;
+    }
+}
+
+TEST(Metafile, ThePictureRegistryLoadsBothExtensions)
+{
+    tooltest::ScratchFolder folder;
+    const Scene scene = ConformanceScene();
+    for (const auto& [name, bytes] : {std::pair{"bild.wmf", scene.Wmf()}, std::pair{"bild.EMF", scene.Emf()}}) {
+        tooltest::WriteBytes(folder.File(name), bytes);
+        TPicture picture;
+        picture.LoadFromFile(folder.File(name));
+        auto* metafile = dynamic_cast<TMetafile*>(picture.Graphic());
+        ASSERT_NE(metafile, nullptr) << name;
+        TMemoryStream saved;
+        metafile->SaveToStream(saved);
+        EXPECT_EQ(saved.Size(), static_cast<std::int64_t>(bytes.size())) << name;
+    }
+}
+
+} // namespace
