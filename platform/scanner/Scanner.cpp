@@ -1,9 +1,12 @@
 #include "platform/scanner/Scanner.h"
 
+#include "platform/scanner/FramePicture.h"
+
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -65,79 +68,76 @@ int SetStringOption(const char* name, const std::string& value)
     return sane_control_option(device, number, SANE_ACTION_SET_VALUE, text.data(), nullptr);
 }
 
-// Rows of a frame, widened to the bitmap block's depth: 1-bit line art and
-// 8-bit grey keep theirs, 16-bit samples keep their high byte, colour
-// becomes blue, green, red.
-struct TLayout {
-    int Width = 0;
-    int Height = 0;
-    int Bits = 0; // of the block
-    std::size_t Stride = 0;
-};
-
-std::size_t DibStride(int width, int bits) { return ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4; }
-
-void CopyRow(const SANE_Parameters& p, const std::uint8_t* from, std::uint8_t* to, const TLayout& layout)
+// A word option (an integer or fixed-point number) that is active and may
+// be set; its number in `number`.
+const SANE_Option_Descriptor* FindNumberOption(const char* name, SANE_Int& number)
 {
-    const bool colour = p.format == SANE_FRAME_RGB;
-    if (p.depth == 1 && !colour) {
-        std::memcpy(to, from, std::min<std::size_t>(static_cast<std::size_t>(p.bytes_per_line), layout.Stride));
-        return;
-    }
-    const int samples = colour ? 3 : 1;
-    const int step = p.depth == 16 ? 2 : 1;
-    for (int x = 0; x < layout.Width; ++x)
-        for (int c = 0; c < samples; ++c) {
-            const std::uint8_t* sample = from + (static_cast<std::size_t>(x) * samples + c) * step;
-            std::uint16_t value = sample[0];
-            if (step == 2) {
-                std::uint16_t wide;
-                std::memcpy(&wide, sample, 2);
-                value = static_cast<std::uint16_t>(wide >> 8);
-            }
-            // Blue first in the block.
-            to[static_cast<std::size_t>(x) * samples + (colour ? 2 - c : 0)] = static_cast<std::uint8_t>(value);
-        }
+    const SANE_Option_Descriptor* option = device ? FindOption(name, number) : nullptr;
+    if (!option || (option->type != SANE_TYPE_INT && option->type != SANE_TYPE_FIXED) ||
+        option->size != sizeof(SANE_Word) || !SANE_OPTION_IS_ACTIVE(option->cap) ||
+        !SANE_OPTION_IS_SETTABLE(option->cap))
+        return nullptr;
+    return option;
 }
 
-HGLOBAL MakeDib(const SANE_Parameters& p, const std::vector<std::uint8_t>& data)
+double FromWord(const SANE_Option_Descriptor& option, SANE_Word value)
 {
-    const bool colour = p.format == SANE_FRAME_RGB;
-    if ((p.format != SANE_FRAME_GRAY && !colour) || p.pixels_per_line <= 0 || p.bytes_per_line <= 0 ||
-        (p.depth != 1 && p.depth != 8 && p.depth != 16) || (colour && p.depth == 1))
-        return nullptr;
-    TLayout layout;
-    layout.Width = p.pixels_per_line;
-    layout.Height = static_cast<int>(data.size() / static_cast<std::size_t>(p.bytes_per_line));
-    layout.Bits = colour ? 24 : (p.depth == 1 ? 1 : 8);
-    layout.Stride = DibStride(layout.Width, layout.Bits);
-    if (layout.Height <= 0)
-        return nullptr;
-    const int colours = layout.Bits == 24 ? 0 : 1 << layout.Bits;
-    const std::size_t header = 40 + static_cast<std::size_t>(colours) * 4;
-    const std::size_t image = layout.Stride * static_cast<std::size_t>(layout.Height);
-    HGLOBAL block = ui::GlobalAlloc(GHND, header + image);
-    if (!block)
-        return nullptr;
-    auto* bytes = static_cast<std::uint8_t*>(ui::GlobalLock(block));
-    const auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(bytes + at, &v, 4); };
-    put32(0, 40);
-    put32(4, static_cast<std::uint32_t>(layout.Width));
-    put32(8, static_cast<std::uint32_t>(layout.Height));
-    bytes[12] = 1;
-    bytes[14] = static_cast<std::uint8_t>(layout.Bits);
-    put32(20, static_cast<std::uint32_t>(image));
-    put32(32, static_cast<std::uint32_t>(colours));
-    for (int i = 0; i < colours; ++i) {
-        // Line art: a set bit is black.
-        const int level = layout.Bits == 1 ? 255 * (1 - i) : i;
-        std::memset(bytes + 40 + static_cast<std::size_t>(i) * 4, level, 3);
+    return option.type == SANE_TYPE_FIXED ? SANE_UNFIX(value) : value;
+}
+
+SANE_Word ToWord(const SANE_Option_Descriptor& option, double value)
+{
+    return option.type == SANE_TYPE_FIXED ? SANE_FIX(value) : static_cast<SANE_Word>(std::lround(value));
+}
+
+int SetNumber(const char* name, double value)
+{
+    const TLibraryCall call;
+    SANE_Int number = 0;
+    const SANE_Option_Descriptor* option = FindNumberOption(name, number);
+    if (!option)
+        return StatusUnsupported;
+    SANE_Word word = ToWord(*option, value);
+    return sane_control_option(device, number, SANE_ACTION_SET_VALUE, &word, nullptr);
+}
+
+// One edge of the scan area: its value and the range it may take.
+bool AreaEdge(const char* name, double& value, double& lowest, double& highest, SANE_Unit& unit)
+{
+    SANE_Int number = 0;
+    const SANE_Option_Descriptor* option = FindNumberOption(name, number);
+    if (!option || option->constraint_type != SANE_CONSTRAINT_RANGE || !option->constraint.range ||
+        (option->unit != SANE_UNIT_MM && option->unit != SANE_UNIT_PIXEL))
+        return false;
+    SANE_Word word = 0;
+    if (sane_control_option(device, number, SANE_ACTION_GET_VALUE, &word, nullptr) != SANE_STATUS_GOOD)
+        return false;
+    value = FromWord(*option, word);
+    lowest = FromWord(*option, option->constraint.range->min);
+    highest = FromWord(*option, option->constraint.range->max);
+    unit = option->unit;
+    return lowest <= highest;
+}
+
+// The device's description of a frame; a format the layer cannot show
+// gets depth 0, which the picture refuses.
+TFrameFormat FormatOf(const SANE_Parameters& p)
+{
+    TFrameFormat format;
+    format.Depth = p.depth;
+    format.PixelsPerLine = p.pixels_per_line;
+    format.BytesPerLine = p.bytes_per_line;
+    format.Lines = p.lines < 0 ? -1 : p.lines;
+    format.LastFrame = p.last_frame != SANE_FALSE;
+    switch (p.format) {
+    case SANE_FRAME_GRAY: format.Kind = TFrameKind::Gray; break;
+    case SANE_FRAME_RGB: format.Kind = TFrameKind::Rgb; break;
+    case SANE_FRAME_RED: format.Kind = TFrameKind::Red; break;
+    case SANE_FRAME_GREEN: format.Kind = TFrameKind::Green; break;
+    case SANE_FRAME_BLUE: format.Kind = TFrameKind::Blue; break;
+    default: format.Depth = 0; break;
     }
-    for (int y = 0; y < layout.Height; ++y)
-        CopyRow(p, data.data() + static_cast<std::size_t>(y) * p.bytes_per_line,
-                bytes + header + static_cast<std::size_t>(layout.Height - 1 - y) * layout.Stride, layout);
-    ui::GlobalUnlock(block);
-    return block;
+    return format;
 }
 
 SANE_Status Parameters(SANE_Parameters& p)
@@ -308,28 +308,116 @@ void Cancel()
         sane_cancel(device);
 }
 
-int ReadImage(HGLOBAL& dib)
+int NearestResolution(int dpi)
+{
+    const TLibraryCall call;
+    SANE_Int number = 0;
+    const SANE_Option_Descriptor* option = FindNumberOption(SANE_NAME_SCAN_RESOLUTION, number);
+    if (!option)
+        return dpi;
+    if (option->constraint_type == SANE_CONSTRAINT_RANGE && option->constraint.range) {
+        const double lowest = FromWord(*option, option->constraint.range->min);
+        const double highest = FromWord(*option, option->constraint.range->max);
+        const double step = FromWord(*option, option->constraint.range->quant);
+        double value = std::clamp(static_cast<double>(dpi), lowest, std::max(lowest, highest));
+        if (step > 0)
+            value = std::min(lowest + std::round((value - lowest) / step) * step, std::max(lowest, highest));
+        return static_cast<int>(std::lround(value));
+    }
+    if (option->constraint_type == SANE_CONSTRAINT_WORD_LIST && option->constraint.word_list &&
+        option->constraint.word_list[0] > 0) {
+        double best = FromWord(*option, option->constraint.word_list[1]);
+        for (SANE_Int i = 2; i <= option->constraint.word_list[0]; ++i) {
+            const double value = FromWord(*option, option->constraint.word_list[i]);
+            if (std::abs(value - dpi) < std::abs(best - dpi))
+                best = value;
+        }
+        return static_cast<int>(std::lround(best));
+    }
+    return dpi;
+}
+
+bool Area(TScanArea& area, TScanArea& limits, bool& inPixels)
+{
+    const TLibraryCall call;
+    SANE_Unit units[4] = {};
+    double unused = 0;
+    const bool offered = AreaEdge(SANE_NAME_SCAN_TL_X, area.Left, limits.Left, unused, units[0]) &&
+        AreaEdge(SANE_NAME_SCAN_TL_Y, area.Top, limits.Top, unused, units[1]) &&
+        AreaEdge(SANE_NAME_SCAN_BR_X, area.Right, unused, limits.Right, units[2]) &&
+        AreaEdge(SANE_NAME_SCAN_BR_Y, area.Bottom, unused, limits.Bottom, units[3]);
+    if (!offered || std::count(units, units + 4, units[0]) != 4 || limits.Left >= limits.Right ||
+        limits.Top >= limits.Bottom)
+        return false;
+    inPixels = units[0] == SANE_UNIT_PIXEL;
+    return true;
+}
+
+int SetArea(const TScanArea& area)
+{
+    for (const auto& [name, value] :
+         {std::pair{SANE_NAME_SCAN_TL_X, area.Left}, std::pair{SANE_NAME_SCAN_TL_Y, area.Top},
+          std::pair{SANE_NAME_SCAN_BR_X, area.Right}, std::pair{SANE_NAME_SCAN_BR_Y, area.Bottom}})
+        if (const int status = SetNumber(name, value); status != StatusGood)
+            return status;
+    return StatusGood;
+}
+
+int ReadImage(HGLOBAL& dib, const TReadWatch& watch)
 {
     dib = nullptr;
-    SANE_Parameters p{};
-    if (const SANE_Status status = Parameters(p); status != SANE_STATUS_GOOD)
-        return status;
-    std::vector<std::uint8_t> data;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        SANE_Int length = 0;
-        const SANE_Status status = ReadSome(buffer, sizeof buffer, length);
-        if (status == SANE_STATUS_EOF)
-            break;
-        if (status != SANE_STATUS_GOOD)
+    TFramePicture picture;
+    std::vector<std::uint8_t> buffer(65536);
+    for (int frame = 0;; ++frame) {
+        // A three-pass device sends each colour after a start of its own.
+        if (frame > 0)
+            if (const int status = Start(); status != StatusGood)
+                return status;
+        SANE_Parameters p{};
+        if (const SANE_Status status = Parameters(p); status != SANE_STATUS_GOOD)
             return status;
-        // A frame larger than any block we may hand out is no picture.
-        if (data.size() + static_cast<std::size_t>(length) > ui::MaxGlobalBlock)
-            return StatusNoMem;
-        data.insert(data.end(), buffer, buffer + length);
+        if (const int status = picture.BeginFrame(FormatOf(p)); status != StatusGood)
+            return status;
+        for (;;) {
+            if (watch.Stop && watch.Stop())
+                return StatusCancelled;
+            SANE_Int length = 0;
+            const SANE_Status status = ReadSome(buffer.data(), static_cast<SANE_Int>(buffer.size()), length);
+            if (status == SANE_STATUS_EOF)
+                break;
+            if (status != SANE_STATUS_GOOD)
+                return status;
+            if (const int taken = picture.Append(buffer.data(),
+                                                 static_cast<std::size_t>(std::max<SANE_Int>(length, 0)));
+                taken != StatusGood)
+                return taken;
+            if (watch.Progress)
+                watch.Progress(picture.BytesRead(), picture.BytesExpected());
+        }
+        if (p.last_frame)
+            break;
     }
-    dib = MakeDib(p, data);
+    dib = picture.MakeDib();
     return dib ? StatusGood : StatusInvalid;
+}
+
+std::string StatusText(int status)
+{
+    switch (status) {
+    case StatusGood: return "Kein Fehler.";
+    case StatusUnsupported: return "Der Scanner kann diese Einstellung nicht verwenden.";
+    case StatusCancelled: return "Das Scannen wurde abgebrochen.";
+    case StatusDeviceBusy: return "Der Scanner wird gerade von einem anderen Programm benutzt.";
+    case StatusInvalid: return "Der Scanner hat kein lesbares Bild geliefert.";
+    case StatusEof: return "Der Scanner hat keine Daten mehr geliefert.";
+    case StatusJammed: return "Im Scanner hat sich das Papier gestaut.";
+    case StatusNoDocs: return "Im Vorlageneinzug liegt kein Blatt.";
+    case StatusCoverOpen: return "Der Deckel des Scanners ist offen.";
+    case StatusIoError: return "Die Verbindung zum Scanner ist gestört.";
+    case StatusNoMem: return "Es ist nicht genug Arbeitsspeicher frei.";
+    case StatusAccessDenied: return "Sie haben keine Berechtigung, diesen Scanner zu benutzen.";
+    default: return "Der Scanner meldet den Fehler Nummer " + std::to_string(status) + ".";
+    }
 }
 
 } // namespace scanner

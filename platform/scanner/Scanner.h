@@ -1,10 +1,15 @@
 #pragma once
 
-// The system's scanner library: its devices opened by name, their scan mode
-// and source options set, and one scanned frame read into a
+// The system's scanner library: its devices opened by name, their scan mode,
+// source, resolution and scan area set, and one scanned picture read into a
 // device-independent bitmap block. Status values are the library's; 0 is
 // success. Only this layer includes the library's headers.
+//
+// The calls on a device are made by one thread at a time: the main thread
+// sets the options, then a scan thread (ScanThread.h) starts and reads.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,10 +63,45 @@ int SetResolution(int dpi);
 // True when the open device scans from a document feeder.
 bool FromFeeder();
 
+// The allowed resolution nearest to dpi (the device's list or range);
+// dpi itself when the device names no limits.
+int NearestResolution(int dpi);
+
+// A scan area in the device's units (millimetres, or pixels for some
+// devices), left and top inclusive.
+struct TScanArea {
+    double Left = 0;
+    double Top = 0;
+    double Right = 0;
+    double Bottom = 0;
+    friend bool operator==(const TScanArea&, const TScanArea&) = default;
+};
+// The scan area and the largest area the device allows; false when the
+// device does not offer all four edges of an area with their limits.
+bool Area(TScanArea& area, TScanArea& limits, bool& inPixels);
+int SetArea(const TScanArea& area);
+
 int Start();
+// Ends the device's current operation; after the last frame of a scan it
+// must be called before the next scan or closing.
 void Cancel();
-// Reads the started frame into a new bitmap block; a status other than
-// success leaves `dib` empty.
-int ReadImage(HGLOBAL& dib);
+
+// What a read tells while it runs, on the reading thread, and how it is
+// stopped.
+struct TReadWatch {
+    // Bytes read so far of the picture and the bytes it has in all (0 while
+    // the device cannot tell).
+    std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
+    // Asked between the blocks the device delivers: true ends the read with
+    // StatusCancelled.
+    std::function<bool()> Stop;
+};
+// Reads the started picture into a new bitmap block: one frame, or the red,
+// green and blue frames of a three-pass device (each further frame started
+// here). A status other than success leaves `dib` empty.
+int ReadImage(HGLOBAL& dib, const TReadWatch& watch = {});
+
+// Why a scan failed, in the user's words (German).
+std::string StatusText(int status);
 
 } // namespace scanner
