@@ -13,8 +13,10 @@
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
@@ -324,8 +326,12 @@ void SaveTarga(TBitmap& bitmap, const std::string& fileName, bool compressed)
 {
     TTargaGraphic targa;
     targa.Assign(&bitmap);
-    TFileStream stream(fileName, fmCreate);
+    // Written whole first, so a failed save leaves the old file as it was.
+    TMemoryStream stream;
     targa.SaveToStream(stream, compressed);
+    rtl::WriteFileAtomically(
+        fileName,
+        std::string_view(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size())));
 }
 
 } // namespace
@@ -348,9 +354,13 @@ bool SavePictureFile(TBitmap& Bitmap, const std::string& FileName, int Format, b
         else
             SaveTarga(Bitmap, FileName, TargaCompressed);
         return true;
+    } catch (const std::exception& failure) {
+        // Every failed save says so, with the reason the system gave.
+        const std::string reason = rtl::SaveErrorMessage(FileName, failure);
+        ui::ShowMessage(Format == 0 ? reason : std::string(SavePictureErrorText) + "\r\r" + reason);
+        return false;
     } catch (...) {
-        if (Format != 0)
-            ui::ShowMessage(SavePictureErrorText);
+        ui::ShowMessage(rtl::SaveErrorMessage(FileName, 0));
         return false;
     }
 }

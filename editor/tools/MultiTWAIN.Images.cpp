@@ -1,6 +1,7 @@
 // The scanner layer's images: reading the header of a bitmap block,
 // drawing it and writing it as a BMP file.
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -185,4 +186,19 @@ int TWAIN_StoreImageAsBmp(HGLOBAL dib, const std::string& fileName)
     file.write(reinterpret_cast<const char*>(h), static_cast<std::streamsize>(fileSize - 14));
     file.close();
     return file ? 0 : -4;
+}
+
+std::unique_ptr<TBitmap> MultiTWAIN::BitmapOfImage(HGLOBAL dib)
+{
+    if (!Plausible(TLockedDib(dib)))
+        return nullptr;
+    const int width = TWAIN_ImageWidthOf(dib);
+    const int height = std::abs(TWAIN_ImageHeightOf(dib));
+    try {
+        auto bitmap = std::make_unique<TBitmap>(width, height, pf24bit);
+        TWAIN_PaintImage(bitmap->Canvas(), 0, 0, width, height, dib, 0, 0);
+        return bitmap;
+    } catch (...) {
+        return nullptr;
+    }
 }

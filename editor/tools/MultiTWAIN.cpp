@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 #include "editor/tools/TwainSourceForms.h"
+#include "platform/scanner/ScanThread.h"
 #include "platform/scanner/Scanner.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
@@ -32,10 +34,21 @@ std::array<HGLOBAL, TWAIN_MaxImages> imageTable{};
 int imageCount = 0;
 int imagesDelivered = 0; // numbers handed to the callback since the table was emptied
 TTwainImageHandler imageHandler = nullptr;
-// What the source has to tell its window: an image is ready, or its window
-// was closed.
-enum TSourceEvent : std::uint8_t { seNone, seXferReady, seCloseRequest };
-TSourceEvent sourceEvent = seNone;
+TTwainProgressHandler progressHandler = nullptr;
+
+// The enabled source's scan: the thread that reads, the images it read
+// whole and not yet transferred, and how it ended.
+struct TSourceScan {
+    std::unique_ptr<scanner::TScanThread> Thread;
+    std::deque<HGLOBAL> Ready;
+    bool Over = true;
+    int Status = scanner::StatusGood;
+    int FirstNumber = 0; // the image number of the scan's first picture
+    bool Transferring = false;
+    bool WakePosted = false;
+    bool Stopping = false;
+};
+TSourceScan scan;
 
 // The return code of a library status.
 std::uint16_t Call(int status)
@@ -67,10 +80,73 @@ int PixelTypeOfMode(const std::string& mode)
     return -1;
 }
 
-void PostSourceEvent(TSourceEvent event)
+// Tells the session's window that the source has news: an image is ready,
+// or the source is done and asks to be closed. What it is, the hook reads
+// from the scan when the message arrives. Nothing is posted while images
+// are being transferred: the transfer loop takes what arrives meanwhile,
+// and a dialog's own loop would not hand the message to the hook.
+void WakeSession()
 {
-    sourceEvent = event;
+    if (scan.Transferring || scan.WakePosted || scan.Stopping || state < 5)
+        return;
+    scan.WakePosted = true;
     ui::PostMessage(parent, WM_TWAINEVENT, 0, 0);
+}
+
+void FreeReadyImages()
+{
+    for (HGLOBAL dib : scan.Ready)
+        ui::GlobalFree(dib);
+    scan.Ready.clear();
+}
+
+// Starts the enabled source's scan on its thread.
+void StartScan()
+{
+    FreeReadyImages();
+    scan.Over = false;
+    scan.Status = scanner::StatusGood;
+    scan.FirstNumber = imagesDelivered;
+    scanner::TScanThread::TEvents events;
+    events.Progress = [](int picture, std::uint64_t done, std::uint64_t total) {
+        if (progressHandler)
+            progressHandler(scan.FirstNumber + picture, total > 0 ? static_cast<int>(done * 100 / total) : -1);
+    };
+    events.Picture = [](HGLOBAL dib) {
+        scan.Ready.push_back(dib);
+        WakeSession();
+    };
+    events.Finished = [](int status) {
+        scan.Over = true;
+        scan.Status = status;
+        WakeSession();
+    };
+    scan.Thread = std::make_unique<scanner::TScanThread>(scanner::FromFeeder(), std::move(events));
+}
+
+// Stops a scan that still runs and waits for its thread; images it read
+// but did not hand over are dropped with the source's session.
+void StopScan()
+{
+    scan.Stopping = true;
+    if (scan.Thread)
+        scan.Thread->Cancel();
+    scan.Thread.reset();
+    FreeReadyImages();
+    scan.Over = true;
+    scan.Stopping = false;
+    scan.WakePosted = false;
+}
+
+// The library lists at least one device. Asked anew each time: a scanner
+// may be plugged in while the program runs.
+bool DevicesPresent()
+{
+    if (scanner::Init() != scanner::StatusGood)
+        return false;
+    const bool present = !scanner::Devices().empty();
+    scanner::Exit();
+    return present;
 }
 
 // Stores one received image and hands it to the handler. A full table
@@ -86,22 +162,23 @@ void Deliver(HGLOBAL dib)
         imageHandler(dib, number);
 }
 
-// Ends the transfer of one image: the next page of a feeder is pending,
-// anything else ends the burst.
+// Ends the transfer of one image: the images the source has read since are
+// pending; without any, the source waits for the next or, when its scan is
+// over, asks to be closed.
 void EndTransfer()
 {
-    pendingTransfers = 0;
-    if (scanner::FromFeeder() && Call(scanner::Start()) == TWRC_SUCCESS)
-        pendingTransfers = 1;
-    if (pendingTransfers > 0) {
-        state = 6;
-        return;
-    }
-    scanner::Cancel();
-    state = 5;
-    // Nothing more to scan: the source's part of the session is over, as
-    // when the user closes a source's window.
-    PostSourceEvent(seCloseRequest);
+    pendingTransfers = static_cast<int>(scan.Ready.size());
+    state = pendingTransfers > 0 ? 6 : 5;
+}
+
+// The source's scan is over and everything it read is transferred: a scan
+// that failed says why, and the source asks to be closed, as when the user
+// closes a source's window.
+void CloseRequest()
+{
+    if (scan.Status != scanner::StatusGood && scan.Status != scanner::StatusCancelled)
+        TwainSourceForms::TellScanFailure(scan.Status);
+    TWAIN_DeactivateSource();
 }
 
 } // namespace
@@ -132,7 +209,7 @@ bool TWAIN_ManagerPresent()
         if (availability == 1)
             TWAIN_FreeManagerLibrary();
     }
-    return availability == 1;
+    return availability == 1 && DevicesPresent();
 }
 
 int TWAIN_UnitVersion() { return 106; }
@@ -141,6 +218,8 @@ bool TWAIN_SourceDialogSuppressed() { return hideUserInterface; }
 void TWAIN_SuppressSourceDialog(int flag) { hideUserInterface = flag != 0; }
 void TWAIN_InstallImageHandler(TTwainImageHandler handler) { imageHandler = handler; }
 void TWAIN_RemoveImageHandler() { imageHandler = nullptr; }
+void TWAIN_InstallProgressHandler(TTwainProgressHandler handler) { progressHandler = handler; }
+void TWAIN_RemoveProgressHandler() { progressHandler = nullptr; }
 
 void TWAIN_EmptyImageTable()
 {
@@ -252,26 +331,32 @@ bool TWAIN_ActivateSource(HWND window)
         return false;
     }
     parent = window;
-    sourceEvent = seNone;
+    scan.WakePosted = false;
     if (!hideUserInterface && !TwainSourceForms::AskScanSettings()) {
         // The user closed the source's window before scanning.
         state = 5;
-        PostSourceEvent(seCloseRequest);
+        scan.Over = true;
+        scan.Status = scanner::StatusGood;
+        WakeSession();
         return true;
     }
-    if (Call(scanner::Start()) == TWRC_FAILURE) {
+    try {
+        StartScan();
+    } catch (const std::exception&) {
+        // No thread to scan on.
+        scan.Over = true;
+        Call(scanner::StatusNoMem);
         TWAIN_RecordError(5);
         return false;
     }
     state = 5;
-    PostSourceEvent(seXferReady);
     return true;
 }
 
 bool TWAIN_DeactivateSource()
 {
     if (state == 5) {
-        scanner::Cancel();
+        StopScan();
         Call(scanner::StatusGood);
         state = 4;
     }
@@ -336,13 +421,12 @@ bool TWAIN_FilterWindowMessage(const TMsg& message)
     if (state < 5 || message.message != WM_TWAINEVENT)
         return false;
     lastReturnCode = TWRC_DSEVENT;
-    const TSourceEvent event = sourceEvent;
-    sourceEvent = seNone;
-    if (event == seXferReady) {
+    scan.WakePosted = false;
+    if (state == 5 && !scan.Ready.empty()) {
         state = 6;
         TWAIN_FetchPendingImages();
-    } else if (event == seCloseRequest) {
-        TWAIN_DeactivateSource();
+    } else if (state == 5 && scan.Over) {
+        CloseRequest();
     }
     return true;
 }
@@ -350,26 +434,29 @@ bool TWAIN_FilterWindowMessage(const TMsg& message)
 void TWAIN_FetchPendingImages()
 {
     Assert(state == 6);
-    while (state == 6) {
-        HGLOBAL dib = nullptr;
-        const int status = scanner::ReadImage(dib);
-        Call(status);
-        if (status == scanner::StatusGood) {
-            lastReturnCode = TWRC_XFERDONE;
-            Deliver(dib);
-        } else {
-            lastImage = nullptr;
-            lastReturnCode = status == scanner::StatusCancelled ? TWRC_CANCEL : TWRC_FAILURE;
-            // A failed transfer ends the burst: asking again would fail
-            // again for ever.
-            scanner::Cancel();
-            pendingTransfers = 0;
-            state = 5;
-            PostSourceEvent(seCloseRequest);
-            break;
-        }
+    scan.Transferring = true;
+    while (state == 6 && !scan.Ready.empty()) {
+        HGLOBAL dib = scan.Ready.front();
+        scan.Ready.pop_front();
+        lastReturnCode = TWRC_XFERDONE;
+        Deliver(dib);
         Assert(state >= 6);
         if (state == 7)
             EndTransfer();
     }
+    scan.Transferring = false;
+    if (state == 6)
+        state = 5;
+    if (state == 5 && scan.Over)
+        WakeSession();
+}
+
+bool TWAIN_ScanRunning() { return state >= 5 && scan.Thread && !scan.Over; }
+
+bool TWAIN_CancelScan()
+{
+    if (!TWAIN_ScanRunning())
+        return false;
+    scan.Thread->Cancel();
+    return true;
 }

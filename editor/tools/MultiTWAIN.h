@@ -7,15 +7,19 @@
 // its devices; pixel types are their scan modes. Images arrive as global
 // memory blocks holding a bottom-up device-independent bitmap (a 40-byte
 // info header, the colour table, the rows). One session exists at a time:
-// all state belongs to the unit. Everything runs on the user-interface
-// thread.
+// all state belongs to the unit. The functions are called on the
+// user-interface thread; an enabled source scans on a thread of its own and
+// tells the session's window when an image is ready or when it is done, so
+// the windows stay responsive and a scan can be cancelled.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/ui/GlobalMemory.h"
 #include "platform/ui/Messages.h"
 
+class TBitmap;
 class TCanvas;
 
 // Return codes.
@@ -78,6 +82,11 @@ struct TW_IDENTITY {
 // Gets each received image (the handler owns the block) and its number.
 using TTwainImageHandler = void (*)(HGLOBAL dib, int number);
 
+// Told on the main thread while the enabled source scans: the number of the
+// image being scanned (the number the image handler will get) and how much
+// of it is read in percent, -1 while the source cannot tell.
+using TTwainProgressHandler = void (*)(int number, int percent);
+
 // The image table's size.
 constexpr int TWAIN_MaxImages = 999;
 
@@ -92,6 +101,8 @@ bool TWAIN_SourceDialogSuppressed();
 void TWAIN_SuppressSourceDialog(int flag);
 void TWAIN_InstallImageHandler(TTwainImageHandler handler);
 void TWAIN_RemoveImageHandler();
+void TWAIN_InstallProgressHandler(TTwainProgressHandler handler);
+void TWAIN_RemoveProgressHandler();
 void TWAIN_EmptyImageTable();
 int TWAIN_ImagesReceived();
 HGLOBAL TWAIN_ImageAt(int n);
@@ -112,6 +123,11 @@ std::uint16_t TWAIN_FetchConditionCode();
 
 // Events and transfers.
 bool TWAIN_FilterWindowMessage(const TMsg& message);
+// True while the enabled source is scanning.
+bool TWAIN_ScanRunning();
+// Asks the enabled source to stop scanning: the images read whole arrive
+// still, then the source asks to be closed. False when no scan runs.
+bool TWAIN_CancelScan();
 void TWAIN_FetchPendingImages();
 bool TWAIN_SelectImageSource(HWND window);
 HGLOBAL TWAIN_AcquireOneImage(HWND window, int pixelTypes);
@@ -149,6 +165,9 @@ namespace MultiTWAIN {
 
 // The source OpenStandardSource opens; empty: the first device.
 extern std::string DefaultSource;
+// The image of a block as a new 24-bit bitmap; nullptr when the block holds
+// no picture that can be drawn.
+std::unique_ptr<TBitmap> BitmapOfImage(HGLOBAL dib);
 // The message posted to the session's window when a source has an event
 // (an image ready, or its window closed).
 constexpr UINT WM_TWAINEVENT = 0x8000 + 0x7A1; // WM_APP + 0x7A1

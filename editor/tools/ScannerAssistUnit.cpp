@@ -12,7 +12,9 @@
 #include "editor/tools/ToolResources.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/ExtCtrls.h"
@@ -51,23 +53,21 @@ TButton* AddButton(TWinControl* Parent, const std::string& Caption, int Left, in
 // The image handler: the block as a 24-bit bitmap to the assistant.
 void ImageArrived(HGLOBAL dib, int number)
 {
-    std::unique_ptr<TBitmap> bitmap;
-    try {
-        const int w = TWAIN_ImageWidthOf(dib);
-        const int h = std::abs(TWAIN_ImageHeightOf(dib));
-        if (w > 0 && h > 0) {
-            bitmap = std::make_unique<TBitmap>(w, h, pf24bit);
-            TWAIN_PaintImage(bitmap->Canvas(), 0, 0, w, h, dib, 0, 0);
-        }
-    } catch (...) {
-        bitmap.reset();
-    }
+    std::unique_ptr<TBitmap> bitmap = MultiTWAIN::BitmapOfImage(dib);
     TWAIN_ReleaseImageHandle(dib);
     if (!bitmap)
         ui::ShowMessage("Das Bild " + std::to_string(number) + " konnte nicht verarbeitet werden.");
     else if (ScannerAssistent)
         ScannerAssistent->HandleImage(std::move(bitmap), number);
 }
+
+void ProgressArrived(int number, int percent)
+{
+    if (ScannerAssistent)
+        ScannerAssistent->ShowScanProgress(number, percent);
+}
+
+constexpr const char* Cancelling = "Das Scannen wird abgebrochen …";
 
 } // namespace
 
@@ -89,8 +89,14 @@ TScannerAssistent::TScannerAssistent(TComponent* AOwner) : TForm(AOwner)
         TargetFolder = FolderEdit->Text();
         VisteloSetup::PicDir = TargetFolder;
     };
-    OnActivate = [this](TObject*) { Activated(); };
+    OnFirstActivate = [this](TObject*) { Activated(); };
     OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    // A running scan is stopped first; the window closes once it is over.
+    OnCloseQuery = [this](TObject*, bool& CanClose) {
+        CanClose = !acquiring_;
+        if (acquiring_)
+            ScanCancelButton->Click();
+    };
     ScannerAssistent = this;
     ShowPage(0);
 }
@@ -156,6 +162,19 @@ void TScannerAssistent::BuildPages()
     AddText(Pages[3], "Klicken Sie auf \"Start\", um Bilder zu scannen oder von der Kamera zu übernehmen.", 40, 32);
     StartButton = AddButton(Pages[3], "Start", 12, 84);
     StartButton->OnClick = [this](TObject*) { Acquire(); };
+    ScanStatusLabel = AddText(Pages[3], "", 124);
+    ScanProgress = new TProgressBar(this);
+    ScanProgress->SetParent(Pages[3]);
+    ScanProgress->SetBounds(12, 148, 330, 20);
+    ScanProgress->SetMax(100);
+    ScanCancelButton = AddButton(Pages[3], "Abbrechen", 352, 145, 96);
+    ScanCancelButton->SetEnabled(false);
+    ScanCancelButton->OnClick = [this](TObject*) {
+        if (TWAIN_CancelScan()) {
+            ScanStatusLabel->SetCaption(Cancelling);
+            ScanCancelButton->SetEnabled(false);
+        }
+    };
 
     const char* const pictures[PageCount] = {"SCANASSIST", "SCANSOURCE", "SCANFILES", "SCANSTART"};
     for (int i = 0; i < PageCount; ++i)
@@ -244,40 +263,73 @@ void TScannerAssistent::StoreSettings()
     VisteloSetup::ScanAssistTargaCompression = TargaCompression;
 }
 
+void TScannerAssistent::SetAcquiring(bool Value)
+{
+    acquiring_ = Value;
+    for (TButton* button : {StartButton, CancelButton, CloseButton, SelectSourceButton})
+        button->SetEnabled(!Value);
+    BackButton->SetEnabled(!Value && page_ >= 1);
+    ScanCancelButton->SetEnabled(Value);
+    ScanStatusLabel->SetCaption("");
+    ScanProgress->SetPosition(0);
+}
+
+void TScannerAssistent::ShowScanProgress(int Number, int Percent)
+{
+    if (!ScanCancelButton->Enabled())
+        return; // cancelling: the last blocks still come in
+    ScanStatusLabel->SetCaption("Bild " + std::to_string(Number + 1) + " wird gescannt …" +
+                                (Percent >= 0 ? " " + std::to_string(Percent) + " %" : std::string()));
+    ScanProgress->SetPosition(std::max(Percent, 0));
+}
+
 void TScannerAssistent::Acquire()
 {
+    // A choice "for all further pictures" holds for one acquisition.
+    Decision = 0;
+    SetAcquiring(true);
+    struct TAcquisitionEnd {
+        TScannerAssistent* Wizard;
+        ~TAcquisitionEnd()
+        {
+            TWAIN_RemoveProgressHandler();
+            TWAIN_RemoveImageHandler();
+            Wizard->SetAcquiring(false);
+        }
+    } end{this};
     TWAIN_InstallImageHandler(ImageArrived);
+    TWAIN_InstallProgressHandler(ProgressArrived);
     TWAIN_EmptyImageTable();
     HWND window = Handle();
     if (!TWAIN_LoadManagerLibrary()) {
         ui::ShowMessage(ScannerAssistTexts::NoManagerLoaded);
-    } else {
-        if (!TWAIN_OpenManagerSession(window)) {
-            ui::ShowMessage(ScannerAssistTexts::NoManagerOpened);
-        } else {
-            if (!TWAIN_OpenStandardSource()) {
-                ui::ShowMessage(ScannerAssistTexts::NoSourceOpened);
-            } else {
-                TWAIN_ChoosePixelKind(0);
-                if (!TWAIN_ActivateSource(window)) {
-                    ui::ShowMessage(ScannerAssistTexts::NoSourceEnabled);
-                } else {
-                    RunSourceLoop();
-                    TWAIN_DeactivateSource();
-                }
-                TWAIN_ShutSource();
-            }
-            TWAIN_CloseManagerSession(window);
-        }
-        TWAIN_FreeManagerLibrary();
+        return;
     }
-    TWAIN_RemoveImageHandler();
+    if (!TWAIN_OpenManagerSession(window)) {
+        ui::ShowMessage(ScannerAssistTexts::NoManagerOpened);
+    } else {
+        if (!TWAIN_OpenStandardSource()) {
+            ui::ShowMessage(ScannerAssistTexts::NoSourceOpened);
+        } else {
+            TWAIN_ChoosePixelKind(0);
+            if (!TWAIN_ActivateSource(window)) {
+                ui::ShowMessage(ScannerAssistTexts::NoSourceEnabled);
+            } else {
+                RunSourceLoop();
+                TWAIN_DeactivateSource();
+            }
+            TWAIN_ShutSource();
+        }
+        TWAIN_CloseManagerSession(window);
+    }
+    TWAIN_FreeManagerLibrary();
 }
 
 // The source's session: its messages go to it until it has left state 5.
+// Everything else is handled as usual, so the window keeps answering while
+// the source scans.
 void TScannerAssistent::RunSourceLoop()
 {
-    SetEnabled(false);
     bool ended = false;
     TMsg message;
     while (!ended) {
@@ -297,7 +349,29 @@ void TScannerAssistent::RunSourceLoop()
             ui::DispatchMessage(message);
         }
     }
-    SetEnabled(true);
+}
+
+int TScannerAssistent::AskForPicture(TBitmap& Bitmap, std::string& FileName, int Format, bool& ApplyToAll)
+{
+    TAskGotPictureForm form(this);
+    form.Format = Format;
+    form.OnEdit = OnEditPicture;
+    return form.Execute(Bitmap, FileName, ApplyToAll);
+}
+
+// The file's content follows its name: a name with a picture extension the
+// editor writes is saved in that format, any other name gets the chosen
+// format's extension. A name without a folder goes into the target folder.
+bool TScannerAssistent::SavePicture(TBitmap& Bitmap, std::string& FileName, int Format)
+{
+    if (!FileName.empty() && rtl::ExtractFilePath(FileName).empty())
+        FileName = Tools::DirName(TargetFolder) + FileName;
+    int format = VisteloSetup::SaveFormatFromExt(FileName);
+    if (format < 0) {
+        format = Format;
+        FileName = VisteloSetup::ChangeExtToSaveFormat(FileName, format);
+    }
+    return VisteloSetup::SavePictureFile(Bitmap, FileName, format, TargaCompression, JPEGDialog->CompressionWord);
 }
 
 void TScannerAssistent::HandleImage(std::unique_ptr<TBitmap> Bitmap, int Number)
@@ -309,19 +383,22 @@ void TScannerAssistent::HandleImage(std::unique_ptr<TBitmap> Bitmap, int Number)
         Decision = ImportCheck->Checked() ? -1 : -2;
         applyToAll = true;
     }
-    if (Decision >= 0) {
-        TAskGotPictureForm form(this);
-        form.Format = format;
-        form.OnEdit = OnEditPicture;
-        Decision = form.Execute(*Bitmap, name, applyToAll);
+    for (bool ask = Decision >= 0;; ask = true) {
+        if (ask)
+            Decision = AskForPicture(*Bitmap, name, format, applyToAll);
+        // "For all" must stay negative also for "Verwerfen" (0), or the next
+        // picture would ask again.
+        if (applyToAll)
+            Decision = Decision == 0 ? DiscardAll : -std::abs(Decision);
+        const int what = std::abs(Decision);
+        if (what != 1 && what != 2)
+            return;
+        if (SavePicture(*Bitmap, name, format)) {
+            if (what == 1 && OnAddPictures)
+                OnAddPictures({name});
+            return;
+        }
+        // The save said why it failed. The picture is not lost: the dialog
+        // offers it again for another name, or to be discarded.
     }
-    // "For all" must stay negative also for "Verwerfen" (0), or the next
-    // picture would ask again.
-    if (applyToAll)
-        Decision = Decision == 0 ? DiscardAll : -std::abs(Decision);
-    const int what = std::abs(Decision);
-    if (what == 1 || what == 2)
-        VisteloSetup::SavePictureFile(*Bitmap, name, format, TargaCompression, JPEGDialog->CompressionWord);
-    if (what == 1 && OnAddPictures)
-        OnAddPictures({name});
 }

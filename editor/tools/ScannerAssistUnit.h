@@ -3,7 +3,9 @@
 // The import assistant for scanners and cameras: four pages (welcome, the
 // source, the files, the scan). Every scanned picture gets the next free
 // numbered name in the target folder and is, as the user decides, saved and
-// added to the show, only saved, edited first or discarded.
+// added to the show, only saved, edited first or discarded. The source scans
+// on a thread of its own: the scan page shows how far it is and can stop it,
+// and the window keeps answering meanwhile.
 
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@ class TDirectoryEdit;
 class TJPEGCompressionDlg;
 class TLabel;
 class TPanel;
+class TProgressBar;
 class TRadioGroup;
 
 namespace ScannerAssistTexts {
@@ -44,15 +47,23 @@ public:
     // "Bild<n>.<ext>" from n = number + 1 on, the first that does not exist.
     static std::string ImageFileName(const std::string& Folder, int Number, int Format);
 
-    // Every time the window becomes active: the settings again, or the
-    // message and the end when there is no scanner library.
+    // Once per showing, at its first activation: the settings, or the
+    // message and the end when the scanner library lists no device. The
+    // window becomes active again whenever one of its dialogs closes; what
+    // the user chose meanwhile stays.
     void Activated();
     void ShowPage(int Page);
     int Page() const { return page_; }
     // One acquisition ("Start").
     void Acquire();
-    // One received picture (owned and freed here).
+    // One received picture (owned and freed here). It is added to the show
+    // only once its file is written; a save that failed is told with its
+    // reason and the picture offered again.
     void HandleImage(std::unique_ptr<TBitmap> Bitmap, int Number);
+    // True from "Start" until the acquisition is over.
+    bool Acquiring() const { return acquiring_; }
+    // The source's progress on the scan page.
+    void ShowScanProgress(int Number, int Percent);
 
     // Adds saved pictures to the open show.
     std::function<void(const std::vector<std::string>& files)> OnAddPictures;
@@ -68,6 +79,10 @@ public:
     TCheckBox* ImportCheck = nullptr;
     TCheckBox* AutoConfirmCheck = nullptr;
     TButton* StartButton = nullptr;
+    TLabel* ScanStatusLabel = nullptr;
+    TProgressBar* ScanProgress = nullptr;
+    // Stops the running scan.
+    TButton* ScanCancelButton = nullptr;
     TButton* CancelButton = nullptr;
     TButton* BackButton = nullptr;
     TButton* NextButton = nullptr;
@@ -88,8 +103,12 @@ private:
     void CompressionClick();
     void StoreSettings();
     void RunSourceLoop();
+    void SetAcquiring(bool Value);
+    int AskForPicture(TBitmap& Bitmap, std::string& FileName, int Format, bool& ApplyToAll);
+    bool SavePicture(TBitmap& Bitmap, std::string& FileName, int Format);
 
     int page_ = 0;
+    bool acquiring_ = false;
 };
 
 // The open assistant, through which the scanner layer's image handler

@@ -1,7 +1,15 @@
 #include "editor/tools/TwainSourceForms.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "editor/tools/MultiTWAIN.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/StringList.h"
-#include "platform/scanner/Scanner.h"
+#include "platform/scanner/ScanThread.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "widgets/Spin.h"
@@ -21,12 +29,13 @@ TButton* AddButton(TWinControl* Parent, const std::string& Caption, int Left, in
     return button;
 }
 
-void AddLabel(TWinControl* Parent, const std::string& Caption, int Top)
+TLabel* AddLabel(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width = 90)
 {
     auto* label = new TLabel(Parent);
     label->SetParent(Parent);
     label->SetCaption(Caption);
-    label->SetBounds(12, Top + 4, 90, 16);
+    label->SetBounds(Left, Top + 4, Width, 16);
+    return label;
 }
 
 TComboBox* AddCombo(TWinControl* Parent, int Top)
@@ -38,6 +47,14 @@ TComboBox* AddCombo(TWinControl* Parent, int Top)
     return combo;
 }
 
+TSpinEdit* AddSpin(TWinControl* Parent, int Left, int Top)
+{
+    auto* edit = new TSpinEdit(Parent);
+    edit->SetParent(Parent);
+    edit->SetBounds(Left, Top, 80, 24);
+    return edit;
+}
+
 // Fills the combo with an option's choices; disabled when the source has
 // none.
 void ShowChoices(TComboBox* combo, const char* option)
@@ -45,6 +62,7 @@ void ShowChoices(TComboBox* combo, const char* option)
     std::vector<std::string> list;
     std::string value;
     const bool offered = scanner::Choices(option, list, value);
+    combo->Items().Clear();
     for (const std::string& item : list)
         combo->Items().Add(item);
     combo->SetItemIndex(combo->Items().IndexOf(value));
@@ -56,6 +74,10 @@ void TakeChoice(TComboBox* combo, const char* option)
     if (combo->Enabled() && combo->ItemIndex() >= 0)
         scanner::SetChoice(option, combo->Items().Strings(combo->ItemIndex()));
 }
+
+// The width of the preview in pixels that the preview's resolution aims at.
+constexpr int PreviewPixels = 240;
+constexpr double MillimetresPerInch = 25.4;
 
 } // namespace
 
@@ -80,22 +102,283 @@ TScanSettingsForm::TScanSettingsForm(TComponent* AOwner) : TForm(AOwner)
     SetCaption("Scannen");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(324);
-    SetClientHeight(150);
-    AddLabel(this, "Modus:", 12);
+    SetClientWidth(580);
+    SetClientHeight(352);
+    AddLabel(this, "Modus:", 12, 12);
     ModeCombo = AddCombo(this, 12);
-    AddLabel(this, "Vorlage:", 44);
+    AddLabel(this, "Vorlage:", 12, 44);
     SourceCombo = AddCombo(this, 44);
-    AddLabel(this, "Auflösung:", 76);
+    AddLabel(this, "Auflösung:", 12, 76);
     ResolutionEdit = new TSpinEdit(this);
     ResolutionEdit->SetParent(this);
     ResolutionEdit->SetBounds(110, 76, 90, 24);
     ResolutionEdit->MinValue = 1;
     ResolutionEdit->MaxValue = 9600;
-    ScanButton = AddButton(this, "&Scannen", 104, 114, mrOk);
+    AddLabel(this, "dpi", 206, 76, 40);
+    BuildAreaControls();
+    ScanButton = AddButton(this, "&Scannen", 360, 316, mrOk);
     ScanButton->Default = true;
-    CancelButton = AddButton(this, "&Abbrechen", 212, 114, mrCancel);
+    // While a preview runs, "Abbrechen" stops the preview, not the dialog.
+    CancelButton = AddButton(this, "&Abbrechen", 468, 316, mrNone);
     CancelButton->Cancel = true;
+    CancelButton->OnClick = [this](TObject*) {
+        if (previewRunning_)
+            preview_->Cancel();
+        else
+            ModalResult = mrCancel;
+    };
+    UpdateButtons();
+}
+
+void TScanSettingsForm::BuildAreaControls()
+{
+    AreaLabel = AddLabel(this, "Scanbereich (mm):", 12, 116, 200);
+    const char* const edges[4] = {"Links:", "Oben:", "Rechts:", "Unten:"};
+    for (int i = 0; i < 4; ++i) {
+        const int left = i % 2 == 0 ? 12 : 164;
+        const int top = i < 2 ? 144 : 176;
+        AddLabel(this, edges[i], left, top, 54);
+        AreaEdits[i] = AddSpin(this, left + 56, top);
+        AreaEdits[i]->OnChange = [this](TObject*) { PreviewBox->Invalidate(); };
+    }
+    PreviewBox = new TPaintBox(this);
+    PreviewBox->SetParent(this);
+    PreviewBox->SetBounds(330, 12, 238, 238);
+    PreviewBox->OnPaint = [this](TObject*) { PaintPreview(); };
+    PreviewBox->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+        if (Button == mbLeft)
+            PreviewMouseDown(X, Y);
+    };
+    PreviewBox->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) { PreviewMouseMove(X, Y); };
+    PreviewBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+        if (Button == mbLeft)
+            PreviewMouseUp(X, Y);
+    };
+    PreviewButton = AddButton(this, "&Vorschau", 330, 258, mrNone);
+    PreviewButton->OnClick = [this](TObject*) { StartPreview(); };
+    PreviewProgress = new TProgressBar(this);
+    PreviewProgress->SetParent(this);
+    PreviewProgress->SetBounds(440, 262, 128, 17);
+    PreviewProgress->SetMax(100);
+    PreviewStatus = AddLabel(this, "", 330, 284, 238);
+}
+
+TScanSettingsForm::~TScanSettingsForm()
+{
+    // The preview's last events reach the controls: they go after it.
+    preview_.reset();
+}
+
+void TScanSettingsForm::ShowDeviceSettings()
+{
+    ShowChoices(ModeCombo, scanner::ModeOption);
+    ShowChoices(SourceCombo, scanner::SourceOption);
+    int dpi = 0;
+    hasResolution_ = scanner::Resolution(dpi);
+    ResolutionEdit->SetValue(dpi);
+    ResolutionEdit->SetEnabled(hasResolution_);
+    scanner::TScanArea area;
+    areaOffered_ = scanner::Area(area, limits_, inPixels_);
+    AreaLabel->SetCaption(inPixels_ ? "Scanbereich (Pixel):" : "Scanbereich (mm):");
+    for (int i = 0; i < 4; ++i) {
+        const bool horizontal = i % 2 == 0;
+        AreaEdits[i]->MinValue = std::floor(horizontal ? limits_.Left : limits_.Top);
+        AreaEdits[i]->MaxValue = std::ceil(horizontal ? limits_.Right : limits_.Bottom);
+        AreaEdits[i]->SetEnabled(areaOffered_);
+    }
+    if (areaOffered_)
+        SetChosenArea(area);
+    UpdateButtons();
+}
+
+void TScanSettingsForm::TakeSettings()
+{
+    TakeChoice(ModeCombo, scanner::ModeOption);
+    TakeChoice(SourceCombo, scanner::SourceOption);
+    if (hasResolution_)
+        scanner::SetResolution(ResolutionEdit->Value());
+    if (areaOffered_)
+        scanner::SetArea(ChosenArea());
+}
+
+scanner::TScanArea TScanSettingsForm::ChosenArea() const
+{
+    const auto edge = [this](int i, double lowest, double highest) {
+        return std::clamp(static_cast<double>(AreaEdits[i]->Value()), lowest, highest);
+    };
+    scanner::TScanArea area{edge(0, limits_.Left, limits_.Right), edge(1, limits_.Top, limits_.Bottom),
+                            edge(2, limits_.Left, limits_.Right), edge(3, limits_.Top, limits_.Bottom)};
+    // Edges typed the wrong way round still mean the area between them.
+    if (area.Right < area.Left)
+        std::swap(area.Left, area.Right);
+    if (area.Bottom < area.Top)
+        std::swap(area.Top, area.Bottom);
+    return area;
+}
+
+void TScanSettingsForm::SetChosenArea(const scanner::TScanArea& Area)
+{
+    const double values[4] = {Area.Left, Area.Top, Area.Right, Area.Bottom};
+    for (int i = 0; i < 4; ++i)
+        AreaEdits[i]->SetValue(std::round(values[i]));
+    PreviewBox->Invalidate();
+}
+
+void TScanSettingsForm::UpdateButtons()
+{
+    PreviewButton->SetEnabled(areaOffered_ && !previewRunning_);
+    ScanButton->SetEnabled(!previewRunning_);
+}
+
+// The whole glass keeps its proportions in the box.
+TRect TScanSettingsForm::GlassInPreview() const
+{
+    const int boxWidth = PreviewBox->Width();
+    const int boxHeight = PreviewBox->Height();
+    const double width = limits_.Right - limits_.Left;
+    const double height = limits_.Bottom - limits_.Top;
+    if (!areaOffered_ || width <= 0 || height <= 0)
+        return Rect(0, 0, boxWidth, boxHeight);
+    const double scale = std::min(boxWidth / width, boxHeight / height);
+    const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+    const int left = (boxWidth - w) / 2;
+    const int top = (boxHeight - h) / 2;
+    return Rect(left, top, left + w, top + h);
+}
+
+TPoint TScanSettingsForm::ToPreview(double X, double Y) const
+{
+    const TRect glass = GlassInPreview();
+    const double scale = glass.Width() / (limits_.Right - limits_.Left);
+    return TPoint{glass.Left + static_cast<int>(std::lround((X - limits_.Left) * scale)),
+                  glass.Top + static_cast<int>(std::lround((Y - limits_.Top) * scale))};
+}
+
+TRect TScanSettingsForm::AreaInPreview() const
+{
+    const scanner::TScanArea area = ChosenArea();
+    const TPoint topLeft = ToPreview(area.Left, area.Top);
+    const TPoint bottomRight = ToPreview(area.Right, area.Bottom);
+    return Rect(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
+}
+
+scanner::TScanArea TScanSettingsForm::FromPreview(const TRect& Box) const
+{
+    const TRect glass = GlassInPreview();
+    const double scale = (limits_.Right - limits_.Left) / std::max(1, glass.Width());
+    const auto x = [&](int px) {
+        return std::clamp(limits_.Left + (px - glass.Left) * scale, limits_.Left, limits_.Right);
+    };
+    const auto y = [&](int py) {
+        return std::clamp(limits_.Top + (py - glass.Top) * scale, limits_.Top, limits_.Bottom);
+    };
+    return {x(std::min(Box.Left, Box.Right)), y(std::min(Box.Top, Box.Bottom)), x(std::max(Box.Left, Box.Right)),
+            y(std::max(Box.Top, Box.Bottom))};
+}
+
+void TScanSettingsForm::PaintPreview()
+{
+    TCanvas& canvas = *PreviewBox->Canvas();
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = clBtnFace;
+    canvas.FillRect(Rect(0, 0, PreviewBox->Width(), PreviewBox->Height()));
+    if (!areaOffered_)
+        return;
+    const TRect glass = GlassInPreview();
+    if (previewPicture_) {
+        canvas.StretchDraw(glass, *previewPicture_);
+    } else {
+        canvas.Brush.Color = clWhite;
+        canvas.FillRect(glass);
+    }
+    canvas.Brush.Style = bsClear;
+    canvas.Pen.Width = 1;
+    canvas.Pen.Color = clGray;
+    canvas.Rectangle(glass);
+    canvas.Pen.Width = 2;
+    canvas.Pen.Color = clRed;
+    canvas.Rectangle(AreaInPreview());
+    canvas.Pen.Width = 1;
+    canvas.Brush.Style = bsSolid;
+}
+
+void TScanSettingsForm::PreviewMouseDown(int X, int Y)
+{
+    if (!areaOffered_ || previewRunning_)
+        return;
+    dragging_ = true;
+    dragStart_ = TPoint{X, Y};
+    areaBeforeDrag_ = ChosenArea();
+}
+
+void TScanSettingsForm::PreviewMouseMove(int X, int Y)
+{
+    if (dragging_)
+        DragTo(X, Y);
+}
+
+void TScanSettingsForm::PreviewMouseUp(int X, int Y)
+{
+    if (!dragging_)
+        return;
+    dragging_ = false;
+    // A click without a drag chooses no area: the one before stays.
+    if (std::abs(X - dragStart_.X) < 3 || std::abs(Y - dragStart_.Y) < 3)
+        SetChosenArea(areaBeforeDrag_);
+    else
+        DragTo(X, Y);
+}
+
+void TScanSettingsForm::DragTo(int X, int Y) { SetChosenArea(FromPreview(Rect(dragStart_.X, dragStart_.Y, X, Y))); }
+
+void TScanSettingsForm::StartPreview()
+{
+    if (!areaOffered_ || previewRunning_)
+        return;
+    preview_.reset();
+    // The preview shows the glass as the chosen mode and source scan it.
+    TakeChoice(ModeCombo, scanner::ModeOption);
+    TakeChoice(SourceCombo, scanner::SourceOption);
+    resolutionBeforePreview_ = ResolutionEdit->Value();
+    areaBeforePreview_ = ChosenArea();
+    scanner::SetArea(limits_);
+    if (hasResolution_) {
+        const double inches = (limits_.Right - limits_.Left) /
+            (inPixels_ ? resolutionBeforePreview_ : MillimetresPerInch);
+        scanner::SetResolution(scanner::NearestResolution(
+            std::max(1, static_cast<int>(std::lround(PreviewPixels / std::max(inches, 0.01))))));
+    }
+    previewRunning_ = true;
+    PreviewStatus->SetCaption("Vorschau wird gescannt …");
+    PreviewProgress->SetPosition(0);
+    UpdateButtons();
+    scanner::TScanThread::TEvents events;
+    events.Progress = [this](int, std::uint64_t done, std::uint64_t total) {
+        PreviewProgress->SetPosition(total > 0 ? static_cast<int>(done * 100 / total) : 0);
+    };
+    events.Picture = [this](HGLOBAL dib) {
+        if (std::unique_ptr<TBitmap> picture = MultiTWAIN::BitmapOfImage(dib))
+            previewPicture_ = std::move(picture);
+        ui::GlobalFree(dib);
+        PreviewBox->Invalidate();
+    };
+    events.Finished = [this](int status) { PreviewFinished(status); };
+    preview_ = std::make_unique<scanner::TScanThread>(false, std::move(events));
+}
+
+// On the main thread while the preview's thread waits: the device gets back
+// what the preview changed, and the dialog says how the preview went (a
+// message box here would run its loop inside the thread's event).
+void TScanSettingsForm::PreviewFinished(int Status)
+{
+    previewRunning_ = false;
+    if (hasResolution_)
+        scanner::SetResolution(resolutionBeforePreview_);
+    scanner::SetArea(areaBeforePreview_);
+    PreviewProgress->SetPosition(0);
+    PreviewStatus->SetCaption(Status == scanner::StatusGood ? "" : scanner::StatusText(Status));
+    UpdateButtons();
 }
 
 namespace TwainSourceForms {
@@ -115,19 +398,17 @@ bool SelectSource(const std::vector<std::string>& devices, std::string& chosen)
 bool AskScanSettings()
 {
     TScanSettingsForm form(nullptr);
-    ShowChoices(form.ModeCombo, scanner::ModeOption);
-    ShowChoices(form.SourceCombo, scanner::SourceOption);
-    int dpi = 0;
-    const bool hasResolution = scanner::Resolution(dpi);
-    form.ResolutionEdit->SetValue(dpi);
-    form.ResolutionEdit->SetEnabled(hasResolution);
+    form.ShowDeviceSettings();
     if (form.ShowModal() != mrOk)
         return false;
-    TakeChoice(form.ModeCombo, scanner::ModeOption);
-    TakeChoice(form.SourceCombo, scanner::SourceOption);
-    if (hasResolution)
-        scanner::SetResolution(form.ResolutionEdit->Value());
+    form.TakeSettings();
     return true;
+}
+
+void TellScanFailure(int status)
+{
+    ui::MessageBox(nullptr, "Das Scannen ist fehlgeschlagen. " + scanner::StatusText(status), "Scannen",
+                   MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace TwainSourceForms

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,14 @@
 #include "editor/tools/ScannerAssistUnit.h"
 #include "editor/tools/TwainSourceForms.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "tests/support/SaneTestDevice.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/WriteRights.h"
 #include "tests/ui/UiFixture.h"
 
 namespace fs = std::filesystem;
@@ -55,22 +62,10 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        // The test device reads in a thread of its own and keeps what it
-        // read there; held in memory, it keeps its name for the leak
-        // check's suppressions.
-        static void* keptDevice = [] {
-            for (const char* dir : {"/usr/lib/x86_64-linux-gnu/sane/", "/usr/lib64/sane/", "/usr/lib/sane/"})
-                if (void* module = dlopen((std::string(dir) + "libsane-test.so.1").c_str(), RTLD_NOW | RTLD_NODELETE))
-                    return module;
-            return static_cast<void*>(nullptr);
-        }();
-        (void)keptDevice;
-        folder = fs::temp_directory_path() / ("scanner-" + std::to_string(::getpid()));
+        sane_test::KeepTestDeviceLoaded();
         fs::remove_all(folder);
-        fs::create_directories(folder / "config");
         fs::create_directories(folder / "pictures");
         Configure("Color", "Default");
-        ::setenv("SANE_CONFIG_DIR", (folder / "config").c_str(), 1);
         MultiTWAIN::DefaultSource.clear();
         TWAIN_SuppressSourceDialog(1);
         TWAIN_ResetError();
@@ -87,18 +82,19 @@ protected:
         UiTest::TearDown();
     }
 
-    // test.conf: the mode, the status its reads end with, a 10 x 8 mm
-    // colour pattern at 50 dpi.
+    // The mode and the status its reads end with; a 10 x 8 mm colour
+    // pattern at 50 dpi.
     void Configure(const std::string& mode, const std::string& readStatus)
     {
-        std::ofstream(folder / "config" / "dll.conf") << "test\n";
-        std::ofstream(folder / "config" / "test.conf")
-            << "number_of_devices 2\nmode " << mode << "\ndepth 8\nresolution 50.0\n"
-            << "test-picture \"Color pattern\"\nread-status-code \"" << readStatus << "\"\n"
-            << "tl_x 0.0\ntl_y 0.0\nbr_x 10.0\nbr_y 8.0\n";
+        sane_test::TTestDevice device;
+        device.Mode = mode;
+        device.ReadStatus = readStatus;
+        Configure(device);
     }
+    void Configure(const sane_test::TTestDevice& device) { sane_test::Configure(folder / "config", device); }
 
-    fs::path folder;
+    const fs::path folder = fs::temp_directory_path() / ("scanner-" + std::to_string(::getpid()));
+    const testenv::TScopedVariable configDir{"SANE_CONFIG_DIR", (folder / "config").string()};
 };
 
 std::vector<std::pair<int, int>> received; // width and number of each image
@@ -170,6 +166,9 @@ TEST_F(ScannerTest, AFailingTransferEndsTheBurstInsteadOfAskingAgain)
     TWAIN_RemoveImageHandler();
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(TWAIN_CurrentStage(), 1);
+    ASSERT_EQ(ui::RecordedDialogs().size(), 1u) << "the user learns why";
+    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+              "Das Scannen ist fehlgeschlagen. Die Verbindung zum Scanner ist gestört.");
 }
 
 TEST(ScannerBmpTest, TheWriterPutsAFileHeaderBeforeTheBlock)
@@ -329,4 +328,361 @@ TEST_F(ScannerTest, ClosingTheSourcesWindowEndsTheAcquisition)
     EXPECT_TRUE(wizard->Enabled()) << "the wizard is back";
     EXPECT_EQ(TWAIN_CurrentStage(), 1);
     delete wizard;
+}
+
+namespace {
+
+// What a file holds, whatever its name says.
+std::string FileStart(const fs::path& file)
+{
+    const std::vector<std::uint8_t> bytes = FileBytes(file.string());
+    return std::string(bytes.begin(),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 2)));
+}
+const std::string BmpStart = "BM";
+const std::string JpegStart = "\xFF\xD8";
+
+// A wizard that saves every picture into the folder without asking, on its
+// scan page.
+TScannerAssistent* SavingWizard(const fs::path& pictures, bool addToShow = false)
+{
+    VisteloSetup::PicDir = pictures.string();
+    auto* wizard = new TScannerAssistent(nullptr);
+    wizard->Activated();
+    wizard->AutoConfirmCheck->SetChecked(true);
+    wizard->ImportCheck->SetChecked(addToShow);
+    wizard->ShowPage(3);
+    return wizard;
+}
+
+// 200 x 200 mm at the resolution, in blocks of 32 KiB every so many
+// milliseconds: at 90 dpi and 200 ms about nine seconds.
+sane_test::TTestDevice SlowDevice(double dpi = 90, int msPerBlock = 200)
+{
+    sane_test::TTestDevice device;
+    device.Right = 200;
+    device.Bottom = 200;
+    device.Resolution = dpi;
+    device.ReadDelayMicroseconds = msPerBlock * 1000;
+    return device;
+}
+
+} // namespace
+
+TEST_F(ScannerTest, TheWindowKeepsAnsweringAndShowsHowFarTheScanIs)
+{
+    // About a second and a half.
+    sane_test::TTestDevice device = SlowDevice(50, 100);
+    device.ReadLimitBytes = 2048;
+    Configure(device);
+    TScannerAssistent* wizard = SavingWizard(folder / "pictures");
+    int ticksWhileScanning = 0;
+    std::vector<int> positions;
+    std::string caption;
+    bool onlyCancelEnabled = true;
+    TTimer timer(nullptr);
+    timer.SetInterval(20);
+    timer.OnTimer = [&](TObject*) {
+        if (!TWAIN_ScanRunning())
+            return;
+        ++ticksWhileScanning;
+        positions.push_back(wizard->ScanProgress->Position());
+        if (caption.empty() && wizard->ScanProgress->Position() > 0)
+            caption = wizard->ScanStatusLabel->Caption();
+        onlyCancelEnabled = onlyCancelEnabled && wizard->ScanCancelButton->Enabled() &&
+            !wizard->StartButton->Enabled() && !wizard->CancelButton->Enabled() && !wizard->CloseButton->Enabled();
+    };
+    wizard->Acquire();
+    timer.SetEnabled(false);
+    // The whole read once ran inside one message: no timer came through.
+    EXPECT_GE(ticksWhileScanning, 10) << "the window's timers run while the source scans";
+    EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](int p) { return p > 0 && p < 100; }))
+        << "the progress bar moves";
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(caption.rfind("Bild 1 wird gescannt …", 0), 0u) << caption;
+    EXPECT_TRUE(onlyCancelEnabled) << "while scanning only \"Abbrechen\" of the scan page is enabled";
+    EXPECT_TRUE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+    EXPECT_TRUE(wizard->StartButton->Enabled());
+    EXPECT_FALSE(wizard->ScanCancelButton->Enabled());
+    EXPECT_EQ(wizard->ScanProgress->Position(), 0);
+    delete wizard;
+}
+
+TEST_F(ScannerTest, AbbrechenStopsASlowScanAndKeepsNothing)
+{
+    Configure(SlowDevice());
+    TScannerAssistent* wizard = SavingWizard(folder / "pictures");
+    std::chrono::steady_clock::time_point cancelled{};
+    std::string cancelling;
+    TTimer timer(nullptr);
+    timer.SetInterval(20);
+    timer.OnTimer = [&](TObject*) {
+        if (cancelled == std::chrono::steady_clock::time_point{} && wizard->ScanProgress->Position() > 0) {
+            cancelled = std::chrono::steady_clock::now();
+            wizard->ScanCancelButton->Click();
+            cancelling = wizard->ScanStatusLabel->Caption();
+        }
+    };
+    wizard->Acquire();
+    timer.SetEnabled(false);
+    ASSERT_NE(cancelled, std::chrono::steady_clock::time_point{}) << "the scan never showed progress";
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(3))
+        << "the scan stops at the next block, not after the picture";
+    EXPECT_EQ(cancelling, "Das Scannen wird abgebrochen …");
+    EXPECT_FALSE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+    EXPECT_TRUE(ui::RecordedDialogs().empty()) << "a cancelled scan is no failure";
+    EXPECT_EQ(TWAIN_CurrentStage(), 1);
+
+    // The device was left ready: the next scan delivers its picture.
+    Configure("Color", "Default");
+    wizard->Acquire();
+    EXPECT_TRUE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+    delete wizard;
+}
+
+TEST_F(ScannerTest, AThreePassScanArrivesAsOneColourPicture)
+{
+    TScannerAssistent* wizard = SavingWizard(folder / "pictures");
+    for (const bool threePass : {false, true}) {
+        sane_test::TTestDevice device;
+        device.ThreePass = threePass;
+        device.ThreePassOrder = "BRG";
+        Configure(device);
+        wizard->Acquire();
+    }
+    delete wizard;
+    ASSERT_TRUE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+    ASSERT_TRUE(fs::exists(folder / "pictures" / "Bild2.bmp")) << "the three frames were refused";
+    TBitmap onePass, threePass;
+    onePass.LoadFromFile((folder / "pictures" / "Bild1.bmp").string());
+    threePass.LoadFromFile((folder / "pictures" / "Bild2.bmp").string());
+    ASSERT_EQ(threePass.Width(), onePass.Width());
+    ASSERT_EQ(threePass.Height(), onePass.Height());
+    std::set<TColor> colours;
+    for (int y = 0; y < onePass.Height(); ++y)
+        for (int x = 0; x < onePass.Width(); ++x) {
+            colours.insert(onePass.Canvas().Pixels(x, y));
+            ASSERT_EQ(threePass.Canvas().Pixels(x, y), onePass.Canvas().Pixels(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(colours.size(), 3u) << "the colour pattern, not one colour";
+}
+
+TEST_F(ScannerTest, WithoutAnyDeviceTheAssistantSaysSoAndCloses)
+{
+    struct Case {
+        const char* what;
+        const char* modules; // dll.conf
+    };
+    for (const Case& c : {Case{"no device module", "# none\n"},
+                          Case{"a device module that is not installed", "vistelo-fehlt\n"}}) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder / "config" / "dll.conf") << c.modules;
+        ui::ClearRecordedDialogs();
+        auto* wizard = new TScannerAssistent(nullptr);
+        bool closedByTest = false;
+        // The window system activates the shown window, unless it did so itself.
+        Later([] {
+            if (auto* shown = ModalForm<TScannerAssistent>())
+                ui::test::ActivateWindow(shown);
+        });
+        Later([&closedByTest] {
+            if (auto* still = ModalForm<TScannerAssistent>()) {
+                closedByTest = true;
+                still->ModalResult = mrCancel;
+            }
+        });
+        wizard->ShowModal();
+        Turn(); // the wizard frees itself
+        EXPECT_FALSE(closedByTest) << "the wizard stayed open with nothing to scan from";
+        ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+        EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+                  "Es sind keine TWAIN32-kompatiblen Geräte vorhanden. Sie können den Assistenten nur mit Scannern "
+                  "und Digitalkameras verwenden, die über TWAIN32-Schnittstelle ansprechbar sind.");
+    }
+}
+
+TEST_F(ScannerTest, TheChosenFormatOutlivesTheDialogsOfTheWizard)
+{
+    VisteloSetup::PicDir = (folder / "pictures").string();
+    VisteloSetup::ScanAssistPicFormat = 0;
+    VisteloSetup::ScanAssistDontAskAnymore = true;
+    VisteloSetup::ScanAssistImportToVistelo = false;
+    auto* wizard = new TScannerAssistent(nullptr);
+    Later([] {
+        TScannerAssistent* shown = ModalForm<TScannerAssistent>();
+        ASSERT_NE(shown, nullptr);
+        ui::test::ActivateWindow(shown);
+        shown->ShowPage(2);
+        shown->FormatGroup->SetItemIndex(1);
+        // A dialog of the wizard closes ("Komprimierung", a message, the
+        // source's window): the wizard becomes active again.
+        ui::test::DeactivateWindow(shown);
+        ui::test::ActivateWindow(shown);
+        EXPECT_EQ(shown->FormatGroup->ItemIndex(), 1) << "JPEG stays chosen";
+        shown->ShowPage(3);
+        shown->StartButton->Click();
+        shown->ModalResult = mrCancel;
+    });
+    wizard->ShowModal();
+    Turn();
+    EXPECT_FALSE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+    ASSERT_TRUE(fs::exists(folder / "pictures" / "Bild1.jpg"));
+    EXPECT_EQ(FileStart(folder / "pictures" / "Bild1.jpg"), JpegStart);
+}
+
+TEST_F(ScannerTest, AFileHoldsWhatItsNameSays)
+{
+    // The user names the picture in "Bild importiert"; the chosen format
+    // gives only a name without a known extension its own.
+    struct Case {
+        int chosenFormat;
+        const char* typed;
+        const char* written;
+        const std::string& content;
+    };
+    const Case cases[] = {{0, "scan_a.jpg", "scan_a.jpg", JpegStart},
+                          {1, "scan_b", "scan_b.jpg", JpegStart},
+                          {2, "scan_c.BMP", "scan_c.BMP", BmpStart},
+                          {0, "scan_d.png", "scan_d.bmp", BmpStart}};
+    VisteloSetup::PicDir = (folder / "pictures").string();
+    auto* wizard = new TScannerAssistent(nullptr);
+    wizard->Activated();
+    wizard->AutoConfirmCheck->SetChecked(false);
+    std::vector<std::string> added;
+    wizard->OnAddPictures = [&](const std::vector<std::string>& files) {
+        added.insert(added.end(), files.begin(), files.end());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        wizard->FormatGroup->SetItemIndex(c.chosenFormat);
+        added.clear();
+        LaterOnModalForm<TAskGotPictureForm>([&](TAskGotPictureForm& form) {
+            form.FileNameEdit->SetText(c.typed);
+            form.AddButton->Click();
+        });
+        wizard->HandleImage(std::make_unique<TBitmap>(8, 6), 0);
+        const fs::path written = folder / "pictures" / c.written;
+        ASSERT_TRUE(fs::exists(written));
+        EXPECT_EQ(FileStart(written), c.content);
+        EXPECT_EQ(added, std::vector<std::string>{written.string()});
+    }
+    delete wizard;
+}
+
+TEST_F(ScannerTest, APictureIsAddedOnlyOnceItsFileIsWritten)
+{
+    const fs::path locked = folder / "pictures";
+    const fs::path open = folder / "offen";
+    fs::create_directories(open);
+    if (!testenv::TNoWriteRights(locked).Bound())
+        GTEST_SKIP() << "this process cannot give up its right to write";
+    struct Case {
+        const char* answer; // in the dialog that offers the picture again
+        bool rescued;
+    };
+    for (const Case& c : {Case{"Aufnehmen", true}, Case{"Verwerfen", false}}) {
+        SCOPED_TRACE(c.answer);
+        TScannerAssistent* wizard = SavingWizard(locked, true);
+        std::vector<std::string> added;
+        wizard->OnAddPictures = [&](const std::vector<std::string>& files) {
+            added.insert(added.end(), files.begin(), files.end());
+        };
+        int offeredAgain = 0;
+        std::string offeredName;
+        LaterOnModalForm<TAskGotPictureForm>([&](TAskGotPictureForm& form) {
+            ++offeredAgain;
+            offeredName = form.FileNameEdit->Text();
+            form.FileNameEdit->SetText((open / "Gerettet.bmp").string());
+            (c.rescued ? form.AddButton : form.DiscardButton)->Click();
+        });
+        ui::ClearRecordedDialogs();
+        {
+            const testenv::TNoWriteRights readOnly(locked);
+            wizard->HandleImage(std::make_unique<TBitmap>(8, 6), 0);
+        }
+        ASSERT_EQ(ui::RecordedDialogs().size(), 1u) << "the failed save is told";
+        EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+                  "Fehler beim Speichern der Datei \"" + (locked / "Bild1.bmp").string() +
+                      "\": Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.");
+        EXPECT_EQ(offeredAgain, 1) << "the picture is offered again, not lost";
+        EXPECT_EQ(offeredName, (locked / "Bild1.bmp").string());
+        EXPECT_FALSE(fs::exists(locked / "Bild1.bmp"));
+        EXPECT_EQ(fs::exists(open / "Gerettet.bmp"), c.rescued);
+        EXPECT_EQ(added,
+                  c.rescued ? std::vector<std::string>{(open / "Gerettet.bmp").string()} : std::vector<std::string>{})
+            << "only a written file joins the show";
+        fs::remove(open / "Gerettet.bmp");
+        delete wizard;
+    }
+}
+
+TEST_F(ScannerTest, APreviewShowsTheGlassAndTheDraggedAreaIsScanned)
+{
+    TScannerAssistent* wizard = SavingWizard(folder / "pictures");
+    TWAIN_SuppressSourceDialog(0);
+    int step = 0;
+    TRect glass;
+    // A point of the 200 mm glass in the preview, in the form.
+    const auto at = [&glass](TScanSettingsForm& form, double x, double y) {
+        return TPoint{form.PreviewBox->Left() + glass.Left + static_cast<int>(x * glass.Width() / 200.0),
+                      form.PreviewBox->Top() + glass.Top + static_cast<int>(y * glass.Height() / 200.0)};
+    };
+    int previewWidth = 0;
+    scanner::TScanArea dragged{};
+    TTimer timer(nullptr);
+    timer.SetInterval(20);
+    timer.OnTimer = [&](TObject*) {
+        auto* form = ModalForm<TScanSettingsForm>();
+        if (!form)
+            return;
+        // A failure closes the source's window, so the acquisition ends.
+        const auto fail = [&](const char* why) {
+            ADD_FAILURE() << why;
+            form->CancelButton->Click();
+            step = 6;
+        };
+        if (step == 0) {
+            if (!form->AreaOffered())
+                return fail("the test device offers its scan area");
+            EXPECT_EQ(form->ChosenArea(), (scanner::TScanArea{0, 0, 10, 8}));
+            form->PreviewButton->Click();
+            EXPECT_TRUE(form->PreviewRunning());
+            EXPECT_FALSE(form->ScanButton->Enabled()) << "no scan while the preview runs";
+            step = 1;
+        } else if (step == 1 && !form->PreviewRunning()) {
+            if (!form->PreviewPicture())
+                return fail("the preview brought no picture");
+            previewWidth = form->PreviewPicture()->Width();
+            glass = form->GlassInPreview();
+            SendMouse(form, TMouseAction::Press, at(*form, 20, 20), mbLeft, {ssLeft});
+            step = 2;
+        } else if (step == 2) {
+            // The mouse's messages are handled as the loop turns: one a tick.
+            ui::test::MoveMouse(form, at(*form, 40, 35), {ssLeft});
+            step = 3;
+        } else if (step == 3) {
+            SendMouse(form, TMouseAction::Release, at(*form, 60, 50), mbLeft, {});
+            step = 4;
+        } else if (step == 4) {
+            dragged = form->ChosenArea();
+            form->ScanButton->Click();
+            step = 5;
+        }
+    };
+    wizard->Acquire();
+    timer.SetEnabled(false);
+    delete wizard;
+    ASSERT_EQ(step, 5) << "the preview or the drag did not end";
+    // 200 mm at the preview's 30 dpi.
+    EXPECT_NEAR(previewWidth, 236, 2);
+    EXPECT_EQ(glass.Width(), glass.Height()) << "the square glass keeps its shape";
+    EXPECT_NEAR(dragged.Left, 20, 1);
+    EXPECT_NEAR(dragged.Top, 20, 1);
+    EXPECT_NEAR(dragged.Right, 60, 1);
+    EXPECT_NEAR(dragged.Bottom, 50, 1);
+    // The scan reads the dragged area at the resolution before the preview.
+    TBitmap scanned;
+    scanned.LoadFromFile((folder / "pictures" / "Bild1.bmp").string());
+    EXPECT_NEAR(scanned.Width(), (dragged.Right - dragged.Left) / 25.4 * 50, 2);
+    EXPECT_NEAR(scanned.Height(), (dragged.Bottom - dragged.Top) / 25.4 * 50, 2);
 }

@@ -204,19 +204,22 @@ TEST_F(PictureFiles, PicturesAreSavedInTheirFormatsAndLoadedForEditing)
     EXPECT_EQ(LoadPictureForEditing(PathOf("kaputt.jpg"), "", picture), elInvalidPicture);
 }
 
-TEST_F(PictureFiles, AFailedSaveIsToldExceptForBitmaps)
+TEST_F(PictureFiles, AFailedSaveIsToldWithItsReason)
 {
     TBitmap bitmap(4, 4, pf24bit);
-    EXPECT_FALSE(SavePictureFile(bitmap, PathOf("x/a.bmp"), 0, false, 0x4600));
-    EXPECT_TRUE(ui::RecordedDialogs().empty());
-    for (int format : {1, 2}) {
+    const std::string advice =
+        "Es ist ein Fehler beim Speichern des Bildes aufgetreten. Evtl. ist die Festplatte voll, oder es steht nicht "
+        "genügend Arbeitsspeicher für den Speichervorgang zur Verfügung. Bei zu wenig Speicher, versuchen Sie es "
+        "bitte mit dem BMP-Format.";
+    const std::string name = PathOf("x/a.pic");
+    const std::string reason = "Fehler beim Speichern der Datei \"" + name + "\": Der Ordner ist nicht vorhanden.";
+    for (int format : {0, 1, 2}) {
+        SCOPED_TRACE(format);
         ui::ClearRecordedDialogs();
-        EXPECT_FALSE(SavePictureFile(bitmap, PathOf("x/a.pic"), format, true, 0x4600));
+        EXPECT_FALSE(SavePictureFile(bitmap, name, format, true, 0x4600));
         ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
-        EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
-                  "Es ist ein Fehler beim Speichern des Bildes aufgetreten. Evtl. ist die Festplatte voll, oder es "
-                  "steht nicht genügend Arbeitsspeicher für den Speichervorgang zur Verfügung. Bei zu wenig "
-                  "Speicher, versuchen Sie es bitte mit dem BMP-Format.");
+        // A bitmap's failure was not told at all.
+        EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, format == 0 ? reason : advice + "\r\r" + reason);
     }
     ui::ClearRecordedDialogs();
     EXPECT_FALSE(SavePictureFile(bitmap, PathOf("a.pic"), 5, true, 0x4600));
