@@ -94,8 +94,7 @@ TScannerAssistent::TScannerAssistent(TComponent* AOwner) : TForm(AOwner)
     // A running scan is stopped first; the window closes once it is over.
     OnCloseQuery = [this](TObject*, bool& CanClose) {
         CanClose = !acquiring_;
-        if (acquiring_)
-            ScanCancelButton->Click();
+        CancelScan();
     };
     ScannerAssistent = this;
     ShowPage(0);
@@ -169,12 +168,7 @@ void TScannerAssistent::BuildPages()
     ScanProgress->SetMax(100);
     ScanCancelButton = AddButton(Pages[3], "Abbrechen", 352, 145, 96);
     ScanCancelButton->SetEnabled(false);
-    ScanCancelButton->OnClick = [this](TObject*) {
-        if (TWAIN_CancelScan()) {
-            ScanStatusLabel->SetCaption(Cancelling);
-            ScanCancelButton->SetEnabled(false);
-        }
-    };
+    ScanCancelButton->OnClick = [this](TObject*) { CancelScan(); };
 
     const char* const pictures[PageCount] = {"SCANASSIST", "SCANSOURCE", "SCANFILES", "SCANSTART"};
     for (int i = 0; i < PageCount; ++i)
@@ -274,6 +268,14 @@ void TScannerAssistent::SetAcquiring(bool Value)
     ScanProgress->SetPosition(0);
 }
 
+void TScannerAssistent::CancelScan()
+{
+    if (TWAIN_CancelScan()) {
+        ScanStatusLabel->SetCaption(Cancelling);
+        ScanCancelButton->SetEnabled(false);
+    }
+}
+
 void TScannerAssistent::ShowScanProgress(int Number, int Percent)
 {
     if (!ScanCancelButton->Enabled())
@@ -334,6 +336,10 @@ void TScannerAssistent::RunSourceLoop()
     TMsg message;
     while (!ended) {
         ui::PumpPlatformEvents();
+        // The window's close button ends the modal window by its result,
+        // once the acquisition is over: the scan stops first.
+        if (ModalResult != mrNone)
+            CancelScan();
         if (!ui::PeekMessage(message, nullptr, 0, 0, PM_REMOVE)) {
             ui::WaitForEvents(50);
             continue;

@@ -64,6 +64,8 @@ public:
     bool Acquiring() const { return acquiring_; }
     // The source's progress on the scan page.
     void ShowScanProgress(int Number, int Percent);
+    // Stops the running scan ("Abbrechen" on the scan page, or closing).
+    void CancelScan();
 
     // Adds saved pictures to the open show.
     std::function<void(const std::vector<std::string>& files)> OnAddPictures;

@@ -161,6 +161,7 @@ void TScanSettingsForm::BuildAreaControls()
     PreviewProgress->SetBounds(440, 262, 128, 17);
     PreviewProgress->SetMax(100);
     PreviewStatus = AddLabel(this, "", 330, 284, 238);
+    PreviewStatus->SetAutoSize(false);
 }
 
 TScanSettingsForm::~TScanSettingsForm()
@@ -296,10 +297,13 @@ void TScanSettingsForm::PaintPreview()
     canvas.Pen.Width = 1;
     canvas.Pen.Color = clGray;
     canvas.Rectangle(glass);
-    canvas.Pen.Width = 2;
-    canvas.Pen.Color = clRed;
-    canvas.Rectangle(AreaInPreview());
-    canvas.Pen.Width = 1;
+    // Black, white, black: the frame shows on any picture.
+    TRect frame = AreaInPreview();
+    for (TColor colour : {clBlack, clWhite, clBlack}) {
+        canvas.Pen.Color = colour;
+        canvas.Rectangle(frame);
+        frame = Rect(frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1);
+    }
     canvas.Brush.Style = bsSolid;
 }
 

@@ -440,6 +440,38 @@ TEST_F(ScannerTest, AbbrechenStopsASlowScanAndKeepsNothing)
     delete wizard;
 }
 
+TEST_F(ScannerTest, ClosingTheWizardDuringAScanStopsTheScanFirst)
+{
+    Configure(SlowDevice());
+    VisteloSetup::PicDir = (folder / "pictures").string();
+    VisteloSetup::ScanAssistDontAskAnymore = true;
+    auto* wizard = new TScannerAssistent(nullptr);
+    std::chrono::steady_clock::time_point closed{};
+    TTimer timer(nullptr);
+    timer.SetInterval(20);
+    timer.OnTimer = [&](TObject*) {
+        auto* shown = ModalForm<TScannerAssistent>();
+        if (shown && closed == std::chrono::steady_clock::time_point{} && shown->ScanProgress->Position() > 0) {
+            closed = std::chrono::steady_clock::now();
+            ui::test::CloseWindowByUser(shown);
+        }
+    };
+    Later([] {
+        TScannerAssistent* shown = ModalForm<TScannerAssistent>();
+        ASSERT_NE(shown, nullptr);
+        shown->ShowPage(3);
+        shown->StartButton->Click();
+    });
+    wizard->ShowModal();
+    const auto gone = std::chrono::steady_clock::now();
+    timer.SetEnabled(false);
+    Turn();
+    ASSERT_NE(closed, std::chrono::steady_clock::time_point{}) << "the scan never showed progress";
+    EXPECT_LT(gone - closed, std::chrono::seconds(3)) << "the wizard waited for the whole picture";
+    EXPECT_FALSE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+    EXPECT_EQ(TWAIN_CurrentStage(), 1);
+}
+
 TEST_F(ScannerTest, AThreePassScanArrivesAsOneColourPicture)
 {
     TScannerAssistent* wizard = SavingWizard(folder / "pictures");
