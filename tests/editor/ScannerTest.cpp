@@ -505,8 +505,8 @@ TEST_F(ScannerTest, WithoutAnyDeviceTheAssistantSaysSoAndCloses)
         const char* what;
         const char* modules; // dll.conf
     };
-    for (const Case& c : {Case{"no device module", "# none\n"},
-                          Case{"a device module that is not installed", "vistelo-fehlt\n"}}) {
+    for (const Case& c :
+         {Case{"no device module", "# none\n"}, Case{"a device module that is not installed", "vistelo-fehlt\n"}}) {
         SCOPED_TRACE(c.what);
         std::ofstream(folder / "config" / "dll.conf") << c.modules;
         ui::ClearRecordedDialogs();
