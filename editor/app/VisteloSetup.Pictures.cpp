@@ -13,8 +13,10 @@
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
@@ -47,10 +49,6 @@ std::string UpperExt(const std::string& fileName)
     return ext;
 }
 
-constexpr const char* SavePictureErrorText =
-    "Es ist ein Fehler beim Speichern des Bildes aufgetreten. Evtl. ist die Festplatte voll, oder es steht nicht "
-    "genügend Arbeitsspeicher für den Speichervorgang zur Verfügung. Bei zu wenig Speicher, versuchen Sie es bitte "
-    "mit dem BMP-Format.";
 
 } // namespace
 
@@ -340,17 +338,24 @@ bool SavePictureFile(TBitmap& Bitmap, const std::string& FileName, int Format, b
         ui::ShowMessage(text);
         return false;
     }
+    // Written beside the file and put in its place only when complete: a
+    // full disk or a missing right never leaves the picture half-written,
+    // and the user learns why it failed whatever the format.
     try {
-        if (Format == 0)
-            Bitmap.SaveToFile(FileName);
-        else if (Format == 1)
-            SaveJpeg(Bitmap, FileName, JPEGSettings);
-        else
-            SaveTarga(Bitmap, FileName, TargaCompressed);
+        rtl::ReplaceFileAtomically(FileName, [&](const std::string& staged) {
+            if (Format == 0)
+                Bitmap.SaveToFile(staged);
+            else if (Format == 1)
+                SaveJpeg(Bitmap, staged, JPEGSettings);
+            else
+                SaveTarga(Bitmap, staged, TargaCompressed);
+        });
         return true;
-    } catch (...) {
-        if (Format != 0)
-            ui::ShowMessage(SavePictureErrorText);
+    } catch (const std::bad_alloc&) {
+        ui::MessageDlg(rtl::SaveErrorMessage(FileName, ENOMEM), mtError, {mbOK}, 0);
+        return false;
+    } catch (const std::exception& failure) {
+        ui::MessageDlg(rtl::SaveErrorMessage(FileName, failure), mtError, {mbOK}, 0);
         return false;
     }
 }
