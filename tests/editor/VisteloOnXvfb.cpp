@@ -2,7 +2,9 @@
 // it opens the show named on its command line, Ctrl+S saves it and the saved
 // file reads back field for field as before; Ctrl+W plays it and a
 // screenshot shows the first slide, a known pattern of four colour quadrants.
-// Skipped only where Xvfb is not installed.
+// Under openbox, as a user would: a picture removed and the window closed
+// with Alt+F4 and Enter to every question leaves the removal on disk.
+// Skipped only where Xvfb (or openbox and xdotool) is not installed.
 
 #include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
