@@ -83,7 +83,12 @@ public:
         }
     }
 
-    void MovePicture(int From, int To) override { form_.PicListBox->Items().Move(From, To); }
+    void MovePicture(int From, int To) override
+    {
+        form_.PicListBox->Items().Move(From, To);
+        if (From != To)
+            form_.MarkModified();
+    }
     void PicturesMoved(int Low, int High) override { form_.UpdateListItems(Low, High); }
     void AddFiles(const std::vector<std::string>& Files) override { form_.AddPictures(Files); }
 

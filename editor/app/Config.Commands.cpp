@@ -39,7 +39,9 @@ void TAAForm::RenamePictureClick(TObject*)
         return;
     }
     TPicInfoObject* current = GetPicInfoObject(PicInfoUnit::PicSelectedIndex());
-    if (!current || !OpenRenameDialog(*current))
+    bool renamed = false;
+    RunPictureTool([&] { renamed = current && OpenRenameDialog(*current); });
+    if (!renamed)
         return;
     UpdateAllListItems();
     PicListBoxClick(nullptr);
@@ -192,6 +194,8 @@ void TAAForm::MoveItemBelow(int Source, int Target)
     items.BeginUpdate();
     const int destination = PicturePanel::SortDropIndex(Source, Target);
     items.Move(Source, destination);
+    if (destination != Source)
+        MarkModified();
     UpdateListItems(std::min(Source, destination), std::max(Source, destination));
     PicListBox->SetItemIndex(destination);
     items.EndUpdate();

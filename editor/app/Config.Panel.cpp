@@ -402,6 +402,8 @@ void TAAForm::PreviewImageMouseMove(TObject*, TShiftState Shift, int X, int Y)
         TPicInfoObject* current = GetPicInfoObject(PicItemIndex());
         const TColor colour = PreviewImage->Picture().Bitmap().Canvas().Pixels(X, Y);
         if (current && colour != TColor(-1)) {
+            if (current->BackgroundColor != colour)
+                MarkModified();
             current->BackgroundColor = colour;
             ShowBackgroundColor(colour);
             UpdateControlsEnabled();

@@ -37,6 +37,7 @@ public:
     bool Checked(int Index) override { return form_.GetPicInfoObject(Index)->ShowImage; }
     int ItemIndex() override { return form_.PicListBox->ItemIndex(); }
     void SetItemIndex(int Index) override { form_.PicListBox->SetItemIndex(Index); }
+    void MarkModified() override { form_.MarkModified(); }
 
 private:
     TAAForm& form_;
@@ -124,6 +125,7 @@ void TAAForm::PicListBoxClickCheck(TObject*)
         if (picture->ShowImage != PicListBox->GetChecked(i)) {
             picture->ShowImage = !picture->ShowImage;
             picture->Flags |= PicInfoUnit::pfChanged;
+            MarkModified();
         }
     }
     if (PicSelCount() != 1 || PicItemIndex() < 0)
@@ -156,6 +158,7 @@ void TAAForm::RemoveItem(int Index)
     delete GetPicInfoObject(Index);
     PicListBox->Items().SetObjects(Index, nullptr);
     PicListBox->Items().Delete(Index);
+    MarkModified();
 }
 
 void TAAForm::ClearPictureList()
@@ -215,6 +218,7 @@ void TAAForm::AddPictureItemFor(const std::string& FileName)
         picture->BackgroundColor = 0xFFFFFF;
     const int index = PicListBox->Items().AddObject(ListItemText(PicCount(), FileName), picture.release());
     SetItemChecked(index, true);
+    MarkModified();
 }
 
 void TAAForm::AddPictureFiles(const std::vector<std::string>& Files, bool Ask)
@@ -269,6 +273,10 @@ void TAAForm::PicListBoxClick(TObject*)
 
 void TAAForm::NewVisteloClick(TObject* Sender)
 {
+    // The start makes its empty show without asking; the user's New asks
+    // before a changed show goes.
+    if (Sender && !QuerySaveChanges())
+        return;
     if (PicCount() == 0 && Sender)
         ui::ShowMessage("Um eine Vistelo zu erstellen, müssen Sie über den Menüpunkt \"Bild, Hinzufügen\" Bilder "
                         "auswählen und so in die Bilderliste aufnehmen.");
@@ -283,7 +291,11 @@ void TAAForm::NewVisteloClick(TObject* Sender)
 
 bool TAAForm::LoadShowIntoList(const std::string& FileName)
 {
-    const TVisteloLoadResult result = Document->LoadFromFile(FileName, false, false);
+    // Read into a show of its own: a file that does not load leaves the open
+    // show, its settings and its name as they were, and one that loads
+    // brings only its own settings, none of the previous show's.
+    auto loaded = std::make_unique<TConfigVistelo>();
+    const TVisteloLoadResult result = loaded->LoadFromFile(FileName, false, false);
     if (result != dlrOK) {
         if (result == dlrNoVSF)
             ui::ShowMessage("Die Datei \"" + FileName +
@@ -293,6 +305,7 @@ bool TAAForm::LoadShowIntoList(const std::string& FileName)
             ui::ShowMessage("Unbekannter Fehler beim Laden der Datei \"" + FileName + "\".");
         return false;
     }
+    Document = std::move(loaded);
     SetShowFileName(FileName);
     FillListFromShow();
     Document->Clear();
@@ -306,6 +319,8 @@ bool TAAForm::LoadShowIntoList(const std::string& FileName)
 
 void TAAForm::OpenVisteloClick(TObject*)
 {
+    if (!QuerySaveChanges())
+        return;
     OpenVisteloDialog->InitialDir = VisteloSetup::VisteloDir;
     if (!OpenVisteloDialog->Execute())
         return;
@@ -313,8 +328,9 @@ void TAAForm::OpenVisteloClick(TObject*)
     // always done, and users rely on it.
     OpenVisteloDialog->InitialDir = rtl::ExtractFilePath(Setup::VisteloFilename);
     VisteloSetup::VisteloDir = OpenVisteloDialog->InitialDir;
-    const std::string chosen = OpenVisteloDialog->FileName;
-    Setup::VisteloFilename = LoadShowIntoList(chosen) ? chosen : "Unbenannt.vsf";
+    // A show that does not load leaves the open one in place under its own
+    // name, so a save writes where the caption says.
+    LoadShowIntoList(OpenVisteloDialog->FileName);
 }
 
 void TAAForm::AddPictureClick(TObject*)
@@ -388,6 +404,7 @@ void TAAForm::ReverseCheckMarkClick(TObject*)
         TPicInfoObject* picture = GetPicInfoObject(i);
         picture->ShowImage = !picture->ShowImage;
         SetItemChecked(i, picture->ShowImage);
+        MarkModified();
     }
     PicListBoxClick(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "editor/app/Config.h"
 
 #include "core/Setup.h"
+#include "editor/app/ChangesQuestion.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloManager.h"
 #include "editor/app/VisteloSetup.h"
@@ -31,32 +32,45 @@ bool TAAForm::BuildShowFromList()
     return true;
 }
 
-void TAAForm::SaveDocumentAs(const std::string& FileName)
+bool TAAForm::SaveDocumentAs(const std::string& FileName)
 {
-    if (!Document->SaveToFile(FileName))
-        ui::ShowMessage("Fehler beim Speichern der Datei \"" + FileName + "\"");
+    std::string reason;
+    const bool saved = Document->SaveToFile(FileName, &reason);
     Document->Clear();
-}
-
-void TAAForm::SaveVisteloClick(TObject* Sender)
-{
-    if (UntitledShow) {
-        SaveVisteloAsClick(Sender);
-        return;
+    if (!saved) {
+        ui::MessageDlg(reason, mtError, {mbOK}, 0);
+        return false;
     }
-    BuildShowFromList();
-    SaveDocumentAs(Setup::VisteloFilename);
+    Document->Modified = false;
+    return true;
 }
 
-void TAAForm::SaveVisteloAsClick(TObject*)
+bool TAAForm::SaveShow()
+{
+    if (UntitledShow)
+        return SaveShowAs();
+    BuildShowFromList();
+    return SaveDocumentAs(Setup::VisteloFilename);
+}
+
+bool TAAForm::SaveShowAs()
 {
     SaveVisteloDialog->InitialDir = VisteloSetup::VisteloDir;
     if (!SaveVisteloDialog->Execute())
-        return;
+        return false;
     BuildShowFromList();
     SetShowFileName(SaveVisteloDialog->FileName);
     VisteloSetup::VisteloDir = rtl::ExtractFilePath(SaveVisteloDialog->FileName);
-    SaveDocumentAs(Setup::VisteloFilename);
+    return SaveDocumentAs(Setup::VisteloFilename);
+}
+
+void TAAForm::SaveVisteloClick(TObject*) { SaveShow(); }
+
+void TAAForm::SaveVisteloAsClick(TObject*) { SaveShowAs(); }
+
+bool TAAForm::QuerySaveChanges()
+{
+    return !Modified() || ChangesQuestion::AskToSave(ShowFileName, [this] { return SaveShow(); });
 }
 
 void TAAForm::StartAt(std::int32_t StartIndex)
@@ -89,9 +103,15 @@ void TAAForm::StartVisteloAtClick(TObject*)
 void TAAForm::Sort(std::int32_t (*Comparer)(const TPicInfoObject&, const TPicInfoObject&))
 {
     if (BuildShowFromList()) {
+        std::vector<std::string> before;
+        for (int i = 0; i < PicCount(); ++i)
+            before.push_back(GetPicInfoObject(i)->FileName);
         Document->Sort(Comparer);
         FillListFromShow();
         UpdateAllListItems();
+        for (int i = 0; i < PicCount(); ++i)
+            if (GetPicInfoObject(i)->FileName != before[static_cast<size_t>(i)])
+                MarkModified();
     }
     Document->Clear();
 }

@@ -10,6 +10,26 @@ void NotAvailable(const std::string& what) { ui::ShowMessage(what + " ist noch n
 
 } // namespace
 
+std::vector<std::string> TAAForm::ToolFingerprint() const
+{
+    std::vector<std::string> fields;
+    for (int i = 0; i < PicCount(); ++i) {
+        const TPicInfoObject* picture = GetPicInfoObject(i);
+        fields.insert(fields.end(), {picture->FileName, picture->Sound, picture->Comments});
+    }
+    return fields;
+}
+
+// The tools change pictures in place (a new file, a recorded sound, a
+// comment): whatever they changed marks the show.
+void TAAForm::RunPictureTool(const std::function<void()>& Tool)
+{
+    const std::vector<std::string> before = ToolFingerprint();
+    Tool();
+    if (ToolFingerprint() != before)
+        MarkModified();
+}
+
 void TAAForm::EditPictureClick(TObject*)
 {
     const int index = PicItemIndex();
@@ -21,7 +41,9 @@ void TAAForm::EditPictureClick(TObject*)
         NotAvailable("Die Bildbearbeitung");
         return;
     }
-    if (ToolHooks::EditPicture()(*GetPicInfoObject(index))) {
+    bool edited = false;
+    RunPictureTool([&] { edited = ToolHooks::EditPicture()(*GetPicInfoObject(index)); });
+    if (edited) {
         UpdateListItem(index);
         PicListBoxClick(nullptr);
     }
@@ -65,7 +87,7 @@ void TAAForm::ConvertAssistentClick(TObject*)
         NotAvailable("Der Konvertierungs-Assistent");
         return;
     }
-    ToolHooks::ConvertAssistent()(*this);
+    RunPictureTool([this] { ToolHooks::ConvertAssistent()(*this); });
     UpdateAllListItems();
 }
 
@@ -86,6 +108,6 @@ void TAAForm::SoundAssistentClick(TObject* Sender)
         NotAvailable("Der Sound-Assistent");
         return;
     }
-    ToolHooks::SoundAssistent()(*this);
+    RunPictureTool([this] { ToolHooks::SoundAssistent()(*this); });
     PicListBoxClick(Sender);
 }

@@ -333,6 +333,12 @@ void TAAForm::SaveAllSettings()
 
 void TAAForm::FormCloseQuery(TObject*, bool& CanClose)
 {
+    // A changed show asks its own question, whose answer also decides the
+    // closing: asking "really quit?" after it would only ask twice.
+    if (Modified()) {
+        CanClose = QuerySaveChanges();
+        return;
+    }
     CanClose = true;
     if (VisteloSetup::ConfirmExit)
         CanClose = ui::MessageDlg("Wollen Sie wirklich beenden?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes;
@@ -354,7 +360,13 @@ void TAAForm::ProgramOptionsClick(int Page) { TOptionsDlg::Execute(this, static_
 
 void TAAForm::SetLogoAnimation(bool Active) { LogoAnimate->SetActive(Active); }
 
-void TAAForm::DiaOptionsClick(TObject*) { TDiaOptionsDlg::Execute(this, *Document, ShowFileName); }
+void TAAForm::DiaOptionsClick(TObject*)
+{
+    bool changed = false;
+    TDiaOptionsDlg::Execute(this, *Document, ShowFileName, &changed);
+    if (changed)
+        MarkModified();
+}
 
 void TAAForm::TipOfTheDayClick(TObject*)
 {

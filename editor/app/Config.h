@@ -228,6 +228,19 @@ public:
     void ReversMarkClick(TObject* Sender);
     void SaveVisteloClick(TObject* Sender);
     void SaveVisteloAsClick(TObject* Sender);
+    // Save and Save As; true when the show was written (false also when
+    // the user cancelled the file dialog).
+    bool SaveShow();
+    bool SaveShowAs();
+    // Whether the open show holds edits no save has written yet.
+    bool Modified() const { return Document && Document->Modified; }
+    // An edit of the open show that a save writes.
+    void MarkModified() { Document->Modified = true; }
+    // Before the open show is dropped: a changed show asks whether to save
+    // it. True when the caller may go on (nothing changed, saved, or the
+    // user said not to save); false when the user cancelled or the save
+    // failed.
+    bool QuerySaveChanges();
     void StartVisteloClick(TObject* Sender);
     void StartVisteloAtClick(TObject* Sender);
     void SortNameUpClick(TObject* Sender);
@@ -359,7 +372,11 @@ private:
     void SetItemChecked(int Index, bool Checked);
     void Sort(std::int32_t (*Comparer)(const TPicInfoObject&, const TPicInfoObject&));
     void StartAt(std::int32_t StartIndex);
-    void SaveDocumentAs(const std::string& FileName);
+    bool SaveDocumentAs(const std::string& FileName);
+    // The changes the tools may make to the pictures, to see after a tool
+    // whether it changed the show.
+    std::vector<std::string> ToolFingerprint() const;
+    void RunPictureTool(const std::function<void()>& Tool);
     void LoadSplitterPositions();
     // Whether tips show at the start and which comes next, then the preferences.
     void LoadTipAndSettings();

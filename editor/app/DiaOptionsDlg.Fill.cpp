@@ -131,6 +131,7 @@ void TDiaOptionsDlg::WindowSizeCheckClick()
     // At once, not on OK: the user agreed to it for this window size.
     document_.ReferenceWidth = -1;
     document_.ReferenceHeight = -1;
+    changed_ = true;
 }
 
 void TDiaOptionsDlg::OKBtnClick()
@@ -141,49 +142,66 @@ void TDiaOptionsDlg::OKBtnClick()
 
 void TDiaOptionsDlg::WriteBack()
 {
-    document_.Pause = PauseSpinEdit->GetIntValue();
-    document_.SetRandomOrder(RandomOrderCheck->Checked());
-    document_.ShowNoDescription = ShowNoDescriptionCheck->Checked();
-    document_.PlayMusic = PlayMusicCheck->Checked();
-    document_.AutoRewind = AutoRewindCheck->Checked();
-    document_.AutoStartMusic = AutoStartMusicCheck->Checked();
-    document_.AutoStartSound = AutoStartSoundCheck->Checked();
-    document_.StopSoundBeforeBlending = StopSoundBeforeBlendingCheck->Checked();
-    document_.ShowCommentsBox = ShowCommentsBoxCheck->Checked();
-    document_.StartFullScreen = StartFullScreenCheck->Checked();
-    document_.ShowNavigationBar = ShowNavigationBarCheck->Checked();
-    document_.StartImmediately = !StartVisteloImmediatelyCheck->Checked();
-    document_.ShowFilenameInNavigationBar = ShowFilenameInNavigationBarCheck->Checked();
-    document_.ShowPleaseWait = ShowPleaseWaitCheck->Checked();
+    // Each field notes whether OK changed it: an OK that changed nothing
+    // leaves the show unchanged for the question before it is closed.
+    const auto put = [this](auto& Field, const auto& Value) {
+        if (Field == Value)
+            return;
+        Field = Value;
+        changed_ = true;
+    };
+    put(document_.Pause, PauseSpinEdit->GetIntValue());
+    if (document_.RandomOrder != RandomOrderCheck->Checked()) {
+        document_.SetRandomOrder(RandomOrderCheck->Checked());
+        changed_ = true;
+    }
+    put(document_.ShowNoDescription, ShowNoDescriptionCheck->Checked());
+    put(document_.PlayMusic, PlayMusicCheck->Checked());
+    put(document_.AutoRewind, AutoRewindCheck->Checked());
+    put(document_.AutoStartMusic, AutoStartMusicCheck->Checked());
+    put(document_.AutoStartSound, AutoStartSoundCheck->Checked());
+    put(document_.StopSoundBeforeBlending, StopSoundBeforeBlendingCheck->Checked());
+    put(document_.ShowCommentsBox, ShowCommentsBoxCheck->Checked());
+    put(document_.StartFullScreen, StartFullScreenCheck->Checked());
+    put(document_.ShowNavigationBar, ShowNavigationBarCheck->Checked());
+    put(document_.StartImmediately, !StartVisteloImmediatelyCheck->Checked());
+    put(document_.ShowFilenameInNavigationBar, ShowFilenameInNavigationBarCheck->Checked());
+    put(document_.ShowPleaseWait, ShowPleaseWaitCheck->Checked());
     std::string music;
     for (int i = 0; i < MusicFileNamesListBox->Items().Count(); ++i)
         music += (i > 0 ? "\r\n" : "") + MusicFileNamesListBox->Items().Strings(i);
-    document_.MusicFileNames = music;
-    document_.Logo = NoLogoCheck->Checked() ? lNoLogo : UserLogoCheck->Checked() ? lUserLogo : lStdLogo;
-    document_.LogoFilename = LogoFilenameEdit->FileName();
-    document_.LogoPause = LogoPauseEdit->GetIntValue();
+    put(document_.MusicFileNames, music);
+    put(document_.Logo, NoLogoCheck->Checked() ? lNoLogo : UserLogoCheck->Checked() ? lUserLogo : lStdLogo);
+    put(document_.LogoFilename, LogoFilenameEdit->FileName());
+    put(document_.LogoPause, LogoPauseEdit->GetIntValue());
     if (document_.ScaleFontToScreen && !ScaleFontToScreenCheck->Checked()) {
         // The sizes are measured again when scaling is switched on next.
-        document_.ReferenceWidth = -1;
-        document_.ReferenceHeight = -1;
+        put(document_.ReferenceWidth, -1);
+        put(document_.ReferenceHeight, -1);
     }
-    document_.ScaleFontToScreen = ScaleFontToScreenCheck->Checked();
-    document_.EndAction = static_cast<TWhatToDoWhenVisteloEnds>(CheckedEndAction(*this));
-    document_.DontBreakMusic = DontBreakMusicCheck->Checked();
-    document_.ManualExitToo = ManualExitTooCheck->Checked();
-    document_.UseBlendings = UseBlendingsCheck->Checked();
+    put(document_.ScaleFontToScreen, ScaleFontToScreenCheck->Checked());
+    put(document_.EndAction, static_cast<TWhatToDoWhenVisteloEnds>(CheckedEndAction(*this)));
+    put(document_.DontBreakMusic, DontBreakMusicCheck->Checked());
+    put(document_.ManualExitToo, ManualExitTooCheck->Checked());
+    put(document_.UseBlendings, UseBlendingsCheck->Checked());
     for (int i = 0; i < RandomBlendingsListBox->Items().Count(); ++i) {
         const size_t effect = static_cast<size_t>(i + FirstListedEffect);
-        if (effect < Blendings::RandomBlendings.size())
+        if (effect < Blendings::RandomBlendings.size() &&
+            Blendings::RandomBlendings[effect] != RandomBlendingsListBox->GetChecked(i)) {
             Blendings::RandomBlendings[effect] = RandomBlendingsListBox->GetChecked(i);
+            changed_ = true;
+        }
     }
-    if (infoPicture_) {
-        document_.InfoPicture = std::make_unique<TJPEGImage>();
-        document_.InfoPicture->Assign(infoPicture_.get());
-    } else {
-        document_.InfoPicture.reset();
+    if (infoPictureChanged_) {
+        if (infoPicture_) {
+            document_.InfoPicture = std::make_unique<TJPEGImage>();
+            document_.InfoPicture->Assign(infoPicture_.get());
+        } else {
+            document_.InfoPicture.reset();
+        }
+        changed_ = true;
     }
-    document_.InfoText = VisteloInfoMemo->Text();
-    document_.InfoTitle = VisteloInfoTitleEdit->Text();
-    document_.AboutText = AboutVisteloMemo->Text();
+    put(document_.InfoText, VisteloInfoMemo->Text());
+    put(document_.InfoTitle, VisteloInfoTitleEdit->Text());
+    put(document_.AboutText, AboutVisteloMemo->Text());
 }

@@ -141,6 +141,7 @@ bool TDiaOptionsDlg::TakeInfoPicture(const std::string& FileName)
     jpeg->Assign(&bitmap);
     jpeg->JPEGNeeded();
     infoPicture_ = std::move(jpeg);
+    infoPictureChanged_ = true;
     ShowInfoPictureState();
     return true;
 }
@@ -154,6 +155,8 @@ void TDiaOptionsDlg::ChooseInfoPictureClick()
 
 void TDiaOptionsDlg::DeleteInfoPictureClick()
 {
+    if (infoPicture_)
+        infoPictureChanged_ = true;
     infoPicture_.reset();
     ShowInfoPictureState();
 }

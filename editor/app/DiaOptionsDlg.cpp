@@ -90,7 +90,7 @@ TDiaOptionsDlg::TDiaOptionsDlg(TComponent* AOwner, TVistelo& Document, const std
     CreateButtons();
     PageControl->SetActivePageIndex(0);
 
-    OnActivate = [this](TObject*) { FormActivate(); };
+    OnFirstActivate = [this](TObject*) { FormActivate(); };
     OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
         if (Key == VK_F1)
             HelpBtn->Click();
@@ -99,10 +99,13 @@ TDiaOptionsDlg::TDiaOptionsDlg(TComponent* AOwner, TVistelo& Document, const std
 
 TDiaOptionsDlg::~TDiaOptionsDlg() = default;
 
-bool TDiaOptionsDlg::Execute(TComponent* AOwner, TVistelo& Document, const std::string& ShowFile)
+bool TDiaOptionsDlg::Execute(TComponent* AOwner, TVistelo& Document, const std::string& ShowFile, bool* Changed)
 {
     std::unique_ptr<TDiaOptionsDlg> dialog(new TDiaOptionsDlg(AOwner, Document, ShowFile));
-    return dialog->ShowModal() == mrOk;
+    const bool ok = dialog->ShowModal() == mrOk;
+    if (Changed)
+        *Changed = dialog->ShowChanged();
+    return ok;
 }
 
 void TDiaOptionsDlg::CreateVisteloSheet()

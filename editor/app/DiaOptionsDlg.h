@@ -2,8 +2,10 @@
 
 // "Vistelo-Einstellungen": the settings of the open show on six tabs, and
 // the program-wide set of transitions chosen at random. The dialog reads the
-// show when it is activated and writes it back on OK; Cancel leaves the show
-// as it was, except for a reset of the reference size the user agreed to.
+// show once when it opens (a file dialog or message of its own closing must
+// not undo what the user changed) and writes it back on OK; Cancel leaves
+// the show as it was, except for a reset of the reference size the user
+// agreed to.
 
 #include <memory>
 #include <string>
@@ -38,8 +40,11 @@ public:
     TDiaOptionsDlg(TComponent* AOwner, TVistelo& Document, const std::string& ShowFile);
     ~TDiaOptionsDlg() override;
 
-    // Shows the dialog modally and frees it; true after OK.
-    static bool Execute(TComponent* AOwner, TVistelo& Document, const std::string& ShowFile);
+    // Shows the dialog modally and frees it; true after OK. Changed, when
+    // given, tells whether the show was changed (an OK that changed a value,
+    // or the reference size the user agreed to reset).
+    static bool Execute(TComponent* AOwner, TVistelo& Document, const std::string& ShowFile,
+                        bool* Changed = nullptr);
 
     static constexpr const char* SoundFilter =
         "Alle unterstützten Soundformate|*.WAV;*.MP3;*.MP2;*.MP1;*.MPEG3;*.MPEG2;*.MPEG1;*.MID;*.RMI|Wavedateien "
@@ -146,8 +151,10 @@ public:
     // The dialog's own copy of the info picture (none: the show gets none).
     TJPEGImage* InfoPicture() const { return infoPicture_.get(); }
 
+    // Fills the controls from the show, once per showing.
     void FormActivate();
     void OKBtnClick();
+    bool ShowChanged() const { return changed_; }
     void ScaleFontToScreenCheckClick();
     void WindowSizeCheckClick();
     void EnableControls();
@@ -185,6 +192,8 @@ private:
     TVistelo& document_;
     std::string showFile_;
     std::unique_ptr<TJPEGImage> infoPicture_;
+    bool infoPictureChanged_ = false;
+    bool changed_ = false;
     // Set while the controls are filled: their handlers keep still then.
     bool filling_ = false;
     std::string musicHintText_;

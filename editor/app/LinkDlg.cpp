@@ -94,7 +94,9 @@ TLinkForm::TLinkForm(TComponent* AOwner, const std::string& DataFile) : TForm(AO
     CloseButton->Default = true;
     HelpButton = NewButton(this, "&Hilfe", 318);
 
-    OnActivate = [this](TObject*) { DoActivate(); };
+    // Once per showing: the user's choice of a link stays when a message or
+    // the browser's start activates the window again.
+    OnFirstActivate = [this](TObject*) { DoActivate(); };
     FormCreate(DataFile);
 }
 

@@ -51,7 +51,9 @@ TOptionsDlg::TOptionsDlg(TComponent* AOwner) : TForm(AOwner)
     PageControl->SetActivePageIndex(opProgram);
 
     JPEGCompressionDlg = new TJPEGCompressionDlg(this);
-    OnActivate = [this](TObject*) { FormActivate(); };
+    // Filled once: the compression dialog, help and messages of this one
+    // activate it again when they close.
+    OnFirstActivate = [this](TObject*) { FormActivate(); };
 }
 
 TOptionsDlg::~TOptionsDlg() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
 // "Einstellungen": the editor's preferences and the defaults for new shows,
-// on four tabs. It shows the preferences when it is activated and writes
+// on four tabs. It shows the preferences once when it opens and writes
 // them back on OK; the registry gets them when the editor saves its
 // preferences. A compression accepted in the JPEG dialog stays even when
 // this dialog is cancelled.

@@ -43,19 +43,38 @@ bool CatalogSelected(int Index)
     return entry && (entry->Flags & pfSelected) != 0;
 }
 
-// Runs Change on each picture a setter targets.
-void ForEachTarget(const std::function<void(TPicInfoObject&)>& Change)
+// Runs Change on each picture a setter targets; Change tells whether it
+// changed the picture, and any change marks the open show as changed.
+void ForEachTarget(const std::function<bool(TPicInfoObject&)>& Change)
 {
+    bool changed = false;
     if (PicSelCount() == 1) {
         if (TPicInfoObject* entry = GetPicInfoObject(PicSelectedIndex()))
-            Change(*entry);
-        return;
+            changed = Change(*entry);
+    } else {
+        const int count = PicCount();
+        for (int i = 0; i < count; ++i)
+            if (PicSelected(i))
+                if (TPicInfoObject* entry = GetPicInfoObject(i))
+                    changed = Change(*entry) || changed;
     }
-    const int count = PicCount();
-    for (int i = 0; i < count; ++i)
-        if (PicSelected(i))
-            if (TPicInfoObject* entry = GetPicInfoObject(i))
-                Change(*entry);
+    if (changed)
+        MarkShowModified();
+}
+
+// Sets Field to Value; true when that changed it.
+template <class T, class V> bool Put(T& Field, const V& Value)
+{
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
+}
+
+bool SameFace(const TFont& A, const TFont& B)
+{
+    return A.Name() == B.Name() && A.Height() == B.Height() && A.Style() == B.Style() &&
+        A.Charset() == B.Charset() && A.Pitch() == B.Pitch() && A.Orientation() == B.Orientation();
 }
 
 TFont& CommentFontOf(TPicInfoObject& Entry)
@@ -66,6 +85,12 @@ TFont& CommentFontOf(TPicInfoObject& Entry)
 }
 
 } // namespace
+
+void MarkShowModified()
+{
+    if (OverList() && PicListAccess)
+        PicListAccess->MarkModified();
+}
 
 TVistelo* CurrentVistelo()
 {
@@ -174,122 +199,131 @@ int PicSelectedIndex()
 
 void SetStretch(bool Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.Stretch = Value || e.SizePercent != pNone; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.Stretch, Value || e.SizePercent != pNone); });
 }
 void SetCenter(bool Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.Center = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.Center, Value); });
 }
 void SetShowImage(bool Value, bool MarkChange)
 {
     ForEachTarget([&](TPicInfoObject& e) {
         if (MarkChange && e.ShowImage != Value)
             e.Flags |= pfChanged;
-        e.ShowImage = Value;
+        return Put(e.ShowImage, Value);
     });
 }
 void SetProportions(bool Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.Proportions = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.Proportions, Value); });
 }
 void SetShowComments(bool Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.ShowComments = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.ShowComments, Value); });
 }
 void SetBackgroundColor(TColor Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.BackgroundColor = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.BackgroundColor, Value); });
 }
 void SetCommentAlignment(TCommentAlignment Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.CommentAlignment = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.CommentAlignment, Value); });
 }
 void SetCommentPlacement(TCommentPlacement Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.CommentPlacement = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.CommentPlacement, Value); });
 }
 void SetSound(const std::string& Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.Sound = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.Sound, Value); });
 }
 void SetSynchronizeWithSound(TSoundSync Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.SynchronizeWithSound = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.SynchronizeWithSound, Value); });
 }
 void SetRepeatSound(bool Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.RepeatSound = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.RepeatSound, Value); });
 }
 void SetDontStopSound(bool Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.DontStopSound = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.DontStopSound, Value); });
 }
 void SetPause(std::int32_t Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.Pause = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.Pause, Value); });
 }
 void SetPlacement(TSpecialPlacement Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.Placement = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.Placement, Value); });
     if (Value == spUser)
         SetStretch(true);
 }
 void SetSizePercent(TSizePercent Value)
 {
     ForEachTarget([&](TPicInfoObject& e) {
-        if (Value != pNone)
-            e.Stretch = true;
-        e.SizePercent = Value;
+        const bool stretched = Value != pNone && Put(e.Stretch, true);
+        return Put(e.SizePercent, Value) || stretched;
     });
 }
 void SetCommentUserPlacement(const TPlacementRectExt& Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.CommentUserPlacement = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.CommentUserPlacement, Value); });
 }
 void SetPicPlacement(const TPlacementRectExt& Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.PicPlacement = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.PicPlacement, Value); });
 }
 void SetKeywords(const std::string& Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.Keywords = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.Keywords, Value); });
 }
 void SetComments(const std::string& Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.Comments = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.Comments, Value); });
 }
 void SetBlending(std::int32_t Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.Blending = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.Blending, Value); });
 }
 void SetCommentEffects(TCommentEffects Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.CommentEffects = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.CommentEffects, Value); });
 }
 void SetEffectColor1(TColor Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.EffectColor1 = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.EffectColor1, Value); });
 }
 void SetEffectColor2(TColor Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.EffectColor2 = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.EffectColor2, Value); });
 }
 void SetCommentFont(const TFont& Value)
 {
     ForEachTarget([&](TPicInfoObject& e) {
+        const bool hadFont = e.CommentFont != nullptr;
         TFont& font = CommentFontOf(e);
+        if (hadFont && SameFace(font, Value))
+            return false;
         const TColor ownColor = font.Color();
         font.Assign(Value);
         font.SetColor(ownColor);
+        return true;
     });
 }
 void SetCommentFontColor(TColor Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { CommentFontOf(e).SetColor(Value); });
+    ForEachTarget([&](TPicInfoObject& e) {
+        TFont& font = CommentFontOf(e);
+        if (font.Color() == Value)
+            return false;
+        font.SetColor(Value);
+        return true;
+    });
 }
 void SetCommentFontHeight(std::int32_t Value)
 {
-    ForEachTarget([&](TPicInfoObject& e) { e.CommentFontHeight = Value; });
+    ForEachTarget([&](TPicInfoObject& e) { return Put(e.CommentFontHeight, Value); });
 }
 
 } // namespace PicInfoUnit

@@ -5,6 +5,7 @@
 #include "core/Setup.h"
 #include "core/ZOFileWinTypes.h"
 #include "editor/app/VisteloSetup.h"
+#include "platform/rtl/SaveErrors.h"
 
 #include <array>
 
@@ -47,7 +48,7 @@ std::vector<std::uint8_t> ThumbnailBytes(TThumbnailJPEGImage& Thumbnail)
 
 } // namespace
 
-bool TConfigVistelo::SaveToFile(const std::string& FileName) const
+bool TConfigVistelo::SaveToFile(const std::string& FileName, std::string* Reason) const
 {
     try {
         ContainerSave::SaveContainer(FileName, {VisteloFileVersion, VisteloFileFormat, VisteloFileVersion},
@@ -63,7 +64,9 @@ bool TConfigVistelo::SaveToFile(const std::string& FileName) const
                                              WriteThumbnailChunks(file);
                                      });
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        if (Reason)
+            *Reason = rtl::SaveErrorMessage(FileName, failure);
         return false;
     }
 }

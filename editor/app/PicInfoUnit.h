@@ -21,8 +21,14 @@ class TConfigVistelo : public TVistelo {
 public:
     // Writes the whole show to FileName, replacing the file only once the new
     // one is complete: false (and the previous file untouched) when anything
-    // failed. The show itself is not changed.
-    bool SaveToFile(const std::string& FileName) const;
+    // failed. The show itself is not changed. Reason, when given, receives
+    // the German message that says why a save failed.
+    bool SaveToFile(const std::string& FileName, std::string* Reason = nullptr) const;
+
+    // Whether the open show holds edits that a save would write and that
+    // no save has written yet: set by every such edit, cleared by loading
+    // and by a successful save. Closing, New and Open ask before they drop it.
+    bool Modified = false;
 
 private:
     void WriteAboutChunk(c_zofilewintypes& File) const;
@@ -63,6 +69,8 @@ public:
     // The current (focused) item, -1 for none.
     virtual int ItemIndex() = 0;
     virtual void SetItemIndex(int Index) = 0;
+    // A picture of the list was changed in a way a save writes.
+    virtual void MarkModified() { }
 };
 
 // The three questions the access layer asks the catalog window.
@@ -107,8 +115,13 @@ void SetPicItemIndex(int Index);
 // item that is not selected never counts.
 int PicSelectedIndex();
 
+// Marks the open show as changed: tools that change its pictures directly
+// call it. Only the main window's list counts (not a show handed over).
+void MarkShowModified();
+
 // Setters: each changes the one selected picture, or every selected picture
-// when several are; nothing when none is selected. Nothing is repainted.
+// when several are; nothing when none is selected. Nothing is repainted. A
+// setter that changes a value marks the open show as changed.
 void SetStretch(bool Value); // stays on while a picture has a size percentage
 void SetCenter(bool Value);
 // MarkChange marks a picture whose value changes for redrawing.

@@ -112,6 +112,7 @@ void TVisteloManagerForm::DropLine(int Dragged, int Target)
     std::unique_ptr<TListItem> moved = list_->Items->DeleteItemWithoutDestroy(ItemAt(Dragged));
     const int place = Target > Dragged ? Target - 1 : Target;
     list_->Items->InsertItem(std::move(moved), place == 0 ? nullptr : ItemAt(place - 1));
+    modified_ = true;
     RebuildListBox();
     VisteloListBox->SetItemIndex(place);
     ShowVisteloInfo();

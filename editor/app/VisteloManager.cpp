@@ -7,6 +7,7 @@
 #include "core/PlayerPackageInterface.h"
 #include "core/Setup.h"
 #include "editor/app/About.h"
+#include "editor/app/ChangesQuestion.h"
 #include "editor/app/EditorGlyphs.h"
 #include "editor/app/ToolHooks.h"
 #include "editor/app/ToolbarGlyphs.h"
@@ -87,7 +88,8 @@ TVisteloManagerForm::TVisteloManagerForm(TComponent* AOwner) : TForm(AOwner), li
     FormPlacement->IniSection = VisteloManager::PlacementKey;
     FormPlacement->SetEvents();
 
-    OnActivate = [this](TObject*) { RefreshSettings(); };
+    OnFirstActivate = [this](TObject*) { RefreshSettings(); };
+    OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = QuerySaveChanges(); };
     RebuildListBox();
     RefreshSettings();
 }
@@ -188,8 +190,10 @@ void TVisteloManagerForm::CreateListPanel()
     VisteloListTitleEdit = Place<TEdit>(panel, 8, 22, 300, 21);
     VisteloListTitleEdit->SetAnchors({akLeft, akTop, akRight});
     VisteloListTitleEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
+        if (!refreshing_ && list_->Title != VisteloListTitleEdit->Text()) {
             list_->Title = VisteloListTitleEdit->Text();
+            modified_ = true;
+        }
     };
     VisteloListBox = Place<TSymbolCheckListBox>(panel, 8, 50, 300, 150);
     VisteloListBox->SetAnchors({akLeft, akTop, akRight, akBottom});
@@ -309,15 +313,20 @@ void TVisteloManagerForm::RefreshSettings()
 void TVisteloManagerForm::CheckClicked()
 {
     for (int i = 0; i < VisteloListBox->Items().Count(); ++i)
-        ItemAt(i)->Active = VisteloListBox->GetChecked(i);
+        if (ItemAt(i)->Active != VisteloListBox->GetChecked(i)) {
+            ItemAt(i)->Active = VisteloListBox->GetChecked(i);
+            modified_ = true;
+        }
 }
 
 void TVisteloManagerForm::ThumbSizeChanged()
 {
     const int position = ThumbSizeTrackbar->Position();
-    if (!refreshing_) {
+    if (!refreshing_ && (list_->ThumbWidth != VisteloManager::ThumbWidthOf(position) ||
+                         list_->ThumbHeight != VisteloManager::ThumbHeightOf(position))) {
         list_->ThumbWidth = VisteloManager::ThumbWidthOf(position);
         list_->ThumbHeight = VisteloManager::ThumbHeightOf(position);
+        modified_ = true;
     }
     ThumbWidthLabel->SetCaption("Breite: " + std::to_string(list_->ThumbWidth));
     ThumbHeightLabel->SetCaption("Höhe: " + std::to_string(list_->ThumbHeight));
@@ -331,19 +340,23 @@ void TVisteloManagerForm::EndActionClicked()
 {
     if (refreshing_)
         return;
+    const auto before = list_->EndAction;
     if (LikeInShowCheck->Checked())
         list_->EndAction = deListLikeShow;
     else if (AutoNextShowCheck->Checked())
         list_->EndAction = deListAutoLoadNext;
     else if (ChooseVisteloCheck->Checked())
         list_->EndAction = deListChooseVistelo;
+    modified_ = modified_ || list_->EndAction != before;
 }
 
 void TVisteloManagerForm::StartActionClicked()
 {
     if (refreshing_)
         return;
-    list_->StartAction = PlayFirstVisteloCheck->Checked() ? dlsPlayFirstVistelo : dlsShowList;
+    const auto action = PlayFirstVisteloCheck->Checked() ? dlsPlayFirstVistelo : dlsShowList;
+    modified_ = modified_ || list_->StartAction != action;
+    list_->StartAction = action;
 }
 
 // ---------------------------------------------------------------------------
@@ -360,8 +373,10 @@ void TVisteloManagerForm::AddVisteloClick(TObject*)
         item->ShowFile = files.Strings(i);
         list_->Items->AddItem(std::move(item));
     }
-    if (files.Count() > 0)
+    if (files.Count() > 0) {
+        modified_ = true;
         RebuildListBox();
+    }
 }
 
 void TVisteloManagerForm::DelVisteloClick(TObject*)
@@ -374,6 +389,7 @@ void TVisteloManagerForm::DelVisteloClick(TObject*)
         }
     if (!removed)
         return;
+    modified_ = true;
     RebuildListBox();
     RefreshSettings();
 }
@@ -392,43 +408,63 @@ void TVisteloManagerForm::StartVisteloAtClick(TObject*)
 
 void TVisteloManagerForm::NewListClick(TObject*)
 {
+    if (!QuerySaveChanges())
+        return;
     list_->Clear();
+    modified_ = false;
     RebuildListBox();
     RefreshSettings();
 }
 
 void TVisteloManagerForm::OpenListClick(TObject*)
 {
+    if (!QuerySaveChanges())
+        return;
     OpenListDialog->InitialDir = VisteloSetup::VisteloDir;
     if (!OpenListDialog->Execute())
         return;
     list_->LoadFromFile(OpenListDialog->FileName);
+    modified_ = false;
     VisteloSetup::VisteloDir = rtl::ExtractFilePath(OpenListDialog->FileName);
     RebuildListBox();
     RefreshSettings();
 }
 
-void TVisteloManagerForm::SaveTo(const std::string& FileName)
+bool TVisteloManagerForm::SaveTo(const std::string& FileName)
 {
     list_->FileName = FileName;
-    list_->SaveToFile(FileName);
     VisteloSetup::VisteloDir = rtl::ExtractFilePath(FileName);
+    // The list says why it failed; the changes stay to be saved.
+    if (!list_->SaveToFile(FileName))
+        return false;
+    modified_ = false;
+    return true;
 }
 
-void TVisteloManagerForm::SaveListClick(TObject* Sender)
+bool TVisteloManagerForm::SaveList()
 {
     if (rtl::ExtractFileName(list_->FileName) == VisteloManager::UnnamedList)
-        return SaveListAsClick(Sender);
-    SaveTo(list_->FileName);
+        return SaveListAs();
+    return SaveTo(list_->FileName);
 }
 
-void TVisteloManagerForm::SaveListAsClick(TObject*)
+bool TVisteloManagerForm::SaveListAs()
 {
     SaveListDialog->InitialDir = VisteloSetup::VisteloDir;
     if (!SaveListDialog->Execute())
-        return;
-    SaveTo(SaveListDialog->FileName);
+        return false;
+    const bool saved = SaveTo(SaveListDialog->FileName);
     RefreshSettings();
+    return saved;
+}
+
+void TVisteloManagerForm::SaveListClick(TObject*) { SaveList(); }
+
+void TVisteloManagerForm::SaveListAsClick(TObject*) { SaveListAs(); }
+
+bool TVisteloManagerForm::QuerySaveChanges()
+{
+    return !modified_ || ChangesQuestion::AskToSave(list_->FileName, [this] { return SaveList(); });
 }
 
 void TVisteloManagerForm::SortModeClick(TObject*)

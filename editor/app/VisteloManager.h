@@ -104,6 +104,14 @@ public:
     void OpenListClick(TObject* Sender);
     void SaveListClick(TObject* Sender);
     void SaveListAsClick(TObject* Sender);
+    // Save and Save As; true when the list was written.
+    bool SaveList();
+    bool SaveListAs();
+    // Whether the list holds changes no save has written yet.
+    bool Modified() const { return modified_; }
+    // Before the list is dropped (closing, New, Open): a changed list asks
+    // whether to save it. True when the caller may go on.
+    bool QuerySaveChanges();
     void SortModeClick(TObject* Sender);
     void CompilationClick(TObject* Sender);
     void InfoClick(TObject* Sender);
@@ -136,7 +144,7 @@ private:
     void PaintThumbPreview();
     void ClearInfo(const std::string& Title, const std::string& Text);
     void DrawInfoPicture(TVistelo& Show);
-    void SaveTo(const std::string& FileName);
+    bool SaveTo(const std::string& FileName);
 
     // The sort-mode drag of a line, on the platform's drag of controls:
     // whether the list takes the line at (X, Y), the drop, the end.
@@ -149,6 +157,7 @@ private:
 
     std::unique_ptr<TVisteloList> list_;
     bool sortMode_ = false;
+    bool modified_ = false;
     bool refreshing_ = false;
     int dragIndex_ = -1;
     int dragOverIndex_ = -1;

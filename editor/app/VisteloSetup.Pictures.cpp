@@ -326,12 +326,15 @@ void SaveTarga(TBitmap& bitmap, const std::string& fileName, bool compressed)
 {
     TTargaGraphic targa;
     targa.Assign(&bitmap);
-    // Written whole first, so a failed save leaves the old file as it was.
-    TMemoryStream stream;
+    TFileStream stream(fileName, fmCreate);
     targa.SaveToStream(stream, compressed);
-    rtl::WriteFileAtomically(
-        fileName,
-        std::string_view(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size())));
+}
+
+// Every failed save says so, with the reason the system gave; JPEG and TGA
+// keep their advice to try BMP, which needs the least memory.
+std::string FailureText(int format, const std::string& reason)
+{
+    return format == 0 ? reason : std::string(SavePictureErrorText) + "\r\r" + reason;
 }
 
 } // namespace
@@ -346,21 +349,27 @@ bool SavePictureFile(TBitmap& Bitmap, const std::string& FileName, int Format, b
         ui::ShowMessage(text);
         return false;
     }
+    // Written beside the file and put in its place only when complete: a
+    // full disk or a missing right never leaves the picture half-written,
+    // and the user learns why it failed whatever the format.
     try {
-        if (Format == 0)
-            Bitmap.SaveToFile(FileName);
-        else if (Format == 1)
-            SaveJpeg(Bitmap, FileName, JPEGSettings);
-        else
-            SaveTarga(Bitmap, FileName, TargaCompressed);
+        rtl::ReplaceFileAtomically(FileName, [&](const std::string& staged) {
+            if (Format == 0)
+                Bitmap.SaveToFile(staged);
+            else if (Format == 1)
+                SaveJpeg(Bitmap, staged, JPEGSettings);
+            else
+                SaveTarga(Bitmap, staged, TargaCompressed);
+        });
         return true;
+    } catch (const std::bad_alloc&) {
+        ui::ShowMessage(FailureText(Format, rtl::SaveErrorMessage(FileName, ENOMEM)));
+        return false;
     } catch (const std::exception& failure) {
-        // Every failed save says so, with the reason the system gave.
-        const std::string reason = rtl::SaveErrorMessage(FileName, failure);
-        ui::ShowMessage(Format == 0 ? reason : std::string(SavePictureErrorText) + "\r\r" + reason);
+        ui::ShowMessage(FailureText(Format, rtl::SaveErrorMessage(FileName, failure)));
         return false;
     } catch (...) {
-        ui::ShowMessage(rtl::SaveErrorMessage(FileName, 0));
+        ui::ShowMessage(FailureText(Format, rtl::SaveErrorMessage(FileName, 0)));
         return false;
     }
 }

@@ -108,8 +108,10 @@ extern bool EditPictureTargaCompressed;
 // decoded only as large as the reduced size needs). Never raises.
 int LoadPictureForEditing(const std::string& FileName, const std::string& BaseFileName, TPicture& Picture);
 // Saves the bitmap as BMP (0), JPEG (1, with JPEGSettings) or TGA (2),
-// replacing the file only once it is written whole; a failure is told in a
-// message with its reason, as is an unknown format.
+// replacing the file only once the new one is complete. Every failure is told
+// in a message that says why (no rights, disk full, folder missing; JPEG and
+// TGA with the advice to try BMP), as is an unknown format; false then, and
+// the file is as it was.
 bool SavePictureFile(TBitmap& Bitmap, const std::string& FileName, int Format, bool TargaCompressed,
                      TJPEGCompressionWord JPEGSettings);
 // Loads a picture into the image control; false (and the placeholder of a

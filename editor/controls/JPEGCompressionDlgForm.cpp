@@ -141,7 +141,9 @@ TJPEGCompressPrefsForm::TJPEGCompressPrefsForm(TComponent* AOwner)
     KBLabel = MakeLabel(PreviewPanel, 190, 72 + PictureHeight + 2, "");
     SetClientHeight(121 + 194 + 41);
 
-    OnActivate = [this](TObject* sender) { FormActivate(sender); };
+    // Once per showing: the user's choice of the preview outlives a
+    // message of the window.
+    OnFirstActivate = [this](TObject* sender) { FormActivate(sender); };
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 
     ProgressiveCheck->SetChecked(false);
@@ -152,7 +154,7 @@ TJPEGCompressPrefsForm::TJPEGCompressPrefsForm(TComponent* AOwner)
 
 TJPEGCompressPrefsForm::~TJPEGCompressPrefsForm()
 {
-    OnActivate = nullptr;
+    OnFirstActivate = nullptr;
     OnClose = nullptr;
 }
 

@@ -120,9 +120,10 @@ TCDResult TCDFolderMaker::CreateShowCD(const TVistelo& Show, bool SingleShow, co
 
     bool ok = !SingleShow || CopyPlayerFiles(errors);
     if (ok) {
-        ok = target.SaveToFile(PicturesDir() + showName);
+        std::string reason;
+        ok = target.SaveToFile(PicturesDir() + showName, &reason);
         if (!ok)
-            errors += FillIn(ShowNotSaved, {PicturesDir() + showName, picturesFolder});
+            errors += FillIn(ShowNotSaved, {PicturesDir() + showName, picturesFolder}) + "\r" + reason;
     }
     if (ok && SingleShow)
         ok = WriteAutorunInf(showName, errors) && CopyStartProgram(errors);

@@ -1,8 +1,10 @@
 #include "editor/tools/ConvertAssistentLogic.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 
 #include "core/PictureLoading.h"
@@ -18,6 +20,7 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/rtl/Streams.h"
 
 namespace ConvertAssistentLogic {
@@ -195,20 +198,30 @@ std::string NewFileName(const std::string& OldPath, const TConvertSettings& Sett
     return name;
 }
 
-TConvertResult ConvertPicture(TPicInfoObject& Entry, const std::string& ShowFile, const TConvertSettings& Settings)
+TConvertResult ConvertPicture(TPicInfoObject& Entry, const std::string& ShowFile, const TConvertSettings& Settings,
+                              std::string* Reason)
 {
     const std::string oldPath = PictureLoading::RelFileName(Entry.FileName, ShowFile);
     TPicture picture;
     if (oldPath.empty() || PictureLoading::LoadPicture(Entry.FileName, ShowFile, picture, {}) != leOK ||
-        !picture.Graphic() || picture.Graphic()->Empty())
+        !picture.Graphic() || picture.Graphic()->Empty()) {
+        if (Reason)
+            *Reason = oldPath.empty() ? "Die Datei wurde nicht gefunden." : "Das Bild kann nicht geladen werden.";
         return crLoadFailed;
+    }
     const std::string newPath = NewFileName(oldPath, Settings);
     try {
         TGraphic& graphic = *picture.Graphic();
         const auto bitmap = Render(graphic, Entry.BackgroundColor,
                                    TargetSize(graphic.Width(), graphic.Height(), Settings));
         rtl::WriteFileAtomically(newPath, Encode(*bitmap, Settings));
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        if (Reason)
+            *Reason = rtl::SaveErrorMessage(newPath, ENOMEM);
+        return crSaveFailed;
+    } catch (const std::exception& failure) {
+        if (Reason)
+            *Reason = rtl::SaveErrorMessage(newPath, failure);
         return crSaveFailed;
     }
     if (Settings.OldFiles == coDontDelete) {
@@ -241,11 +254,14 @@ TConvertCounts ConvertPictures(const TConvertSettings& Settings, const std::stri
             continue;
         if (Progress)
             Progress(entry->FileName);
-        if (ConvertPicture(*entry, ShowFile, Settings) == crConverted) {
+        const std::string file = entry->FileName;
+        std::string reason;
+        if (ConvertPicture(*entry, ShowFile, Settings, &reason) == crConverted) {
             entry->Flags |= PicInfoUnit::pfChanged;
             ++counts.Converted;
         } else {
             ++counts.Failed;
+            counts.Failures.push_back(file + ": " + reason);
         }
     }
     return counts;
@@ -255,10 +271,12 @@ std::string FinalMessage(const TConvertCounts& Counts)
 {
     if (Counts.Failed == 0)
         return Printf("Die Konvertierung von %d Dateien wurde erfolgreich abgeschlossen.", Counts.Converted);
-    return Printf("Die Konvertierung von %d Bildern wurde abgeschlossen.\r\rEs konnten %d Bilder nicht konvertiert "
-                  "werden!\r\rDas kann daran liegen, dass der Dateiträger schreibgeschützt ist, die Datei nicht "
-                  "geöffnet werden kann oder die Datei teilweise oder ganz beschädigt ist.",
-                  Counts.Handled(), Counts.Failed);
+    std::string message = Printf("Die Konvertierung von %d Bildern wurde abgeschlossen.\r\rEs konnten %d Bilder "
+                                 "nicht konvertiert werden!\r",
+                                 Counts.Handled(), Counts.Failed);
+    for (const std::string& failure : Counts.Failures)
+        message += "\r" + failure;
+    return message;
 }
 
 } // namespace ConvertAssistentLogic

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/controls/JPEGCompressionWord.h"
 #include "platform/graphics/Types.h"
@@ -39,6 +40,8 @@ struct TConvertSettings {
 struct TConvertCounts {
     int Converted = 0;
     int Failed = 0; // not loaded or not saved
+    // Each failed picture: its file and, after a colon, why it failed.
+    std::vector<std::string> Failures;
     int Handled() const { return Converted + Failed; }
 };
 
@@ -71,8 +74,9 @@ bool FileExistsIgnoringCase(const std::string& Path);
 
 // Converts one entry. Its file name changes, and the old file is deleted,
 // only after the new file was saved; a failure leaves entry and files as
-// they were.
-TConvertResult ConvertPicture(TPicInfoObject& Entry, const std::string& ShowFile, const TConvertSettings& Settings);
+// they were, and Reason (when given) receives why in German.
+TConvertResult ConvertPicture(TPicInfoObject& Entry, const std::string& ShowFile, const TConvertSettings& Settings,
+                              std::string* Reason = nullptr);
 
 // Converts the chosen pictures of the current show (the editor's access
 // layer), telling Progress the file of each before it is converted.
@@ -81,7 +85,8 @@ TConvertCounts ConvertPictures(const TConvertSettings& Settings, const std::stri
 // The number of pictures the choice takes.
 int ChosenCount(TConvertWhich Which);
 
-// The closing message.
+// The closing message: a run with failures names each failed picture and
+// why it failed, and is never called a success.
 std::string FinalMessage(const TConvertCounts& Counts);
 
 } // namespace ConvertAssistentLogic

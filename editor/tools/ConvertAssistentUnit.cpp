@@ -65,7 +65,9 @@ TConvertAssistentForm::TConvertAssistentForm(TComponent* AOwner) : TForm(AOwner)
         PageControl->Pages(i)->SetTabVisible(false);
     PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
     CreateButtons();
-    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    // Set up once per showing: every message or dialog of the assistant
+    // activates it again when it closes, and the user stays on the page.
+    OnFirstActivate = [this](TObject* Sender) { FormActivate(Sender); };
     KeyPreview = true;
     OnKeyDown = [](TObject*, WORD& Key, TShiftState) {
         if (Key == VK_F1) {

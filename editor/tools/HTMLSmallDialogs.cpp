@@ -163,7 +163,8 @@ THTMLFormatNavigationLinks::THTMLFormatNavigationLinks(TComponent* AOwner, TMyHT
     Button2 = DialogButton(this, "A&bbrechen", 362, 258, mrCancel);
     Button2->Cancel = true;
     Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
-    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    // Filled once: the refusal's message activates the window again, and
+    // the user's text must still be there to mend.
     FormActivate(this);
 }
 
@@ -180,13 +181,17 @@ void THTMLFormatNavigationLinks::FormActivate(TObject*)
 void THTMLFormatNavigationLinks::Button1Click(TObject*)
 {
     preset_.NavCenter = NavCenterCheck->Checked();
-    for (TComboEdit* edit : {NavPrevEdit, NavNextEdit, NavBackEdit}) {
-        if (!HTMLTemplate::IsValidTemplate(edit->Text())) {
-            if (edit->CanFocus())
-                edit->SetFocus();
-            ui::MessageDlg(HTMLSmallDialogs::FormatErrorText, mtError, TMsgDlgButtons{mbOK}, 0);
-            return;
-        }
+    const std::pair<TComboEdit*, const char*> edits[] = {
+        {NavPrevEdit, "Voriges Bild"}, {NavNextEdit, "Nächstes Bild"}, {NavBackEdit, "Zurück zur Übersicht"}};
+    for (const auto& [edit, name] : edits) {
+        const std::string problem = HTMLTemplate::TemplateProblem(edit->Text());
+        if (problem.empty())
+            continue;
+        if (edit->CanFocus())
+            edit->SetFocus();
+        ui::MessageDlg(std::string(HTMLSmallDialogs::FormatErrorText) + "\r\r" + name + ": " + problem, mtError,
+                       TMsgDlgButtons{mbOK}, 0);
+        return;
     }
     preset_.NavPrevLink = NavPrevEdit->Text();
     preset_.NavNextLink = NavNextEdit->Text();

@@ -39,6 +39,25 @@ bool IsValidTemplate(const std::string& Template)
         Template, [](char) {}, [] {});
 }
 
+std::string TemplateProblem(const std::string& Template)
+{
+    int slots = 0;
+    for (std::size_t i = 0; i < Template.size(); ++i) {
+        if (Template[i] != '%')
+            continue;
+        const char next = i + 1 < Template.size() ? Template[++i] : '\0';
+        if (next == 's')
+            ++slots;
+        else if (next != '%')
+            return "Ein \"%\"-Zeichen steht allein; schreiben Sie \"%%\" für das Zeichen selbst.";
+    }
+    if (slots == 0)
+        return "Kein \"%s\" vorhanden!";
+    if (slots > 1)
+        return "Das \"%s\" kommt mehr als einmal vor!";
+    return {};
+}
+
 std::string FillTemplate(const std::string& Template, const std::string& Value)
 {
     std::string result;

@@ -13,6 +13,9 @@ namespace HTMLTemplate {
 // Whether the template holds exactly one "%s" and no "%" other than "%%".
 bool IsValidTemplate(const std::string& Template);
 
+// Why a template is not valid, in German for the user; empty when it is.
+std::string TemplateProblem(const std::string& Template);
+
 // The template with its "%s" replaced by Value and every "%%" by "%".
 // Raises EConvertError when the template is not valid.
 std::string FillTemplate(const std::string& Template, const std::string& Value);

@@ -2,6 +2,7 @@
 
 #include "editor/tools/HTMLPreset.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/SaveErrors.h"
 
 #include <array>
 #include <cerrno>
@@ -111,8 +112,10 @@ std::string EncodeText(const std::string& Text, bool Markup, bool Letters)
 THTML::THTML(const std::string& FileName) : fileName_(FileName)
 {
     outFile_ = std::fopen(FileName.c_str(), "wb");
-    if (!outFile_)
-        throw EFCreateError("Datei " + FileName + " kann nicht erstellt werden", errno);
+    if (!outFile_) {
+        const int error = errno;
+        throw EFCreateError(rtl::SaveErrorMessage(FileName, error), error);
+    }
     SameLine = true;
     OpenBlock("HTML", "", 0);
 }
@@ -138,9 +141,11 @@ void THTML::Close()
         throw;
     }
     const bool closed = std::fclose(outFile_) == 0;
+    if (!closed && errorCode_ == 0)
+        errorCode_ = errno;
     outFile_ = nullptr;
     if (failed_ || !closed)
-        throw EWriteError("Datei " + fileName_ + " konnte nicht geschrieben werden", errno);
+        throw EWriteError(rtl::SaveErrorMessage(fileName_, errorCode_), errorCode_);
 }
 
 void THTML::PutBytes(const std::string& Bytes)
@@ -149,7 +154,8 @@ void THTML::PutBytes(const std::string& Bytes)
         return;
     if (std::fwrite(Bytes.data(), 1, Bytes.size(), outFile_) != Bytes.size() || std::fflush(outFile_) != 0) {
         failed_ = true;
-        throw EWriteError("Datei " + fileName_ + " konnte nicht geschrieben werden", errno);
+        errorCode_ = errno;
+        throw EWriteError(rtl::SaveErrorMessage(fileName_, errorCode_), errorCode_);
     }
 }
 

@@ -86,5 +86,6 @@ private:
     std::string fileName_;
     std::FILE* outFile_ = nullptr;
     bool failed_ = false;
+    int errorCode_ = 0; // errno of the first failed write
     std::vector<TBlockItem> blocks_;
 };

@@ -95,7 +95,9 @@ THTMLAssistent::THTMLAssistent(TComponent* AOwner) : TForm(AOwner), Preset(std::
         PageControl->Pages(i)->SetTabVisible(false);
     PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
     CreateButtons();
-    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    // Set up once per showing: every message or dialog of the assistant
+    // activates it again when it closes, and the user stays on the page.
+    OnFirstActivate = [this](TObject* Sender) { FormActivate(Sender); };
     OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = !Busy; };
 }
 

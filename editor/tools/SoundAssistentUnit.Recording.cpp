@@ -17,6 +17,8 @@
 #include "editor/tools/RecordForm.h"
 #include "platform/media/AudioIO.h"
 #include "platform/media/WAVTools.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-bool FileExists(const std::string& Path)
+bool SoundFileExists(const std::string& Path)
 {
     struct stat info { };
     return !Path.empty() && stat(Path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -37,6 +39,13 @@ std::string WithName(const char* Format, const std::string& Name)
 {
     std::string text = Format;
     return text.replace(text.find("%s"), 2, Name);
+}
+
+// What a failed write of the recording says: the recording's own name, not
+// that of the file it is staged in, and the reason in German.
+std::string RecordingFailed(const std::string& File, const std::exception& Failure)
+{
+    return rtl::SaveErrorMessage(File, Failure);
 }
 
 } // namespace
@@ -88,7 +97,7 @@ void TSoundAssistentForm::ShowPicture()
 void TSoundAssistentForm::RefreshSoundLabels()
 {
     const std::string file = SoundFilenameEdit->FileName();
-    SoundExistInfoLabel->SetCaption(FileExists(file) ? SoundExists : SoundMissing);
+    SoundExistInfoLabel->SetCaption(SoundFileExists(file) ? SoundExists : SoundMissing);
     LengthLabel->SetCaption(SoundAssistentLogic::DescribeSoundFile(file));
 }
 
@@ -140,7 +149,13 @@ void TSoundAssistentForm::SetNavigationEnabled(bool Enabled)
 
 void TSoundAssistentForm::RecordBtnClick(TObject*)
 {
-    if (!CurrentEntry || SoundFilenameEdit->FileName().empty() || !AudioIn->Start(TAudioIO::WaveMapper)) {
+    // A folder that is not there would only fail once the user has spoken.
+    const std::string file = SoundFilenameEdit->FileName();
+    if (CurrentEntry && !file.empty() && !rtl::DirectoryExists(rtl::ExtractFilePath(file))) {
+        ui::MessageDlg(WithName(MissingFolderMessage, rtl::ExtractFilePath(file)), mtError, {mbOK}, 0);
+        return;
+    }
+    if (!CurrentEntry || file.empty() || !AudioIn->Start(TAudioIO::WaveMapper)) {
         ui::ShowMessage(RecordFailedMessage);
         return;
     }
@@ -176,7 +191,7 @@ void TSoundAssistentForm::AudioInStart(TObject*)
     try {
         writer_ = std::make_unique<WAVTools::TWAVFileWriter>(file);
     } catch (const Exception& e) {
-        recordError_ = e.Message;
+        recordError_ = RecordingFailed(file, e);
         if (RecordForm)
             RecordForm->Close();
         return;
@@ -192,7 +207,7 @@ bool TSoundAssistentForm::AudioInBufferFilled(std::uint8_t* Buffer, int Size)
     try {
         writer_->Append(Buffer, Size);
     } catch (const Exception& e) {
-        recordError_ = e.Message;
+        recordError_ = RecordingFailed(SoundFilenameEdit->FileName(), e);
         Recording = false;
         writer_.reset();
         if (RecordForm)
@@ -215,7 +230,7 @@ void TSoundAssistentForm::AudioInStop(TObject*)
             writer_->Finish({-1, static_cast<std::uint32_t>(AudioIn->FrameRate()),
                              static_cast<std::uint16_t>(AudioIn->Quantization()), AudioIn->Stereo()});
     } catch (const Exception& e) {
-        ui::ShowMessage(e.Message);
+        ui::MessageDlg(RecordingFailed(SoundFilenameEdit->FileName(), e), mtError, {mbOK}, 0);
     }
     writer_.reset();
     ProposedName = false;
@@ -225,7 +240,7 @@ void TSoundAssistentForm::AudioInStop(TObject*)
 void TSoundAssistentForm::PlaySoundBtnClick(TObject*)
 {
     const std::string file = CurrentSoundFile();
-    if (!FileExists(file)) {
+    if (!SoundFileExists(file)) {
         ui::ShowMessage(SoundNotFoundMessage);
         return;
     }
@@ -237,7 +252,7 @@ void TSoundAssistentForm::PlaySoundBtnClick(TObject*)
 void TSoundAssistentForm::DeleteSoundClick(TObject*)
 {
     const std::string file = SoundFilenameEdit->FileName();
-    if (FileExists(file)) {
+    if (SoundFileExists(file)) {
         if (std::remove(file.c_str()) == 0) {
             SoundFilenameEdit->SetText("");
             if (CurrentEntry)
@@ -251,7 +266,10 @@ void TSoundAssistentForm::DeleteSoundClick(TObject*)
     RefreshSoundLabels();
 }
 
-void TSoundAssistentForm::PopupMenuPopup(TObject*) { DeleteSound->Enabled = FileExists(SoundFilenameEdit->FileName()); }
+void TSoundAssistentForm::PopupMenuPopup(TObject*)
+{
+    DeleteSound->Enabled = SoundFileExists(SoundFilenameEdit->FileName());
+}
 
 void TSoundAssistentForm::CloseBtnClick(TObject*)
 {

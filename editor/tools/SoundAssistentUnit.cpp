@@ -13,6 +13,7 @@
 #include "platform/media/AudioIO.h"
 #include "platform/media/WAVTools.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -73,7 +74,9 @@ TSoundAssistentForm::TSoundAssistentForm(TComponent* AOwner, TAudioIn* AAudioIn)
     SetUpMixer();
     LoadSampleRate();
     PicNrEdit->MaxValue = PicInfoUnit::PicCount();
-    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    // Set up once per showing: every message or dialog of the assistant
+    // activates it again when it closes, and the user stays on the page.
+    OnFirstActivate = [this](TObject* Sender) { FormActivate(Sender); };
     KeyPreview = true;
     OnKeyDown = [](TObject*, WORD& Key, TShiftState) {
         if (Key == VK_F1) {
@@ -245,6 +248,14 @@ void TSoundAssistentForm::CreateButtons()
         PageControlChange(PageControl);
     };
     NextBtn->OnClick = [this](TObject*) {
+        // The recordings' own folder must be there before the first one is made.
+        if (PageControl->ActivePage() == DirPage && UserDirCheck->Checked() &&
+            !rtl::DirectoryExists(UserDirEdit->Text())) {
+            std::string text = MissingFolderMessage;
+            text.replace(text.find("%s"), 2, UserDirEdit->Text());
+            ui::MessageDlg(text, mtError, {mbOK}, 0);
+            return;
+        }
         PageControl->SetActivePageIndex(PageControl->ActivePageIndex() + 1);
         PageControlChange(PageControl);
     };

@@ -120,6 +120,8 @@ public:
     static constexpr const char* NoPicturesMessage =
         "Sie können den Assistenten erst benutzen, wenn Sie mindestens ein Bild in der Liste haben.";
     static constexpr const char* RecordFailedMessage = "Es konnte kein Sound aufgenommen werden.";
+    static constexpr const char* MissingFolderMessage =
+        "Der Ordner \"%s\" ist nicht vorhanden. Wählen Sie einen vorhandenen Ordner für die Aufnahmen.";
     static constexpr const char* SoundNotFoundMessage = "Die Sounddatei wurde nicht gefunden!";
     static constexpr const char* DeleteFailedMessage = "Sound \"%s\" konnte nicht gelöscht werden.";
     static constexpr const char* SoundExists = "Aktueller Sound (wird bei Aufnahme überschrieben)";

@@ -104,8 +104,14 @@ bool TVexaPaintForm::SaveAs(bool FromOK)
         }
         targaCompression_ = dialog.CompressionCheck->Checked();
     }
+    // The picture takes the new name only once it is written there: a failed
+    // save (it says why) keeps the editor open with its edits and the entry
+    // with the file it had.
+    if (!VisteloSetup::SavePictureFile(picture_.Bitmap(), name, format, targaCompression_, jpegSettings_)) {
+        result_ = -1;
+        return false;
+    }
     fileName_ = name;
-    VisteloSetup::SavePictureFile(picture_.Bitmap(), fileName_, format, targaCompression_, jpegSettings_);
     UpdateView();
     return true;
 }

@@ -554,6 +554,12 @@ TEST_F(CDFolderTest, AListWithErrorsNamesEachOfThemAndIsNotCalledReady)
     EXPECT_NE(told.find("Die Vistelo \"" + Target() + "/Pictures/Herbst.vsf\" konnte nicht", autumnErrors),
               std::string::npos)
         << told;
+    // And why, in German.
+    EXPECT_NE(told.find("Fehler beim Speichern der Datei \"" + Target() +
+                            "/Pictures/Herbst.vsf\": Unter diesem Namen gibt es schon einen Ordner.",
+                        autumnErrors),
+              std::string::npos)
+        << told;
 }
 
 // --- the libraries the player brings ---

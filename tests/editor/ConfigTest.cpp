@@ -262,8 +262,10 @@ TEST_F(ConfigTest, NewHintsOnlyOnAnEmptyListAndEmptiesTheList)
               "Bilder auswählen und so in die Bilderliste aufnehmen.");
     ui::ClearRecordedDialogs();
     AddNumbered(2);
+    // A filled list is a changed show: it asks first, and Nein drops it.
+    ui::ScriptAnswer(mrNo);
     Form->NewVisteloClick(Form);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Änderungen an \"Unbenannt.vsf\" speichern?"});
     EXPECT_TRUE(Texts().empty());
     EXPECT_TRUE(Form->UntitledShow);
     EXPECT_EQ(Form->Caption(), "Vistelo [Unbenannt.vsf]");
@@ -334,7 +336,7 @@ TEST_F(ConfigTest, AFailedSaveSaysSoAndKeepsTheNewName)
     const std::string file = Scratch.Path("kein/Ordner.vsf");
     ui::ScriptAnswer(IDOK, file);
     Form->SaveVisteloAsClick(nullptr);
-    EXPECT_EQ(Messages().back(), "Fehler beim Speichern der Datei \"" + file + "\"");
+    EXPECT_EQ(Messages().back(), "Fehler beim Speichern der Datei \"" + file + "\": Der Ordner ist nicht vorhanden.");
     EXPECT_EQ(Form->Caption(), "Vistelo [Ordner.vsf]");
     EXPECT_EQ(Form->PicCount(), 1);
     EXPECT_EQ(Form->Document->Count, 0);

@@ -192,9 +192,12 @@ TEST_F(ConvertFiles, AFailedSaveToAMissingFolderKeepsTheOriginal)
     s.OldFiles = coDelete;
     s.UseUserDir = true;
     s.UserDir = Path("gibtsnicht");
-    EXPECT_EQ(ConvertPicture(entry, "", s), crSaveFailed);
+    std::string reason;
+    EXPECT_EQ(ConvertPicture(entry, "", s, &reason), crSaveFailed);
     EXPECT_TRUE(fs::exists(old));
     EXPECT_EQ(entry.FileName, old);
+    EXPECT_EQ(reason, "Fehler beim Speichern der Datei \"" + Path("gibtsnicht/bild.bmp") +
+                          "\": Der Ordner ist nicht vorhanden.");
 }
 
 TEST_F(ConvertFiles, APictureIsResampledToTheTargetSizeInTheChosenFormat)
@@ -246,9 +249,8 @@ TEST_F(ConvertFiles, TheChosenPicturesAreConvertedAndFailuresCounted)
 
     EXPECT_EQ(FinalMessage(counts),
               "Die Konvertierung von 3 Bildern wurde abgeschlossen.\r\rEs konnten 1 Bilder nicht konvertiert "
-              "werden!\r\rDas kann daran liegen, dass der Dateiträger schreibgeschützt ist, die Datei nicht geöffnet "
-              "werden kann oder die Datei teilweise oder ganz beschädigt ist.");
-    EXPECT_EQ(FinalMessage({2, 0}), "Die Konvertierung von 2 Dateien wurde erfolgreich abgeschlossen.");
+              "werden!\r\r" + Path("fehlt.bmp") + ": Die Datei wurde nicht gefunden.");
+    EXPECT_EQ(FinalMessage({2, 0, {}}), "Die Konvertierung von 2 Dateien wurde erfolgreich abgeschlossen.");
 }
 
 // --- the form ---
@@ -318,6 +320,25 @@ TEST_F(ConvertAssistentWindow, EveryPageShowsItsPictureBesideItsControlsAndF1Giv
     Turn();
     ASSERT_FALSE(ui::RecordedDialogs().empty());
     EXPECT_EQ(ui::RecordedDialogs().back().Request.Text, TAAForm::NoHelpMessage);
+}
+
+TEST_F(ConvertAssistentWindow, AMessageOnALaterPageKeepsThePageAndTheChoices)
+{
+    TConvertAssistentForm form(nullptr);
+    form.Show();
+    Turn();
+    form.NextBtnClick(nullptr);
+    ASSERT_EQ(form.PageControl->ActivePage(), form.ChooseFileFormatTabSheet);
+    form.FormatRadioGroup->SetItemIndex(cfTGA);
+    ui::ClearRecordedDialogs();
+    SendKey(form.NextBtn, TKeyAction::Press, TKey::F1);
+    Turn();
+    ASSERT_FALSE(ui::RecordedDialogs().empty());
+    // The message box closing activates the assistant again.
+    ui::test::DeactivateWindow(&form);
+    ui::test::ActivateWindow(&form);
+    EXPECT_EQ(form.PageControl->ActivePage(), form.ChooseFileFormatTabSheet);
+    EXPECT_EQ(form.FormatRadioGroup->ItemIndex(), cfTGA);
 }
 
 TEST(ConvertAssistentForm, TheLastPageSumsUpTheChoices)

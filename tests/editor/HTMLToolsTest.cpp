@@ -141,9 +141,27 @@ TEST(HTMLToolsTest, ASecondCloseAfterTheLastBlockRaisesAndWritesNothing)
     EXPECT_EQ(file, "<HTML>\r\n</HTML>");
 }
 
-TEST(HTMLToolsTest, AFileThatCannotBeCreatedRaises)
+TEST(HTMLToolsTest, APageThatCannotBeWrittenSaysWhyInGerman)
 {
-    EXPECT_THROW(THTML("/nonexistent-folder/page.htm"), EFCreateError);
+    const struct {
+        const char* File;
+        const char* Why;
+    } rows[] = {
+        {"/nonexistent-folder/page.htm", "Der Ordner ist nicht vorhanden."},
+        {"/dev/full", "Der Datenträger ist voll."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.File);
+        try {
+            THTML html(row.File);
+            html.OpenBlock("BODY", "", 0);
+            html.WriteTextLine(std::string(70000, 'x'));
+            html.Close();
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& failure) {
+            EXPECT_EQ(failure.Message, std::string("Fehler beim Speichern der Datei \"") + row.File + "\": " + row.Why);
+        }
+    }
 }
 
 } // namespace

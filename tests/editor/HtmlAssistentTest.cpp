@@ -135,6 +135,26 @@ TEST_F(HtmlAssistentTest, ABadColourCodeIsReportedAndThePreviousOneComesBack)
     EXPECT_EQ(ui::RecordedDialogs().size(), 1u);
 }
 
+TEST_F(HtmlAssistentTest, AMessageOnALaterPageKeepsThePageAndTheChoices)
+{
+    form->Show();
+    Turn();
+    form->NextBtnClick(nullptr);
+    ASSERT_EQ(form->PageControl->ActivePageIndex(), 1);
+    form->HTMLPageControl->SetActivePageIndex(1);
+    form->PicturePageCheck->SetChecked(false);
+    form->BGColorEdit->SetText("#12345");
+    form->CheckHTMLColorInput(form->BGColorEdit);
+    ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+    // The message box closing activates the assistant again.
+    ui::test::DeactivateWindow(form.get());
+    ui::test::ActivateWindow(form.get());
+    EXPECT_EQ(form->PageControl->ActivePageIndex(), 1);
+    EXPECT_EQ(form->HTMLPageControl->ActivePageIndex(), 1);
+    EXPECT_FALSE(form->PicturePageCheck->Checked());
+    EXPECT_FALSE(form->Preset->PicturePage);
+}
+
 TEST_F(HtmlAssistentTest, TheExampleLinkShowsItsThreeColours)
 {
     form->ExLinkLabelMouseDown();
@@ -268,24 +288,42 @@ TEST(HtmlAssistentCommand, TheEditorsCommandHasItsWindow)
 
 class HtmlSmallDialogsTest : public UiTest { };
 
-TEST_F(HtmlSmallDialogsTest, NavigationTemplatesMustHoldOnePlaceholder)
+TEST_F(HtmlSmallDialogsTest, ARefusedTemplateSaysWhyAndStaysAsTypedToBeMended)
 {
     TMyHTMLPreset preset;
     THTMLFormatNavigationLinks dialog(nullptr, preset, nullptr);
     EXPECT_EQ(dialog.NavPrevEdit->Text(), HTMLPreset::DefaultNavPrevLink);
-    for (const char* bad : {"<A HREF=\"x\">ohne</A>", "%s%s", "%n%s", "%d"}) {
-        ui::ClearRecordedDialogs();
-        dialog.NavNextEdit->SetText(bad);
-        dialog.Button1Click(nullptr);
-        ASSERT_EQ(ui::RecordedDialogs().size(), 1u) << bad;
-        EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, HTMLSmallDialogs::FormatErrorText);
-        EXPECT_EQ(dialog.ModalResult, mrNone);
-        EXPECT_EQ(preset.NavNextLink, HTMLPreset::DefaultNavNextLink);
-    }
-    dialog.NavNextEdit->SetText("100%% <A HREF=\"%s\">weiter</A>");
-    dialog.NavCenterCheck->SetChecked(true);
-    dialog.Button1Click(nullptr);
-    EXPECT_EQ(dialog.ModalResult, mrOk);
+    const struct {
+        const char* Template;
+        const char* Why;
+    } refused[] = {
+        {"<A HREF=\"x\">ohne</A>", "Kein \"%s\" vorhanden!"},
+        {"%s%s", "Das \"%s\" kommt mehr als einmal vor!"},
+        {"%n%s", "Ein \"%\"-Zeichen steht allein; schreiben Sie \"%%\" für das Zeichen selbst."},
+        {"%d", "Ein \"%\"-Zeichen steht allein; schreiben Sie \"%%\" für das Zeichen selbst."},
+        {"50%", "Ein \"%\"-Zeichen steht allein; schreiben Sie \"%%\" für das Zeichen selbst."},
+    };
+    LaterOnModalForm<THTMLFormatNavigationLinks>([&](THTMLFormatNavigationLinks& shown) {
+        for (const auto& row : refused) {
+            SCOPED_TRACE(row.Template);
+            ui::ClearRecordedDialogs();
+            shown.NavNextEdit->SetText(row.Template);
+            shown.Button1Click(nullptr);
+            // The message box closing activates the window again.
+            ui::test::DeactivateWindow(&shown);
+            ui::test::ActivateWindow(&shown);
+            ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+            EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+                      std::string(HTMLSmallDialogs::FormatErrorText) + "\r\rNächstes Bild: " + row.Why);
+            EXPECT_EQ(shown.ModalResult, mrNone);
+            EXPECT_EQ(shown.NavNextEdit->Text(), row.Template) << "what the user typed stays";
+            EXPECT_EQ(preset.NavNextLink, HTMLPreset::DefaultNavNextLink);
+        }
+        shown.NavNextEdit->SetText("100%% <A HREF=\"%s\">weiter</A>");
+        shown.NavCenterCheck->SetChecked(true);
+        shown.Button1Click(nullptr);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
     EXPECT_EQ(preset.NavNextLink, "100%% <A HREF=\"%s\">weiter</A>");
     EXPECT_TRUE(preset.NavCenter);
 }

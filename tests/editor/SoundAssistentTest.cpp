@@ -1,6 +1,8 @@
 #include "editor/tools/SoundAssistentLogic.h"
 #include "editor/tools/SoundAssistentUnit.h"
 
+#include "tests/support/WriteRights.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -295,6 +297,63 @@ TEST_F(SoundAssist, RecordsAPicturesCommentIntoItsSoundFile)
 
     form.NextPicBtnClick(form.NextPicBtn);
     EXPECT_EQ(show_.GetPicInfo(0)->Sound, target) << "a recorded sound stays";
+}
+
+// A recording's folder must be there before the user speaks, and a file
+// that cannot be written says why in German, naming the recording.
+TEST_F(SoundAssist, ARecordingNeedsItsFolderAndAFailedFileSaysWhy)
+{
+    testsounds::DiskAudio disk(folder_, 10);
+    WriteFile(folder_ + "in.raw", std::vector<uint8_t>(44100, 0));
+    UseShow(1, {}, {});
+    VisteloSetup::SoundUseUserDir = true;
+    VisteloSetup::SoundUserDir = folder_ + "fehlt";
+
+    TSoundAssistentForm form(nullptr);
+    ui::BeginDialogScript();
+    form.PageControl->SetActivePage(form.DirPage);
+    form.PageControlChange(form.PageControl);
+    form.NextBtn->Click();
+    EXPECT_EQ(form.PageControl->ActivePage(), form.DirPage) << "a missing folder is not taken";
+    ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+              "Der Ordner \"" + folder_ + "fehlt\" ist nicht vorhanden. Wählen Sie einen vorhandenen Ordner für die "
+              "Aufnahmen.");
+
+    // The folder went away after the page: recording does not start.
+    form.PageControl->SetActivePage(form.RecordPage);
+    form.PageControlChange(form.PageControl);
+    ui::ClearRecordedDialogs();
+    form.RecordBtnClick(form.RecordBtn);
+    EXPECT_EQ(form.RecordForm, nullptr);
+    EXPECT_FALSE(form.Recording);
+    ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+              "Der Ordner \"" + folder_ + "fehlt/\" ist nicht vorhanden. Wählen Sie einen vorhandenen Ordner für die "
+              "Aufnahmen.");
+    EXPECT_TRUE(show_.GetPicInfo(0)->Sound.empty() || !fs::exists(show_.GetPicInfo(0)->Sound));
+
+    // A folder without the right to write: the recording ends with the reason.
+    fs::create_directories(folder_ + "fehlt");
+    ui::ClearRecordedDialogs();
+    TTimer watcher(nullptr);
+    watcher.SetInterval(10);
+    watcher.OnTimer = [&](TObject*) {
+        if (form.RecordForm)
+            form.RecordForm->StopButton->Click();
+    };
+    {
+        testenv::TNoWriteRights readOnly(folder_ + "fehlt");
+        ASSERT_TRUE(readOnly.Bound());
+        form.RecordBtnClick(form.RecordBtn);
+        watcher.SetEnabled(false);
+    }
+    ASSERT_FALSE(ui::RecordedDialogs().empty());
+    EXPECT_EQ(ui::RecordedDialogs().back().Request.Text,
+              "Fehler beim Speichern der Datei \"" + folder_ +
+                  "fehlt/0.wav\": Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.");
+    EXPECT_TRUE(fs::is_empty(folder_ + "fehlt"));
+    ui::EndDialogScript();
 }
 
 } // namespace

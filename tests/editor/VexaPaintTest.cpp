@@ -1,5 +1,7 @@
 #include "editor/tools/VexaPaint.h"
 
+#include "tests/support/WriteRights.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,8 +12,10 @@
 #include "core/VisteloNPics.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/ToolHooks.h"
+#include "editor/controls/JPEGCompressionDlgForm.h"
 #include "editor/tools/VexaPaintView.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Jpeg.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -166,6 +170,66 @@ TEST_F(VexaPaintFormTest, OkOnAPictureOfAnotherFormatAsksForABitmapNameAndACance
     EXPECT_FALSE(form->EditPicture(&entry, nullptr));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(entry.FileName, png);
+    fs::remove_all(folder);
+}
+
+// A save that fails keeps the editor open with its edits and says why; the
+// picture's file and its entry's name stay as they were.
+TEST_F(VexaPaintFormTest, AFailedSaveSaysWhyAndKeepsTheEditorOpenWithItsEdits)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vexapaint-rights-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "nurlesen");
+    Setup::VisteloFilename = (folder / "show.vsf").string();
+    for (const char* name : {"bild.bmp", "bild.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = folder / "nurlesen" / name;
+        if (std::string(name).ends_with(".bmp")) {
+            Numbered(6, 4)->SaveToFile(file.string());
+        } else {
+            TJPEGImage jpeg;
+            jpeg.Assign(Numbered(6, 4).get());
+            jpeg.SaveToFile(file.string());
+        }
+        const auto before = fs::file_size(file);
+        TPicInfoObject entry;
+        entry.FileName = file.string();
+        ui::ClearRecordedDialogs();
+        TTimer compression(nullptr);
+        compression.SetInterval(20);
+        compression.OnTimer = [&](TObject*) {
+            for (int i = 0; i < Screen->FormCount(); ++i)
+                if (auto* jpeg = dynamic_cast<TJPEGCompressPrefsForm*>(Screen->Forms(i)); jpeg && jpeg->Modal())
+                    jpeg->OKBtn->Click();
+        };
+        bool stayed = false;
+        int result = 0;
+        std::vector<std::uint8_t> edited;
+        During([&](TVexaPaintForm& form) {
+            form.MenuItemClick(vmColour, 1); // inverted
+            {
+                testenv::TNoWriteRights readOnly(folder / "nurlesen");
+                ASSERT_TRUE(readOnly.Bound());
+                form.OKClick();
+            }
+            stayed = form.Modal() && form.ModalResult == mrNone;
+            result = form.Result();
+            edited.assign(form.Picture().Bitmap().ScanLine(0), form.Picture().Bitmap().ScanLine(0) + 3);
+            form.CancelClick();
+        });
+        auto* form = new TVexaPaintForm(nullptr);
+        EXPECT_FALSE(form->EditPicture(&entry, nullptr));
+        compression.SetEnabled(false);
+        EXPECT_TRUE(stayed) << "the editor stays open";
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(edited.size(), 3u);
+        EXPECT_GT(edited[0], 200) << "with its edits";
+        const auto& said = ui::RecordedDialogs();
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back().Request.Text, "Fehler beim Speichern der Datei \"" + file.string() +
+                                                "\": Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.");
+        EXPECT_EQ(fs::file_size(file), before) << "the picture is as it was";
+        EXPECT_EQ(entry.FileName, file.string());
+    }
     fs::remove_all(folder);
 }
 

@@ -108,6 +108,8 @@ TEST_F(VisteloManagerTest, AddedShowsAreCheckedLinesAndRemovingTakesTheSelectedO
     Form->DelVisteloClick(nullptr);
     EXPECT_EQ(Lines().size(), 1u) << "nothing selected, nothing removed";
 
+    // The changed list asks before it goes; Nein drops it.
+    ui::ScriptAnswer(mrNo);
     Form->NewListClick(nullptr);
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(Form->List().Items->Count, 0);

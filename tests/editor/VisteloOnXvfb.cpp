@@ -2,7 +2,9 @@
 // it opens the show named on its command line, Ctrl+S saves it and the saved
 // file reads back field for field as before; Ctrl+W plays it and a
 // screenshot shows the first slide, a known pattern of four colour quadrants.
-// Skipped only where Xvfb is not installed.
+// Under openbox, as a user would: a picture removed and the window closed
+// with Alt+F4 and Enter to every question leaves the removal on disk.
+// Skipped only where Xvfb (or openbox and xdotool) is not installed.
 
 #include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -111,5 +114,117 @@ TEST(VisteloOnXvfb, SavesTheOpenShowAndPlaysIt)
     editor.Stop();
     EXPECT_TRUE(fs::is_regular_file(program.parent_path() / "Rollavin.ini"))
         << "playing writes the player's ini into the editor's own folder";
+    fs::remove_all(folder);
+}
+
+namespace {
+
+// Keys as the keyboard gives them to the focused window, through xdotool.
+bool PressKeys(const xvfb::TPrivateServer& server, const std::string& keys)
+{
+    xvfb::TChildProcess tool({"xdotool", "key", "--clearmodifiers", keys}, server.ClientEnv());
+    return tool.Started() && tool.Wait();
+}
+
+// The window whose title matches the pattern (0: none). A window manager
+// puts every top-level window into a frame of its own, so the window is
+// looked for in the whole tree, as xdotool does.
+Window ManagedWindow(const xvfb::TPrivateServer& server, const std::string& pattern)
+{
+    const std::string command = "DISPLAY=" + server.Name() + " xdotool search --name '" + pattern + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    unsigned long id = 0;
+    if (std::fscanf(pipe, "%lu", &id) != 1)
+        id = 0;
+    ::pclose(pipe);
+    return static_cast<Window>(id);
+}
+
+// openbox on the server, once it manages windows.
+std::unique_ptr<xvfb::TChildProcess> StartWindowManager(const xvfb::TPrivateServer& server)
+{
+    auto manager = std::make_unique<xvfb::TChildProcess>(std::vector<std::string>{"openbox"}, server.ClientEnv());
+    Display* display = server.Connection();
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    WaitFor(
+        [&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                                  AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                items == 1;
+            if (data)
+                XFree(data);
+            return found;
+        },
+        std::chrono::seconds(20));
+    return manager;
+}
+
+} // namespace
+
+// A user deletes a picture and closes the editor with Alt+F4, pressing Enter
+// to every question: the deletion is on disk and the editor has ended.
+TEST(VisteloOnXvfb, ClosingAChangedShowWithEnterSavesIt)
+{
+    for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+        if (!xvfb::OnPath(tool))
+            GTEST_SKIP() << tool << " is not installed";
+
+    const fs::path folder = fs::temp_directory_path() / ("vistelo_xvfb_close_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    WriteShow(folder);
+    const fs::path show = folder / "Muster.vsf";
+    ASSERT_NE(ShowDump(show).find("Muster.bmp"), std::string::npos);
+
+    const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 141);
+    ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
+    Display* display = server.Connection();
+    const auto manager = StartWindowManager(server);
+    const fs::path program = OwnProgramFolder(folder);
+    xvfb::TChildProcess editor({program.string(), show.string()}, EditorEnv(server.ClientEnv(), folder));
+    ASSERT_TRUE(editor.Started());
+    Window window = 0;
+    WaitFor([&] { return (window = ManagedWindow(server, "^Vistelo \\[Muster.vsf\\]$")) != 0; },
+            std::chrono::seconds(60));
+    ASSERT_NE(window, Window{0}) << "the editor did not show the opened show";
+
+    // The first picture is selected after opening; Ctrl+D removes it.
+    int tries = 0;
+    const auto removed = [&] { return ManagedWindow(server, "^Bestätigen$") != 0; };
+    const bool asked = WaitFor(
+        [&] {
+            if (removed())
+                return true;
+            if (tries++ % 10 == 0) {
+                SendCtrlKey(display, window, XK_d);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                XRaiseWindow(display, window);
+                XSetInputFocus(display, window, RevertToParent, CurrentTime);
+                XFlush(display);
+                PressKeys(server, "alt+F4");
+            }
+            return false;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(asked) << "closing the changed show asked nothing";
+    EXPECT_TRUE(editor.Running()) << "the editor closed before the answer";
+    const bool ended = WaitFor(
+        [&] {
+            if (!editor.Running())
+                return true;
+            PressKeys(server, "Return");
+            return false;
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(ended) << "Enter did not end the editor";
+    const std::string saved = ShowDump(show);
+    EXPECT_EQ(saved.find("Muster.bmp"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Zweites.bmp"), std::string::npos) << saved;
+    editor.Stop();
     fs::remove_all(folder);
 }

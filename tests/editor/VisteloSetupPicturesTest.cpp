@@ -12,6 +12,8 @@
 #include "platform/ui/ExtCtrls.h"
 #include "ui/UiFixture.h"
 
+#include "tests/support/WriteRights.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -204,7 +206,7 @@ TEST_F(PictureFiles, PicturesAreSavedInTheirFormatsAndLoadedForEditing)
     EXPECT_EQ(LoadPictureForEditing(PathOf("kaputt.jpg"), "", picture), elInvalidPicture);
 }
 
-TEST_F(PictureFiles, AFailedSaveIsToldWithItsReason)
+TEST_F(PictureFiles, EveryFailedSaveSaysWhyAndLeavesTheFileAsItWas)
 {
     TBitmap bitmap(4, 4, pf24bit);
     const std::string advice =
@@ -220,6 +222,24 @@ TEST_F(PictureFiles, AFailedSaveIsToldWithItsReason)
         ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
         // A bitmap's failure was not told at all.
         EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, format == 0 ? reason : advice + "\r\r" + reason);
+    }
+    // A picture that cannot be replaced keeps its bytes and leaves no
+    // half-written file beside it.
+    WriteBytes("alt.bmp", 100);
+    fs::create_directories(PathOf("nurlesen"));
+    fs::copy_file(PathOf("alt.bmp"), PathOf("nurlesen/alt.bmp"));
+    for (int format : {0, 1, 2}) {
+        SCOPED_TRACE(format);
+        ui::ClearRecordedDialogs();
+        {
+            testenv::TNoWriteRights readOnly(PathOf("nurlesen"));
+            ASSERT_TRUE(readOnly.Bound());
+            EXPECT_FALSE(SavePictureFile(bitmap, PathOf("nurlesen/alt.bmp"), format, true, 0x4600));
+        }
+        ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+        EXPECT_NE(ui::RecordedDialogs()[0].Request.Text.find("Sie haben keine Schreibrechte"), std::string::npos);
+        EXPECT_EQ(fs::file_size(PathOf("nurlesen/alt.bmp")), 100u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("nurlesen")), fs::directory_iterator()), 1);
     }
     ui::ClearRecordedDialogs();
     EXPECT_FALSE(SavePictureFile(bitmap, PathOf("a.pic"), 5, true, 0x4600));
