@@ -11,6 +11,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/qt/Cursors.h"
 #include "platform/ui/qt/MenuWindow.h"
 #include "platform/ui/qt/NativeWidget.h"
 
@@ -123,8 +124,28 @@ TPopupMenu::~TPopupMenu() = default;
 
 void TPopupMenu::Popup(int X, int Y)
 {
+    DoPopup();
+    window_ = std::make_unique<ui::TPopupWindow>(Items());
+    QMenu* menu = window_->Menu();
+    QObject::connect(menu, &QMenu::hovered, menu, [this](QAction* action) { Highlighted(ui::MenuItemOf(action)); });
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { Highlighted(nullptr); });
+    menu->popup(QPoint(X, Y));
+}
+
+void TPopupMenu::DoPopup()
+{
     if (OnPopup)
         OnPopup(this);
-    window_ = std::make_unique<ui::TPopupWindow>(Items());
-    window_->Menu()->popup(QPoint(X, Y));
+}
+
+void TPopupMenu::Highlighted(TMenuItem*) { }
+
+void TPopupMenu::SetMenuCursor(TCursor Cursor)
+{
+    if (!window_)
+        return;
+    if (Cursor == crDefault)
+        window_->Menu()->unsetCursor();
+    else
+        window_->Menu()->setCursor(ui::CursorOf(Cursor));
 }
