@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/XvfbSession.h"
+#include "wallpaper/TrayHost.h"
 #include "wallpaper/WallpaperScratch.h"
 
 namespace {
@@ -46,13 +47,13 @@ TEST(OnlyStartOnceTest, ASecondProgramSaysSoAndEndsAndAKilledFirstBlocksNothing)
     if (!trayhost::ToolsInstalled())
         GTEST_SKIP() << "Xvfb, trayer or xdotool is not installed";
     const TWallpaperScratch scratch;
-    const xvfb::TPrivateServer server(320, 200, 261);
-    ASSERT_NE(server.Connection(), nullptr);
-    const trayhost::TTrayPanel panel(server);
+    trayhost::TDesktop desktop(320, 200, 261);
+    ASSERT_TRUE(desktop.Runs());
+    desktop.StartArea();
     const std::vector<std::string> env{"XDG_RUNTIME_DIR=" + scratch.File(""),
                                        "XDG_CONFIG_HOME=" + scratch.File("config"),
                                        "XDG_DATA_HOME=" + scratch.File("data"),
-                                       "DISPLAY=" + server.Name(),
+                                       "DISPLAY=" + desktop.Name(),
                                        "QT_QPA_PLATFORM=xcb",
                                        "ASAN_OPTIONS=detect_leaks=0"};
     const std::string lock = OnlyStartOnce::LockFileName();
@@ -68,10 +69,9 @@ TEST(OnlyStartOnceTest, ASecondProgramSaysSoAndEndsAndAKilledFirstBlocksNothing)
     // the message is read.
     const auto saysSoAndEnds = [&] {
         xvfb::TChildProcess second({WALLPAPER_PROGRAM}, env);
-        Window message = 0;
-        WaitFor([&] { return (message = trayhost::WindowTitled(server.Connection(), "Wallpaper-Vistelo")) != 0; },
-                std::chrono::seconds(30));
-        if (!message || !trayhost::PressKey(server, message, "Return"))
+        unsigned long message = 0;
+        WaitFor([&] { return (message = desktop.WindowTitled("Wallpaper-Vistelo")) != 0; }, std::chrono::seconds(30));
+        if (!message || !desktop.PressKey(message, "Return"))
             return false;
         const bool ended = WaitFor([&] { return !second.Running(); }, std::chrono::seconds(30));
         return ended && second.Wait();

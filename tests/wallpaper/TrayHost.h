@@ -1,25 +1,23 @@
 #pragma once
 
-// A notification area on a private X server for the tray tests: a panel
-// that holds the icons docked into it (trayer), the icon window docked
-// there, windows found by title, and the pointer and keys moved as a
-// person would (xdotool). Include it last: Xlib's macros clash with the
-// system's names.
+// A desktop with a notification area for the tray tests: a private X
+// server, a panel whose notification area takes the icons docked into it
+// (trayer), the icon window docked there, windows found by title, and the
+// pointer and keys moved as a person would (xdotool). Free of Xlib's names,
+// so tests that use the toolkit can include it.
 
+#include <array>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/support/XvfbSession.h"
-
 namespace trayhost {
 
 // The programs these tests drive.
-inline bool ToolsInstalled() { return xvfb::OnPath("Xvfb") && xvfb::OnPath("trayer") && xvfb::OnPath("xdotool"); }
+bool ToolsInstalled();
 
 inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
                     const std::function<void()>& meanwhile = {})
@@ -33,128 +31,49 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
     return done();
 }
 
-// Whether a notification area holds the screen's selection.
-inline bool AreaRuns(Display* display)
-{
-    return XGetSelectionOwner(display, XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False)) != 0;
-}
-
-// A panel along the top edge, on the right, whose notification area takes
-// the icons.
-class TTrayPanel {
-public:
-    explicit TTrayPanel(const xvfb::TPrivateServer& server)
-        : panel_({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"},
-                 {"DISPLAY=" + server.Name()})
-    {
-        WaitFor([&] { return AreaRuns(server.Connection()); }, std::chrono::seconds(20));
-    }
-
-private:
-    xvfb::TChildProcess panel_;
-};
-
+// A window on the screen: its id and where it lies.
 struct TPlace {
-    Window Id = 0;
-    int X = 0; // on the screen
+    unsigned long Id = 0;
+    int X = 0;
     int Y = 0;
     int Width = 0;
     int Height = 0;
 };
 
-// The first viewable window below `under` that carries the property.
-inline Window ViewableWithProperty(Display* display, Window under, Atom property)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, under, &root, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-            continue;
-        int properties = 0;
-        Atom* names = XListProperties(display, children[i], &properties);
-        for (int p = 0; p < properties && !found; ++p)
-            if (names[p] == property)
-                found = children[i];
-        if (names)
-            XFree(names);
-        if (!found)
-            found = ViewableWithProperty(display, children[i], property);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
+class TDesktop {
+public:
+    TDesktop(int width, int height, int firstDisplay);
+    ~TDesktop();
+    TDesktop(const TDesktop&) = delete;
+    TDesktop& operator=(const TDesktop&) = delete;
 
-// The icon window an area embeds (it carries the embedding information),
-// where it lies on the screen; Id 0 when none is on screen.
-inline TPlace DockedIcon(Display* display)
-{
-    TPlace place;
-    XSync(display, False);
-    place.Id = ViewableWithProperty(display, DefaultRootWindow(display), XInternAtom(display, "_XEMBED_INFO", False));
-    if (!place.Id)
-        return place;
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, place.Id, &attributes);
-    Window child = 0;
-    XTranslateCoordinates(display, place.Id, DefaultRootWindow(display), 0, 0, &place.X, &place.Y, &child);
-    place.Width = attributes.width;
-    place.Height = attributes.height;
-    return place;
-}
+    bool Runs() const;
+    const std::string& Name() const;
+    // What a program needs to show itself there.
+    std::vector<std::string> ClientEnv() const;
 
-// The top-level window whose title holds the text (0: none).
-inline Window WindowTitled(Display* display, const std::string& title)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-            continue;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after,
-                               &data) == Success &&
-            data) {
-            if (std::string(reinterpret_cast<char*>(data), items).find(title) != std::string::npos)
-                found = children[i];
-            XFree(data);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
+    // Starts a panel along the top edge with a notification area, and
+    // waits until the area runs.
+    void StartArea();
+    bool AreaRuns() const;
 
-// Runs xdotool on the server's display and waits for it.
-inline bool Xdotool(const xvfb::TPrivateServer& server, std::vector<std::string> args)
-{
-    args.insert(args.begin(), "xdotool");
-    xvfb::TChildProcess tool(args, {"DISPLAY=" + server.Name()});
-    return tool.Wait();
-}
+    // The icon window the area embeds; Id 0 when none is on screen.
+    TPlace DockedIcon() const;
+    // The shown top-level window whose title holds the text (0: none).
+    unsigned long WindowTitled(const std::string& title) const;
+    // The number of windows on the screen.
+    std::size_t ShownWindowCount() const;
+    // Whether the screen's pixel is near the colour.
+    bool ColourNear(int x, int y, const std::array<int, 3>& rgb, int tolerance) const;
 
-// Presses a key in a window the way the keyboard does, the window given
-// the focus first.
-inline bool PressKey(const xvfb::TPrivateServer& server, Window window, const std::string& key)
-{
-    XSetInputFocus(server.Connection(), window, RevertToParent, CurrentTime);
-    XSync(server.Connection(), False);
-    return Xdotool(server, {"key", key});
-}
+    // Runs xdotool on the display and waits for it.
+    bool Xdotool(std::vector<std::string> args) const;
+    // Presses a key in a window, the window given the focus first.
+    bool PressKey(unsigned long window, const std::string& key) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 
 } // namespace trayhost
