@@ -28,7 +28,7 @@ namespace {
 // The protocol's numbers.
 constexpr std::uint32_t SystemTrayRequestDock = 0;
 constexpr std::uint32_t XEmbedMapped = 1;
-// How often a waiting icon looks for an area, and a docked one for its end.
+// How often a waiting icon looks for an area.
 constexpr int AreaCheckMs = 1000;
 // The size asked for; the area sets the one it gives.
 constexpr std::uint16_t RequestedSide = 22;
@@ -148,7 +148,6 @@ public:
     {
         wanted_ = true;
         FollowArea();
-        check_.start();
     }
     void Hide()
     {
@@ -178,17 +177,22 @@ public:
     }
 
 private:
-    // Docks into the area that runs now; leaves one that went.
+    // Docks into the area that runs now. Till one does, it is looked for
+    // again and again; a docked icon hears of the area's end from its window.
     void FollowArea()
     {
         if (!wanted_)
             return;
         const xcb_window_t owner = AreaOwner(c_, selection_);
-        if (owner == area_ && window_)
-            return;
-        Leave();
-        if (owner)
-            Enter(owner);
+        if (owner != area_ || !window_) {
+            Leave();
+            if (owner)
+                Enter(owner);
+        }
+        if (Docked())
+            check_.stop();
+        else
+            check_.start();
     }
 
     void Enter(xcb_window_t area)
@@ -454,6 +458,7 @@ private:
             xcb_free_colormap(c_, colormap_);
         colormap_ = 0;
         area_ = 0;
+        FollowArea();
         return true;
     }
 
