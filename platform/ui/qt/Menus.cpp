@@ -120,7 +120,14 @@ TWinControl* NewMenuBar(TMainMenu& menu) { return new TMenuBarControl(&menu); }
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) { }
 
-TPopupMenu::~TPopupMenu() = default;
+TPopupMenu::~TPopupMenu()
+{
+    // The menu window goes later; what it still reports finds no menu.
+    if (window_) {
+        QObject::disconnect(window_->Menu(), &QMenu::hovered, nullptr, nullptr);
+        QObject::disconnect(window_->Menu(), &QMenu::aboutToHide, nullptr, nullptr);
+    }
+}
 
 void TPopupMenu::Popup(int X, int Y)
 {
