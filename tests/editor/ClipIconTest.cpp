@@ -13,7 +13,6 @@
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/EventLoop.h"
-#include "platform/ui/Forms.h"
 #include "rtl/StorageTestSupport.h"
 #include "tests/support/IconFiles.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -197,7 +196,7 @@ std::unique_ptr<xvfb::TChildProcess> Peer(const xvfb::TPrivateServer& server, co
 bool TurnUntil(const std::function<bool()>& done)
 {
     for (int turn = 0; turn < 3000 && !done(); ++turn) {
-        Application->ProcessMessages();
+        ui::PumpPlatformEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
