@@ -75,8 +75,15 @@ void TKsPopupMenu::DrawMenuItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& 
 {
     TCanvas* previous = std::exchange(canvas_, ACanvas);
     const int saved = gfx::SaveDC(*ACanvas);
-    if (TopLevel && LeftMargin > 0)
+    if (TopLevel && LeftMargin > 0) {
+        // The entry's colours, as they were set for its state, stay.
+        const TColor brush = ACanvas->Brush.Color;
+        const TColor pen = ACanvas->Pen.Color;
         DrawMargin(MarginStrip(Item, ARect));
+        ACanvas->Brush.Style = bsSolid;
+        ACanvas->Brush.Color = brush;
+        ACanvas->Pen.Color = pen;
+    }
     if (Item->Default)
         ACanvas->Font.SetStyle(ACanvas->Font.Style() + TFontStyles{fsBold});
     if (State.Contains(odSelected) && (style_ == msBtnLowered || style_ == msBtnRaised)) {

@@ -158,8 +158,9 @@ TEST_F(KsMenusTest, TheStripMovesOnlyTheTopLevelEntriesAndASeparatorTakesNoGraph
     EXPECT_EQ(topBefore.second, 30 + 4) << "as high as its graphic";
     EXPECT_LT(measure(line).second, 30) << "a separator never gets the graphic";
 
+    // A top-level entry keeps a pixel beside the strip, also without one.
     menu.LeftMargin = 20;
-    EXPECT_EQ(measure(top).first, topBefore.first + 21);
+    EXPECT_EQ(measure(top).first, topBefore.first + 20);
     EXPECT_EQ(measure(inner).first, innerBefore.first) << "sub-menu entries stay";
 }
 
