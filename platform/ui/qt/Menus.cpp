@@ -122,10 +122,13 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) { }
 
 TPopupMenu::~TPopupMenu()
 {
-    // The menu window goes later; what it still reports finds no menu.
+    // The menu window goes later: it leaves the screen now, so its entries
+    // no longer draw the items that go with the menu, and what it still
+    // reports finds no menu.
     if (window_) {
         QObject::disconnect(window_->Menu(), &QMenu::hovered, nullptr, nullptr);
         QObject::disconnect(window_->Menu(), &QMenu::aboutToHide, nullptr, nullptr);
+        window_->Menu()->hide();
     }
 }
 
