@@ -1,6 +1,7 @@
 #include "wallpaper/KsTrayIcon.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/graphics/Icon.h"
 #include "platform/ui/ExtCtrls.h"
@@ -16,10 +17,7 @@ TKsTrayIcon::TKsTrayIcon(TComponent* AOwner)
 {
     icon_->OnChange = [this](TObject*) { IconChanged(); };
     icons_->OnChange = [this](TObject*) { IconChanged(); };
-    tray_->OnClick = [this](TObject*) { Activated(TTrayActivation::Click); };
-    tray_->OnDblClick = [this](TObject*) { Activated(TTrayActivation::DoubleClick); };
-    tray_->OnMiddleClick = [this](TObject*) { Activated(TTrayActivation::MiddleClick); };
-    tray_->OnContextMenu = [this](TObject*) { Activated(TTrayActivation::ContextMenu); };
+    tray_->OnMouse = [this](const TTrayMouse& mouse) { MouseMessage(mouse); };
     timer_ = new TTimer(this);
     timer_->SetEnabled(false);
     timer_->SetInterval(interval_);
@@ -77,6 +75,7 @@ void TKsTrayIcon::ShowIcon()
     const TIcon* icon = ActiveIcon();
     if (!icon || icon->Empty())
         return;
+    leftPressed_ = rightPressed_ = false;
     tray_->SetIcon(icon);
     tray_->SetTip(Tip());
     added_ = tray_->Show();
@@ -88,6 +87,7 @@ void TKsTrayIcon::HideIcon()
 {
     tray_->Hide();
     added_ = false;
+    leftPressed_ = rightPressed_ = false;
     timer_->SetEnabled(false);
 }
 
@@ -159,32 +159,73 @@ bool TKsTrayIcon::PopupMenuShown()
     return true;
 }
 
-void TKsTrayIcon::Activated(TTrayActivation Reason)
+void TKsTrayIcon::MouseMessage(const TTrayMouse& Mouse)
 {
     if (!Enabled)
         return;
-    switch (Reason) {
-    case TTrayActivation::ContextMenu:
-        if (PopupMenuShown())
-            return;
-        [[fallthrough]];
-    case TTrayActivation::Click:
-        if (OnClick)
-            OnClick(this);
-        return;
-    case TTrayActivation::DoubleClick:
-        if (PopupMenu)
-            for (int i = 0; i < PopupMenu->Items().Count(); ++i) {
-                TMenuItem* item = PopupMenu->Items().Items(i);
-                if (item->Default && item->Enabled) {
-                    item->Click();
-                    return;
-                }
-            }
-        if (OnDblClick)
-            OnDblClick(this);
-        return;
-    case TTrayActivation::MiddleClick:
-        return;
+    const int x = Mouse.Pos.X;
+    const int y = Mouse.Pos.Y;
+    auto down = [&](TMouseButton button, TShiftStateItem added) {
+        if (OnMouseDown)
+            OnMouseDown(this, button, Mouse.Keys + TShiftState{added}, x, y);
+    };
+    auto up = [&](TMouseButton button, TShiftStateItem added) {
+        if (OnMouseUp)
+            OnMouseUp(this, button, Mouse.Keys + TShiftState{added}, x, y);
+    };
+    switch (Mouse.Message) {
+    case WM_MOUSEMOVE:
+        if (OnMouseMove)
+            OnMouseMove(this, Mouse.Keys, x, y);
+        break;
+    case WM_LBUTTONDOWN:
+        down(mbLeft, ssLeft);
+        leftPressed_ = true;
+        break;
+    case WM_LBUTTONUP:
+        if (std::exchange(leftPressed_, false))
+            Click(mbLeft);
+        up(mbLeft, ssLeft);
+        break;
+    case WM_LBUTTONDBLCLK:
+        DblClick();
+        down(mbLeft, ssDouble);
+        break;
+    case WM_RBUTTONDOWN:
+        down(mbRight, ssRight);
+        rightPressed_ = true;
+        break;
+    case WM_RBUTTONUP:
+        if (std::exchange(rightPressed_, false))
+            Click(mbRight);
+        up(mbRight, ssRight);
+        break;
+    case WM_RBUTTONDBLCLK: down(mbRight, ssDouble); break;
+    case WM_MBUTTONDOWN: down(mbMiddle, ssMiddle); break;
+    case WM_MBUTTONUP: up(mbMiddle, ssMiddle); break;
+    case WM_MBUTTONDBLCLK: down(mbMiddle, ssDouble); break;
+    default: break;
     }
+}
+
+void TKsTrayIcon::Click(TMouseButton Button)
+{
+    if (Button == mbRight && PopupMenuShown())
+        return;
+    if (OnClick)
+        OnClick(this);
+}
+
+void TKsTrayIcon::DblClick()
+{
+    if (PopupMenu)
+        for (int i = 0; i < PopupMenu->Items().Count(); ++i) {
+            TMenuItem* item = PopupMenu->Items().Items(i);
+            if (item->Default && item->Enabled) {
+                item->Click();
+                return;
+            }
+        }
+    if (OnDblClick)
+        OnDblClick(this);
 }

@@ -1,13 +1,11 @@
 #pragma once
 // The program's icon in the notification area: a static icon, or an
 // animation through an icon list stepped by a timer on the main thread (never
-// a thread of its own, so the icon is only touched where it lives). A click
-// asked for the context menu opens the popup menu; a double click picks the
-// menu's default item.
-//
-// The desktop reports clicks, double clicks and the request for the context
-// menu, not raw mouse buttons or moves over the icon, so there are no
-// mouse-button or mouse-move events.
+// a thread of its own, so the icon is only touched where it lives). The
+// mouse messages over the icon become events: buttons down and up with the
+// button, the keys and buttons held and the pointer's screen position, and
+// moves. A right click opens the popup menu (else it is a click), a left
+// click is a click, a double click picks the menu's default item.
 
 #include <memory>
 #include <string>
@@ -61,17 +59,24 @@ public:
     TPopupMenu* PopupMenu = nullptr;
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+    // The pointer's position is on the screen; Shift holds the keys and
+    // the message's button (ssDouble for a double click's press).
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
 
     // The notification-area icon underneath.
     ui::TTrayIcon& Tray() { return *tray_; }
 
-    // What the desktop reported about the icon.
-    void Activated(TTrayActivation Reason);
+    // A mouse message over the icon (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...).
+    void MouseMessage(const TTrayMouse& Mouse);
 
 private:
     void IconChanged();
     void ShowIcon();
     void HideIcon();
+    void Click(TMouseButton Button);
+    void DblClick();
     bool PopupMenuShown();
 
     std::unique_ptr<TIcon> icon_;
@@ -85,4 +90,7 @@ private:
     bool animated_ = false;
     bool added_ = false;
     bool destroying_ = false;
+    // The buttons pressed over the icon (a release elsewhere is no click).
+    bool leftPressed_ = false;
+    bool rightPressed_ = false;
 };

@@ -30,6 +30,26 @@ TInstanceLock::TInstanceLock(const std::string& FileName)
         return;
     }
     fd_ = fd;
+    // Without the id the guard holds all the same; a second start then
+    // names no command.
+    const std::string id = std::to_string(::getpid()) + "\n";
+    [[maybe_unused]] const bool written = ::ftruncate(fd_, 0) == 0 &&
+        ::write(fd_, id.data(), id.size()) == static_cast<ssize_t>(id.size());
+}
+
+long TInstanceLock::HolderId(const std::string& FileName)
+{
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return 0;
+    char text[24] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return 0;
+    char* end = nullptr;
+    const long id = std::strtol(text, &end, 10);
+    return id > 0 && end != text && *end == '\n' ? id : 0;
 }
 
 TInstanceLock::~TInstanceLock()

@@ -3,6 +3,8 @@
 // One running wallpaper program per user: a lock on a file named after the
 // program's instance name in the user's runtime folder. The system drops
 // the lock with the process, so a killed instance never blocks the next.
+// The holder writes its process id into the file, so a second start can
+// tell the user how to end it.
 
 #include <string>
 
@@ -27,6 +29,10 @@ public:
     // True when another instance holds the lock. A lock file that cannot be
     // made blocks nothing: the program then runs without the guard.
     bool OtherInstanceRuns() const { return otherRuns_; }
+
+    // The process id the holder wrote into the lock file; 0 when there is
+    // none to read.
+    static long HolderId(const std::string& FileName);
 
 private:
     int fd_ = -1;

@@ -4,18 +4,22 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Icon.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/ui/Autostart.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "wallpaper/KsTrayIcon.h"
 #include "wallpaper/PasswordDlgUnit.h"
+#include "wallpaper/TrayNotice.h"
 #include "wallpaper/WallPaperAboutForm.h"
 #include "wallpaper/WallPaperDialogs.h"
 #include "wallpaper/WallPaperSetup.h"
 #include "wallpaper/WallPaperShow.h"
 #include "wallpaper/WallpaperOptionsUnit.h"
 #include "widgets/DrawUtils.h"
+
+#include <unistd.h>
 
 IMPLEMENT_CLASS(TWallPaperForm)
 
@@ -67,6 +71,10 @@ TWallPaperForm::TWallPaperForm(TComponent* AOwner, bool ConfigMode)
     StartTimer = new TTimer(this);
     StartTimer->SetInterval(1);
     StartTimer->OnTimer = [this](TObject*) { StartTimerTimer(); };
+    NoAreaTimer = new TTimer(this);
+    NoAreaTimer->SetEnabled(false);
+    NoAreaTimer->SetInterval(TrayNotice::AreaGraceMs);
+    NoAreaTimer->OnTimer = [this](TObject*) { NoAreaTimerTimer(); };
     OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = FormCloseQuery(); };
     changer_->OnDesktopRefused = [] { ui::ShowMessage(WallPaperShow::DesktopRefused); };
 }
@@ -101,13 +109,32 @@ void TWallPaperForm::StartTimerTimer()
 {
     StartTimer->SetEnabled(false);
     if (!configMode_) {
+        NoAreaTimer->SetEnabled(true);
         changer_->StartShow();
         return;
     }
     TOptionsForm options(this);
     WallPaperDialogs::ShowDialog(options);
-    WallPaperSetup::SaveSettings();
+    SaveSettings();
     Close();
+}
+
+void TWallPaperForm::NoAreaTimerTimer()
+{
+    NoAreaTimer->SetEnabled(false);
+    if (KsTrayIcon1->Tray().InNotificationArea())
+        return;
+    auto* notice = new TTrayNotice(this, TrayNotice::NoAreaText(::getpid()));
+    notice->Show();
+}
+
+void TWallPaperForm::SaveSettings()
+{
+    try {
+        WallPaperSetup::SaveSettings();
+    } catch (const std::exception& e) {
+        ui::ShowMessage(rtl::SaveErrorMessage(WallPaperSetup::IniFileName(), e));
+    }
 }
 
 void TWallPaperForm::PopupMenu1Popup() { NextPic->Enabled = changer_->HasPictures(); }
@@ -132,7 +159,7 @@ void TWallPaperForm::Einstellungen1Click()
         changer_->StartShow();
     }
     changer_->SetTimerInterval();
-    WallPaperSetup::SaveSettings();
+    SaveSettings();
 }
 
 void TWallPaperForm::Info1Click()
@@ -167,10 +194,6 @@ void TWallPaperForm::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    try {
-        WallPaperSetup::SaveSettings();
-    } catch (const Exception& e) {
-        Application->ShowException(e);
-    }
+    SaveSettings();
     changer_.reset();
 }

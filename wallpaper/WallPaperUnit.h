@@ -26,6 +26,9 @@ public:
     ~TWallPaperForm() override;
 
     void StartTimerTimer();
+    // The end of the start's grace: where no notification area took the
+    // icon, the user is told once.
+    void NoAreaTimerTimer();
     void PopupMenu1Popup();
     void PauseMenuItemClick();
     void NextPicClick();
@@ -39,6 +42,7 @@ public:
     TWallPaperShow& Changer() { return *changer_; }
 
     TTimer* StartTimer = nullptr;
+    TTimer* NoAreaTimer = nullptr;
     TKsTrayIcon* KsTrayIcon1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* PauseMenuItem = nullptr;
@@ -50,6 +54,8 @@ public:
 
 private:
     void BuildMenu();
+    // Saves the settings; a failure is told with its reason.
+    void SaveSettings();
     bool configMode_;
     bool destroyed_ = false;
     std::unique_ptr<TWallPaperShow> changer_;

@@ -5,6 +5,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Icon.h"
+#include "platform/graphics/Picture.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Clipboard.h"
@@ -97,6 +98,7 @@ void RegisterIconClipboardFormat()
 {
     if (IconClipboardFormat == 0)
         IconClipboardFormat = ui::RegisterClipboardFormat("Vistelo Icon");
+    TPicture::RegisterClipboardFormat(IconClipboardFormat, TIcon::StaticClass());
 }
 
 int ScreenColorCount(int bitsPerPixel) { return bitsPerPixel >= 24 || bitsPerPixel <= 0 ? 0 : 1 << bitsPerPixel; }

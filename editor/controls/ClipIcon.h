@@ -16,7 +16,9 @@ namespace ClipIcon {
 
 // The private clipboard format for icons; 0 until registered.
 extern UINT IconClipboardFormat;
-// Registers the format once at program start and records its number.
+// Registers the format at program start, records its number and binds it to
+// the icon class, so an icon copied in one program pastes as an icon in
+// another.
 void RegisterIconClipboardFormat();
 
 // One record of an icon file's directory.

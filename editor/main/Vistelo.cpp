@@ -5,6 +5,7 @@
 #include "editor/app/About.h"
 #include "editor/app/Config.h"
 #include "editor/app/EditorStart.h"
+#include "editor/controls/ClipIcon.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -18,6 +19,8 @@
 int main(int argc, char** argv)
 {
     rtl::Randomize();
+    // Icons copied in any program of the system paste here as icons.
+    ClipIcon::RegisterIconClipboardFormat();
     Application->Initialize();
     Application->Title = "Ostrelind Vistelo";
     Parameters::SetPlatformArguments(std::vector<std::string>(argv, argv + argc));

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/BitmapTools.h"
+#include "editor/controls/KsMenus.h"
 #include "editor/tools/AskBC.h"
 #include "editor/tools/AskDegrees.h"
 #include "editor/tools/AskGamma.h"
@@ -190,7 +191,7 @@ void TVexaPaintForm::BuildMenus()
 {
     for (int m = 0; m < 4; ++m) {
         MenuImages[m] = ResourceImages(this, MenuImageResources[m], 24);
-        auto* menu = new TPopupMenu(this);
+        auto* menu = new TKsPopupMenu(this);
         menu->AutoPopup = false;
         Menus[m] = menu;
         const auto& entries = MenuEntries[static_cast<std::size_t>(m)];

@@ -20,7 +20,7 @@ class TImageList;
 class TPaintBox;
 class TPanel;
 class TPicInfoObject;
-class TPopupMenu;
+class TKsPopupMenu;
 class TProgressBar;
 class TScrollBox;
 class TStatusBar;
@@ -100,7 +100,7 @@ public:
     TButton* SaveAsButton = nullptr;
     TButton* CancelButton = nullptr;
     TStatusBar* StatusBar = nullptr;
-    TPopupMenu* Menus[4] = {};
+    TKsPopupMenu* Menus[4] = {};
     // Each menu's pictures; an entry shows the picture at its own index.
     TImageList* MenuImages[4] = {};
     TFormPlacement* FormPlacement = nullptr;

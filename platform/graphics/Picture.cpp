@@ -7,7 +7,9 @@
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 
 IMPLEMENT_CLASS(TPicture)
 
@@ -66,6 +68,23 @@ public:
     {
         std::lock_guard guard(lock_);
         std::erase_if(formats_, [&](const gfx::TFileFormat& f) { return f.GraphicClass->InheritsFrom(graphicClass); });
+        std::erase_if(clipboardFormats_,
+                      [&](const gfx::TClipboardFormat& f) { return f.GraphicClass->InheritsFrom(graphicClass); });
+    }
+
+    void RegisterClipboard(std::uint32_t format, TGraphicClass graphicClass)
+    {
+        if (format == 0 || !graphicClass)
+            return;
+        std::lock_guard guard(lock_);
+        std::erase_if(clipboardFormats_, [&](const gfx::TClipboardFormat& f) { return f.Format == format; });
+        clipboardFormats_.push_back({format, graphicClass});
+    }
+
+    std::vector<gfx::TClipboardFormat> ClipboardFormats()
+    {
+        std::lock_guard guard(lock_);
+        return clipboardFormats_;
     }
 
     std::vector<gfx::TFileFormat> Formats()
@@ -92,6 +111,7 @@ private:
 
     std::mutex lock_;
     std::vector<gfx::TFileFormat> formats_;
+    std::vector<gfx::TClipboardFormat> clipboardFormats_;
 };
 
 std::vector<gfx::TFileFormat> FormatsOfClass(TGraphicClass graphicClass)
@@ -218,6 +238,24 @@ void TPicture::UnregisterGraphicClass(TGraphicClass graphicClass)
     FormatRegistry::Instance().Unregister(graphicClass);
 }
 
+void TPicture::RegisterClipboardFormat(std::uint32_t format, TGraphicClass graphicClass)
+{
+    FormatRegistry::Instance().RegisterClipboard(format, graphicClass);
+}
+
+void TPicture::LoadFromClipboardFormat(std::uint32_t format, const std::vector<std::uint8_t>& data)
+{
+    const TGraphicClass graphicClass = gfx::GraphicClassOfClipboardFormat(format);
+    if (!graphicClass)
+        throw EInvalidGraphic("Unsupported clipboard format " + std::to_string(format));
+    auto graphic = graphicClass->CreateAs<TGraphic>();
+    TMemoryStream stream;
+    stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+    stream.SetPosition(0);
+    graphic->LoadFromStream(stream);
+    Hold(std::move(graphic));
+}
+
 namespace gfx {
 
 std::vector<TFileFormat> RegisteredFileFormats() { return FormatRegistry::Instance().Formats(); }
@@ -225,6 +263,24 @@ std::vector<TFileFormat> RegisteredFileFormats() { return FormatRegistry::Instan
 TGraphicClass GraphicClassOfExtension(const std::string& extension)
 {
     return FormatRegistry::Instance().ClassOf(extension);
+}
+
+std::vector<TClipboardFormat> RegisteredClipboardFormats() { return FormatRegistry::Instance().ClipboardFormats(); }
+
+TGraphicClass GraphicClassOfClipboardFormat(std::uint32_t format)
+{
+    for (const TClipboardFormat& f : RegisteredClipboardFormats())
+        if (f.Format == format)
+            return f.GraphicClass;
+    return nullptr;
+}
+
+std::uint32_t ClipboardFormatOfClass(TGraphicClass graphicClass)
+{
+    for (const TClipboardFormat& f : RegisteredClipboardFormats())
+        if (graphicClass && graphicClass->InheritsFrom(f.GraphicClass))
+            return f.Format;
+    return 0;
 }
 
 std::string GraphicFilter(TGraphicClass graphicClass)

@@ -4,8 +4,10 @@
 // extension with their descriptions (a later registration of an extension
 // replaces the earlier one). At start the registry knows bmp, dib and rle
 // (TBitmap), jpg, jpeg, jpe and jfif (TJPEGImage), ico (TIcon) and wmf and
-// emf (TMetafile).
+// emf (TMetafile). Beside it, the clipboard formats whose data is a graphic
+// class's stream, which programs register by the number the clipboard gave.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +52,17 @@ public:
 
     static void RegisterFileFormat(const std::string& extension, const std::string& description,
                                    TGraphicClass graphicClass);
-    // Removes every extension of the class and of its descendants.
+    // Removes every extension and clipboard format of the class and of its
+    // descendants.
     static void UnregisterGraphicClass(TGraphicClass graphicClass);
+
+    // A clipboard format whose data is the stream of the class: a picture
+    // pasted in that format becomes one (a format registered again takes
+    // the new class).
+    static void RegisterClipboardFormat(std::uint32_t format, TGraphicClass graphicClass);
+    // Holds the registered class's graphic read from the data; an unknown
+    // format or damaged data raises EInvalidGraphic and keeps the graphic held.
+    void LoadFromClipboardFormat(std::uint32_t format, const std::vector<std::uint8_t>& data);
 
 protected:
     void AssignTo(TPersistent* dest) const override;
@@ -73,8 +84,19 @@ struct TFileFormat {
     TGraphicClass GraphicClass = nullptr;
 };
 
+struct TClipboardFormat {
+    std::uint32_t Format = 0;
+    TGraphicClass GraphicClass = nullptr;
+};
+
 // The registered formats in registration order.
 std::vector<TFileFormat> RegisteredFileFormats();
+std::vector<TClipboardFormat> RegisteredClipboardFormats();
+// The class registered for a clipboard format, or nullptr.
+TGraphicClass GraphicClassOfClipboardFormat(std::uint32_t format);
+// The clipboard format of a class (or of an ancestor it inherits from);
+// 0 for none.
+std::uint32_t ClipboardFormatOfClass(TGraphicClass graphicClass);
 // The class registered for an extension (with or without the dot, any case),
 // or nullptr.
 TGraphicClass GraphicClassOfExtension(const std::string& extension);

@@ -2,6 +2,10 @@
 
 #include <map>
 
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+#include "platform/rtl/Streams.h"
+
 namespace {
 
 // Program formats count up from here, above the platform's fixed ones.
@@ -47,4 +51,35 @@ TClipboard& Clipboard()
 {
     static TClipboard clipboard;
     return clipboard;
+}
+
+void TClipboard::Assign(TGraphic& Graphic)
+{
+    if (auto* bitmap = dynamic_cast<TBitmap*>(&Graphic)) {
+        Assign(*bitmap);
+        return;
+    }
+    if (const std::uint32_t format = gfx::ClipboardFormatOfClass(Graphic.ClassType())) {
+        TMemoryStream stream;
+        Graphic.SaveToStream(stream);
+        SetData(format, {stream.Memory(), stream.Memory() + stream.Size()});
+        return;
+    }
+    TBitmap bitmap;
+    bitmap.Assign(&Graphic);
+    Assign(bitmap);
+}
+
+bool TClipboard::GetPicture(TPicture& Picture) const
+{
+    for (const gfx::TClipboardFormat& format : gfx::RegisteredClipboardFormats())
+        if (HasFormat(format.Format)) {
+            Picture.LoadFromClipboardFormat(format.Format, GetData(format.Format));
+            return true;
+        }
+    auto bitmap = std::make_unique<TBitmap>();
+    if (!GetBitmap(*bitmap))
+        return false;
+    Picture.TakeGraphic(std::move(bitmap));
+    return true;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-// The clipboard: text, bitmaps and formats of the system's own, which are
-// registered by name and travel as MIME types ("application/x-vistelo-<name>").
+// The clipboard: text, bitmaps, pictures and formats of the system's own,
+// which are registered by name and travel as MIME types
+// ("application/x-vistelo-<name>"). A picture class whose clipboard format
+// is registered with TPicture travels as its stream in that format, so it
+// comes back as the same class in another program of the system.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +13,8 @@
 #include "platform/ui/Messages.h"
 
 class TBitmap;
+class TGraphic;
+class TPicture;
 
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
@@ -40,6 +45,14 @@ public:
     void Assign(TBitmap& Bitmap);
     // The clipboard's picture as a 24-bit bitmap; false when it holds none.
     bool GetBitmap(TBitmap& Bitmap) const;
+
+    // Puts the picture on the clipboard: in its class's clipboard format
+    // where one is registered, else as a bitmap.
+    void Assign(TGraphic& Graphic);
+    // Takes the clipboard's picture: a registered format's class where the
+    // clipboard holds one (damaged data raises EInvalidGraphic), else its
+    // bitmap. False, with the picture untouched, when it holds none.
+    bool GetPicture(TPicture& Picture) const;
 
     // The bytes of a registered format, replacing what the clipboard held;
     // an unregistered format raises EInvalidOperation.

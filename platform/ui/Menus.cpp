@@ -46,10 +46,9 @@ bool SameText(const std::string& a, const std::string& b)
     });
 }
 
-// The shortcut's text beside an owner-drawn caption.
-std::string ShortCutText(TShortCut shortCut) { return ui::backend::ShortCutText(shortCut); }
-
 } // namespace
+
+std::string ShortCutToText(TShortCut ShortCut) { return ui::backend::ShortCutText(ShortCut); }
 
 // --- TMenuItem ---
 
@@ -150,7 +149,7 @@ void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height)
     } else {
         Width = 2 * kEntryIndent + ACanvas->TextWidth(PlainCaption(Caption));
         if (ShortCut != scNone)
-            Width += kShortCutGap + ACanvas->TextWidth(ShortCutText(ShortCut));
+            Width += kShortCutGap + ACanvas->TextWidth(ShortCutToText(ShortCut));
         Height = std::max(ACanvas->TextHeight("Ay") + 4, 19);
     }
     if (OnMeasureItem)
@@ -187,7 +186,7 @@ void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDra
     int top = middle - ACanvas->TextHeight("Ay") / 2;
     ACanvas->TextOut(ARect.Left + kEntryIndent, top, PlainCaption(Caption));
     if (ShortCut != scNone) {
-        std::string keys = ShortCutText(ShortCut);
+        std::string keys = ShortCutToText(ShortCut);
         ACanvas->TextOut(ARect.Right - kEntryIndent / 2 - ACanvas->TextWidth(keys), top, keys);
     }
 }
@@ -200,6 +199,16 @@ TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(std::make_unique<T
 }
 
 TMenu::~TMenu() = default;
+
+void TMenu::MeasureMenuItem(TMenuItem* Item, TCanvas* ACanvas, int& Width, int& Height)
+{
+    Item->MeasureItem(ACanvas, Width, Height);
+}
+
+void TMenu::DrawMenuItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State, bool TopLevel)
+{
+    Item->AdvancedDrawItem(ACanvas, ARect, State, TopLevel);
+}
 
 void TMenu::SetImages(TImageList* Value)
 {

@@ -20,6 +20,8 @@ constexpr TShortCut scAlt = 0x8000;
 constexpr TShortCut scNone = 0;
 
 TShortCut ShortCut(WORD Key, TShiftState Shift);
+// The shortcut as the desktop writes it beside a caption ("Ctrl+S").
+std::string ShortCutToText(TShortCut ShortCut);
 
 class TMenu;
 class TImageList;
@@ -39,6 +41,8 @@ public:
     ~TMenuItem() override;
 
     std::string Caption;
+    // Told while the entry is highlighted (the menu's owner shows it).
+    std::string Hint;
     TShortCut ShortCut = scNone;
     bool Enabled = true;
     bool Visible = true;
@@ -101,8 +105,14 @@ public:
     ~TMenu() override;
 
     TMenuItem& Items() { return *items_; }
-    // The entries are drawn and measured by their items (through TCanvas).
+    // The entries are drawn and measured through TCanvas, by the menu's
+    // two methods below.
     bool OwnerDraw = false;
+    // By default each entry measures and draws itself (its MeasureItem and
+    // AdvancedDrawItem); a menu with a look of its own overrides these.
+    virtual void MeasureMenuItem(TMenuItem* Item, TCanvas* ACanvas, int& Width, int& Height);
+    virtual void DrawMenuItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State,
+                              bool TopLevel);
     // The pictures of the entries (by ImageIndex); not owned, forgotten when
     // the list is freed.
     TImageList* Images() const { return images_; }
@@ -163,15 +173,26 @@ public:
     // Which side of the menu the popup point is.
     TPopupAlignment Alignment = paLeft;
 
-    // Fires OnPopup, then shows the visible items at the screen point. The
-    // call returns at once; a chosen item's OnClick follows from the loop.
+    // Fires OnPopup (DoPopup), then shows the visible items at the screen
+    // point. The call returns at once; a chosen item's OnClick follows from
+    // the loop.
     virtual void Popup(int X, int Y);
     // The control that was right-clicked for the last popup.
     TComponent* PopupComponent = nullptr;
     TNotifyEvent OnPopup;
 
+    // The entry the pointer or the keys highlight in the shown menu changed
+    // to Item; nullptr when the menu closed.
+    virtual void Highlighted(TMenuItem* Item);
+    // The mouse cursor over the shown menu (crDefault: the menu's own).
+    void SetMenuCursor(TCursor Cursor);
+
     // The menu window while it is shown (for the layer and tests).
     ui::TPopupWindow* PopupWindow() const { return window_.get(); }
+
+protected:
+    // Fires OnPopup just before the menu is built.
+    virtual void DoPopup();
 
 private:
     std::unique_ptr<ui::TPopupWindow> window_;

@@ -269,6 +269,8 @@ void ClickPopupEntry(TPopupMenu& menu, int entry);
 void HighlightPopupEntry(TPopupMenu& menu, int entry);
 TShownImage GrabPopup(TPopupMenu& menu);
 TShownImage PopupEntryIcon(TPopupMenu& menu, int entry, int size);
+// The built-in cursor shape shown over the menu window (crDefault: its own).
+TCursor PopupCursor(const TPopupMenu& menu);
 
 // The main menu's bar on its form: its entries; opening the drop-down of
 // an entry (as a click on the bar does), its entries and a click on one;

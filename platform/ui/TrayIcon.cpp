@@ -31,29 +31,40 @@ void TTrayIcon::SetTip(const std::string& Tip)
     UpdateNative();
 }
 
+void TTrayIcon::MouseReported(const TTrayMouse& Mouse)
+{
+    if (OnMouse) {
+        OnMouse(Mouse);
+    } else if (Mouse.Message == WM_RBUTTONUP && PopupMenu) {
+        PopupMenu->Popup(Mouse.Pos.X, Mouse.Pos.Y);
+    }
+}
+
 void TTrayIcon::Activated(TTrayActivation Reason)
 {
+    TTrayMouse mouse;
+    mouse.Keys = KeysHeld();
+    GetCursorPos(mouse.Pos);
+    auto report = [&](UINT message) {
+        mouse.Message = message;
+        MouseReported(mouse);
+    };
     switch (Reason) {
     case TTrayActivation::Click:
-        if (OnClick)
-            OnClick(nullptr);
+        report(WM_LBUTTONDOWN);
+        report(WM_LBUTTONUP);
         break;
     case TTrayActivation::DoubleClick:
-        if (OnDblClick)
-            OnDblClick(nullptr);
+        report(WM_LBUTTONDBLCLK);
+        report(WM_LBUTTONUP);
         break;
     case TTrayActivation::MiddleClick:
-        if (OnMiddleClick)
-            OnMiddleClick(nullptr);
+        report(WM_MBUTTONDOWN);
+        report(WM_MBUTTONUP);
         break;
     case TTrayActivation::ContextMenu:
-        if (OnContextMenu) {
-            OnContextMenu(nullptr);
-        } else if (PopupMenu) {
-            TPoint at;
-            GetCursorPos(at);
-            PopupMenu->Popup(at.X, at.Y);
-        }
+        report(WM_RBUTTONDOWN);
+        report(WM_RBUTTONUP);
         break;
     }
 }
@@ -73,30 +84,6 @@ std::map<std::pair<HWND, UINT>, NotifyIcon>& NotifyIcons()
     return icons;
 }
 
-// What a desktop report looks like to a program that expects mouse buttons.
-void PostMouse(HWND wnd, UINT id, UINT message, TTrayActivation reason)
-{
-    auto post = [&](UINT mouse) { PostMessage(wnd, message, id, static_cast<LPARAM>(mouse)); };
-    switch (reason) {
-    case TTrayActivation::Click:
-        post(WM_LBUTTONDOWN);
-        post(WM_LBUTTONUP);
-        break;
-    case TTrayActivation::DoubleClick:
-        post(WM_LBUTTONDBLCLK);
-        post(WM_LBUTTONUP);
-        break;
-    case TTrayActivation::MiddleClick:
-        post(WM_MBUTTONDOWN);
-        post(WM_MBUTTONUP);
-        break;
-    case TTrayActivation::ContextMenu:
-        post(WM_RBUTTONDOWN);
-        post(WM_RBUTTONUP);
-        break;
-    }
-}
-
 void Apply(NotifyIcon& entry, HWND wnd, UINT id, const NOTIFYICONDATA& data)
 {
     if (data.uFlags & NIF_MESSAGE)
@@ -106,14 +93,10 @@ void Apply(NotifyIcon& entry, HWND wnd, UINT id, const NOTIFYICONDATA& data)
     if (data.uFlags & NIF_TIP)
         entry.icon->SetTip(data.szTip);
     NotifyIcon* target = &entry;
-    auto forward = [target, wnd, id](TTrayActivation reason) {
+    entry.icon->OnMouse = [target, wnd, id](const TTrayMouse& mouse) {
         if (target->callbackMessage != 0)
-            PostMouse(wnd, id, target->callbackMessage, reason);
+            PostMessage(wnd, target->callbackMessage, id, static_cast<LPARAM>(mouse.Message));
     };
-    entry.icon->OnClick = [forward](TObject*) { forward(TTrayActivation::Click); };
-    entry.icon->OnDblClick = [forward](TObject*) { forward(TTrayActivation::DoubleClick); };
-    entry.icon->OnMiddleClick = [forward](TObject*) { forward(TTrayActivation::MiddleClick); };
-    entry.icon->OnContextMenu = [forward](TObject*) { forward(TTrayActivation::ContextMenu); };
 }
 
 } // namespace

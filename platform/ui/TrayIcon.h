@@ -1,29 +1,39 @@
 #pragma once
 
-// The icon in the desktop's notification area (status notifier or system
-// tray), and the shell call that programs use to add, change and remove
-// theirs. Clicks on the icon come back as events, or, through the shell
-// call, as mouse messages posted to the program's window.
+// The icon in the desktop's notification area, and the shell call that
+// programs use to add, change and remove theirs.
 //
-// The desktop reports clicks, double clicks, middle clicks and the request
-// for the context menu, not raw mouse buttons: a click becomes a left
-// button down and up, a double click the double-click message and up, the
-// context menu request a right button down and up, a middle click the
-// middle button down and up. Where the desktop has no notification area
-// yet, the icon is kept and shows as soon as one appears.
+// On X11 the icon docks into the notification area itself (the system-tray
+// protocol), so every mouse message over it comes through: buttons down,
+// up and double-clicked, and moves, with the keys held and the pointer's
+// screen position. Desktops that only report activations (a status
+// notifier host) give a click as a left button down and up, a double click
+// as the double-click message and up, the context menu request as a right
+// button down and up, a middle click as the middle button down and up.
+// Where the desktop has no notification area yet, the icon is kept and
+// shows as soon as one appears.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/rtl/Classes.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 
 class TIcon;
 class TPopupMenu;
 
 enum class TTrayActivation : std::uint8_t { Click, DoubleClick, MiddleClick, ContextMenu };
+
+// One mouse message over the icon: WM_MOUSEMOVE or a button's down, up or
+// double-click message, the keys held then (ssShift, ssAlt, ssCtrl) and
+// the pointer on the screen.
+struct TTrayMouse {
+    UINT Message = 0;
+    TShiftState Keys;
+    TPoint Pos;
+};
 
 namespace ui {
 
@@ -36,6 +46,8 @@ public:
 
     // Whether the desktop shows notification-area icons now.
     static bool Available();
+    // Whether this icon is in a notification area now (not only kept for one).
+    bool InNotificationArea() const;
 
     // A copy of the icon is shown; an empty icon shows nothing.
     void SetIcon(const TIcon* Icon);
@@ -49,19 +61,21 @@ public:
     void Hide();
     bool Visible() const { return visible_; }
 
-    // Opened at the cursor when the context menu is asked for and no
-    // OnContextMenu handler is set; not owned.
+    // Opened at the cursor when the right button goes up over the icon and
+    // no OnMouse handler is set; not owned.
     TPopupMenu* PopupMenu = nullptr;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
-    TNotifyEvent OnMiddleClick;
-    TNotifyEvent OnContextMenu;
+    std::function<void(const TTrayMouse& Mouse)> OnMouse;
 
-    // What the desktop reported; the toolkit's icon calls it.
+    // What the desktop reported; the toolkit's icon calls them. An
+    // activation becomes the mouse messages that a click gives, with the
+    // keys held now at the pointer's position.
+    void MouseReported(const TTrayMouse& Mouse);
     void Activated(TTrayActivation Reason);
 
 private:
     void UpdateNative();
+    // The modifier keys held now (ssShift, ssAlt, ssCtrl).
+    static TShiftState KeysHeld();
 
     struct Native; // the toolkit's icon, made when first shown
     std::unique_ptr<Native> native_;
@@ -94,7 +108,8 @@ namespace ui {
 
 // Adds, changes or removes the icon of (hWnd, uID). Only the members named
 // in uFlags are taken. Mouse input is posted to hWnd as uCallbackMessage
-// with uID in WParam and the mouse message in LParam. NIM_ADD fails for an
+// with uID in WParam and the mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN,
+// ...) in LParam. NIM_ADD fails for an
 // icon that exists or has no image; NIM_MODIFY and NIM_DELETE for one that
 // does not exist.
 bool Shell_NotifyIcon(DWORD Message, const NOTIFYICONDATA& Data);

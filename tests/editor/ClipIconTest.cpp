@@ -1,4 +1,5 @@
-// The icon cut down to the image that suits the screen, at that image's size.
+// The icon cut down to the image that suits the screen, at that image's size,
+// and icons on the clipboard: pasted as icons in this program and in another.
 
 #include "editor/controls/ClipIcon.h"
 
@@ -7,9 +8,20 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Icon.h"
+#include "platform/graphics/Picture.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/EventLoop.h"
+#include "rtl/StorageTestSupport.h"
 #include "tests/support/IconFiles.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <fstream>
+#include <iterator>
+
+// Last: Xlib's macros clash with the names above.
+#include "tests/support/XvfbSession.h"
 
 using namespace ClipIcon;
 
@@ -141,6 +153,90 @@ TEST(ClipIconTest, DamagedFilesAreRejected)
         SCOPED_TRACE(c.Name);
         EXPECT_THROW(ReadIconOfRealSize(c.Bytes, 0), EInvalidGraphic);
     }
+}
+
+std::vector<std::uint8_t> BytesOf(TGraphic& graphic)
+{
+    TMemoryStream stream;
+    graphic.SaveToStream(stream);
+    return {stream.Memory(), stream.Memory() + stream.Size()};
+}
+
+TEST(ClipIconTest, ACopiedIconPastesAsTheSameIcon)
+{
+    ui::EnsurePlatform();
+    RegisterIconClipboardFormat();
+    ASSERT_NE(IconClipboardFormat, 0u);
+    const std::vector<std::uint8_t> file = iconfiles::File({{16, 32, 0, 10, 20, 30}, {32, 8, 256, 40, 50, 60}});
+    const std::unique_ptr<TIcon> icon = Loaded(file);
+    Clipboard().Assign(*icon);
+    EXPECT_TRUE(Clipboard().HasFormat(IconClipboardFormat));
+
+    TPicture picture;
+    ASSERT_TRUE(Clipboard().GetPicture(picture));
+    auto* pasted = dynamic_cast<TIcon*>(picture.Graphic());
+    ASSERT_NE(pasted, nullptr) << "an icon, not a bitmap of it";
+    EXPECT_EQ(BytesOf(*pasted), file) << "every image of the file";
+
+    // Damaged icon data on the clipboard is refused and the picture kept.
+    Clipboard().SetData(IconClipboardFormat, {0, 0, 1, 0, 9, 9});
+    EXPECT_THROW(Clipboard().GetPicture(picture), EInvalidGraphic);
+    EXPECT_EQ(picture.Graphic(), pasted);
+}
+
+// Runs the other program on the server and returns it.
+std::unique_ptr<xvfb::TChildProcess> Peer(const xvfb::TPrivateServer& server, const std::string& mode,
+                                          const std::string& file)
+{
+    std::vector<std::string> env = server.ClientEnv();
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    return std::make_unique<xvfb::TChildProcess>(std::vector<std::string>{CLIPICON_PEER, mode, file}, env);
+}
+
+bool TurnUntil(const std::function<bool()>& done)
+{
+    for (int turn = 0; turn < 3000 && !done(); ++turn) {
+        ui::PumpPlatformEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+TEST(ClipIconTest, AnIconTravelsBetweenTwoProgramsOnTheClipboard)
+{
+    if (!xvfb::OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    const xvfb::TPrivateServer server(200, 150, 271);
+    ASSERT_NE(server.Connection(), nullptr);
+    const testenv::TScopedVariable display("DISPLAY", server.Name());
+    const testenv::TScopedVariable platform("QT_QPA_PLATFORM", "xcb");
+    RegisterIconClipboardFormat();
+    ui::EnsurePlatform();
+    TempFolder folder;
+    const std::vector<std::uint8_t> file = iconfiles::File({{24, 32, 0, 200, 100, 0}});
+    std::ofstream(folder.File("Symbol.ico"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+    // Copied there, pasted here.
+    {
+        const auto copier = Peer(server, "copy", folder.File("Symbol.ico"));
+        ASSERT_TRUE(TurnUntil([&] { return Clipboard().HasFormat(IconClipboardFormat) || !copier->Running(); }));
+        TPicture picture;
+        ASSERT_TRUE(Clipboard().GetPicture(picture));
+        auto* pasted = dynamic_cast<TIcon*>(picture.Graphic());
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(BytesOf(*pasted), file);
+    }
+
+    // Copied here, pasted there: this program serves the clipboard meanwhile.
+    const std::unique_ptr<TIcon> icon = Loaded(iconfiles::File({{16, 32, 0, 1, 2, 3}}));
+    Clipboard().Assign(*icon);
+    const auto paster = Peer(server, "paste", folder.File("Eingefuegt.ico"));
+    ASSERT_TRUE(TurnUntil([&] { return !paster->Running(); }));
+    EXPECT_TRUE(paster->ExitedCleanly()) << "the other program found an icon";
+    std::ifstream in(folder.File("Eingefuegt.ico"), std::ios::binary);
+    const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(written, BytesOf(*icon));
 }
 
 } // namespace

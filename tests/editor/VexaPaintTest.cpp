@@ -13,6 +13,7 @@
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/ToolHooks.h"
 #include "editor/controls/JPEGCompressionDlgForm.h"
+#include "editor/controls/KsMenus.h"
 #include "editor/tools/VexaPaintView.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
@@ -274,6 +275,7 @@ TEST_F(VexaPaintFormTest, TheMenusShowAPictureForEachEntryAndTheToolBarZooms)
     for (int m = 0; m < 4; ++m) {
         const TMenuItem& items = form->Menus[m]->Items();
         EXPECT_EQ(form->Menus[m]->Images(), form->MenuImages[m]);
+        EXPECT_TRUE(form->Menus[m]->IsOwnerDrawMenu()) << "the menu draws its entries with their images";
         EXPECT_EQ(form->MenuImages[m]->Count(), items.Count()) << "menu " << m;
         for (int i = 0; i < items.Count(); ++i)
             EXPECT_EQ(items.Items(i)->ImageIndex, items.Items(i)->IsLine() ? -1 : i) << "menu " << m << " entry " << i;

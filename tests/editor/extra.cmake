@@ -17,3 +17,11 @@ target_link_libraries(test_editor PRIVATE X11::X11 X11::Xtst)
 # player's run-time set and the start program must all be there.
 add_dependencies(test_editor Rollavin Autovane elamp standard_logo)
 target_compile_definitions(test_editor PRIVATE VISTELO_BIN_DIR_PATH="${VISTELO_BIN_DIR}")
+
+# The icon clipboard travels between two programs: the other one is this peer.
+add_executable(ClipIconPeer ${CMAKE_CURRENT_SOURCE_DIR}/editor/peer/ClipIconPeer.cpp)
+target_link_libraries(ClipIconPeer PRIVATE editor_controls)
+target_include_directories(ClipIconPeer PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(ClipIconPeer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(test_editor ClipIconPeer)
+target_compile_definitions(test_editor PRIVATE CLIPICON_PEER="$<TARGET_FILE:ClipIconPeer>")

@@ -97,19 +97,25 @@ TEST_F(TrayIconTest, HeadlessThereIsNoTrayButTheIconIsKeptForOne)
     EXPECT_FALSE(tray.Visible());
 }
 
-TEST_F(TrayIconTest, EachReportOfTheDesktopReachesItsEvent)
+TEST_F(TrayIconTest, EachActivationOfTheDesktopIsTheMouseMessagesOfItsClick)
 {
     ui::TTrayIcon tray;
-    std::vector<std::string> fired;
-    tray.OnClick = [&](TObject*) { fired.push_back("click"); };
-    tray.OnDblClick = [&](TObject*) { fired.push_back("double"); };
-    tray.OnMiddleClick = [&](TObject*) { fired.push_back("middle"); };
-    tray.OnContextMenu = [&](TObject*) { fired.push_back("menu"); };
+    std::vector<UINT> fired;
+    std::vector<TPoint> where;
+    tray.OnMouse = [&](const TTrayMouse& mouse) {
+        fired.push_back(mouse.Message);
+        where.push_back(mouse.Pos);
+    };
+    ASSERT_TRUE(ui::SetCursorPos(37, 21));
     tray.Activated(TTrayActivation::Click);
     tray.Activated(TTrayActivation::DoubleClick);
     tray.Activated(TTrayActivation::MiddleClick);
     tray.Activated(TTrayActivation::ContextMenu);
-    EXPECT_EQ(fired, (std::vector<std::string>{"click", "double", "middle", "menu"}));
+    EXPECT_EQ(fired,
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_MBUTTONDOWN,
+                                 WM_MBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}));
+    for (const TPoint& at : where)
+        EXPECT_EQ(at, Point(37, 21)) << "at the pointer";
 }
 
 TEST_F(TrayIconTest, TheContextMenuRequestOpensThePopupMenuWithoutAHandler)
@@ -152,6 +158,13 @@ TEST_F(TrayIconTest, ShellCallPostsTheMouseMessagesAProgramExpects)
             EXPECT_EQ(received[i].second, c.messages[i]);
         }
     }
+    // Where the buttons come through, every message does, moves too.
+    received.clear();
+    for (UINT message : {WM_MOUSEMOVE, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK})
+        tray->MouseReported({message, {}, {5, 6}});
+    Turn();
+    EXPECT_EQ(received,
+              (std::vector<std::pair<UINT, UINT>>{{1, WM_MOUSEMOVE}, {1, WM_RBUTTONDBLCLK}, {1, WM_MBUTTONDBLCLK}}));
 }
 
 TEST_F(TrayIconTest, ShellCallKeepsOneIconPerWindowAndNumber)

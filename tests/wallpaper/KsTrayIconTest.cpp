@@ -124,3 +124,96 @@ TEST(KsTrayIconTest, ClicksOpenTheMenuOrFireTheEvents)
 }
 
 } // namespace
+
+namespace {
+
+// An event as the test writes it: what, the button, the shift state as
+// letters (S, A, C, L, R, M, D) and the position.
+std::string Described(const char* what, const char* button, TShiftState shift, int x, int y)
+{
+    std::string keys;
+    const std::pair<TShiftStateItem, char> letters[] = {{ssShift, 'S'}, {ssAlt, 'A'},    {ssCtrl, 'C'},  {ssLeft, 'L'},
+                                                        {ssRight, 'R'}, {ssMiddle, 'M'}, {ssDouble, 'D'}};
+    for (const auto& [item, letter] : letters)
+        if (shift.Contains(item))
+            keys += letter;
+    return std::string(what) + " " + button + " " + keys + " " + std::to_string(x) + "," + std::to_string(y);
+}
+
+const char* ButtonName(TMouseButton button)
+{
+    return button == mbLeft ? "left" : button == mbRight ? "right" : "middle";
+}
+
+TEST(KsTrayIconTest, EachMouseMessageFiresItsEventWithButtonShiftStateAndPosition)
+{
+    TKsTrayIcon tray(nullptr);
+    tray.SetIcon(IconOfSide(16).get());
+    std::vector<std::string> fired;
+    tray.OnMouseDown = [&](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+        EXPECT_EQ(sender, &tray);
+        fired.push_back(Described("down", ButtonName(button), shift, x, y));
+    };
+    tray.OnMouseUp = [&](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+        fired.push_back(Described("up", ButtonName(button), shift, x, y));
+    };
+    tray.OnMouseMove = [&](TObject*, TShiftState shift, int x, int y) {
+        fired.push_back(Described("move", "-", shift, x, y));
+    };
+    tray.OnClick = [&](TObject*) { fired.push_back("click"); };
+    tray.OnDblClick = [&](TObject*) { fired.push_back("double"); };
+
+    const struct {
+        UINT Message;
+        TShiftState Keys;
+        std::vector<std::string> Fired;
+    } cases[] = {
+        {WM_MOUSEMOVE, {ssShift}, {"move - S 30,7"}},
+        {WM_LBUTTONDOWN, {ssCtrl}, {"down left CL 30,7"}},
+        {WM_LBUTTONUP, {ssCtrl}, {"click", "up left CL 30,7"}},
+        {WM_LBUTTONDBLCLK, {}, {"double", "down left D 30,7"}},
+        {WM_LBUTTONUP, {}, {"up left L 30,7"}}, // the double click's release clicks nothing
+        {WM_RBUTTONDOWN, {ssAlt}, {"down right AR 30,7"}},
+        {WM_RBUTTONUP, {ssAlt}, {"click", "up right AR 30,7"}}, // no menu: a click
+        {WM_RBUTTONDBLCLK, {}, {"down right D 30,7"}},
+        {WM_MBUTTONDOWN, {ssShift, ssAlt}, {"down middle SAM 30,7"}},
+        {WM_MBUTTONUP, {}, {"up middle M 30,7"}},
+        {WM_MBUTTONDBLCLK, {}, {"down middle D 30,7"}},
+        {WM_RBUTTONUP, {}, {"up right R 30,7"}}, // released without a press: no click
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        fired.clear();
+        tray.Tray().MouseReported({c.Message, c.Keys, {30, 7}});
+        EXPECT_EQ(fired, c.Fired);
+    }
+
+    tray.Enabled = false;
+    fired.clear();
+    tray.Tray().MouseReported({WM_LBUTTONDOWN, {}, {1, 1}});
+    EXPECT_TRUE(fired.empty()) << "a disabled icon fires nothing";
+}
+
+TEST(KsTrayIconTest, ARightClickOpensThePopupMenuAtThePointer)
+{
+    TPopupMenu menu(nullptr);
+    auto* item = new TMenuItem(&menu);
+    item->Caption = "&Beenden";
+    menu.Items().Add(item);
+    int popups = 0, clicks = 0;
+    menu.OnPopup = [&](TObject*) { ++popups; };
+    TKsTrayIcon tray(nullptr);
+    tray.SetIcon(IconOfSide(16).get());
+    tray.PopupMenu = &menu;
+    tray.OnClick = [&](TObject*) { ++clicks; };
+    tray.Tray().MouseReported({WM_RBUTTONDOWN, {}, {40, 3}});
+    tray.Tray().MouseReported({WM_RBUTTONUP, {}, {40, 3}});
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(clicks, 0);
+    tray.Tray().MouseReported({WM_LBUTTONDOWN, {}, {40, 3}});
+    tray.Tray().MouseReported({WM_LBUTTONUP, {}, {40, 3}});
+    EXPECT_EQ(popups, 1) << "the left button clicks";
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace

@@ -12,21 +12,28 @@
 #include "editor/controls/FilenameEdit.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/rtl/SysPaths.h"
 #include "platform/ui/DesktopWallpaper.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/StdLabel.h"
+#include "support/WriteRights.h"
 #include "ui/UiFixture.h"
 #include "wallpaper/KsTrayIcon.h"
 #include "wallpaper/PasswordDlgUnit.h"
+#include "wallpaper/TrayNotice.h"
 #include "wallpaper/WallPaperAboutForm.h"
 #include "wallpaper/WallPaperDialogs.h"
 #include "wallpaper/WallPaperShow.h"
 #include "wallpaper/WallpaperOptionsUnit.h"
 #include "wallpaper/WallpaperScratch.h"
 #include "widgets/Spin.h"
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -333,6 +340,102 @@ TEST_F(WallPaperFormTest, TheAutostartEntryStartsThisProgram)
     form->WallPaperVisteloimAutostartOrdnerinstallieren1Click();
     ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, WallPaperUnit::AutostartFailed);
+}
+
+// The notices on the screen now.
+std::vector<TTrayNotice*> Notices()
+{
+    std::vector<TTrayNotice*> notices;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* notice = dynamic_cast<TTrayNotice*>(Screen->Forms(i)); notice && notice->Visible())
+            notices.push_back(notice);
+    return notices;
+}
+
+TEST_F(WallPaperFormTest, WithoutANotificationAreaTheUserIsToldOnceHowToEndTheProgram)
+{
+    ASSERT_FALSE(ui::TTrayIcon::Available()) << "the offscreen desktop has no notification area";
+    rtl::SetClockForTests(0);
+    ui::SetVirtualTimeForTests(true);
+    auto form = NewWallPaperForm();
+    form->StartTimerTimer();
+    Turn();
+    EXPECT_TRUE(Notices().empty()) << "the area gets time to come up";
+    for (int turn = 0; turn < 1000 && Notices().empty(); ++turn)
+        Application->HandleMessage();
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_GE(rtl::GetTickCount(), TrayNotice::AreaGraceMs);
+    TTrayNotice& notice = *Notices()[0];
+    EXPECT_EQ(notice.Caption(), "Wallpaper-Vistelo");
+    const std::string text = notice.TextLabel->Caption();
+    EXPECT_NE(text.find("kein Infobereich"), std::string::npos) << text;
+    EXPECT_NE(text.find("kill " + std::to_string(::getpid())), std::string::npos) << text;
+    EXPECT_TRUE(form->KsTrayIcon1->Added()) << "the icon waits for an area";
+
+    // The change goes on beside the notice, and it is said once only.
+    WallPaperSetup::ShowFilename = scratch_->WriteShow("Eins.vsf", {RGB(255, 0, 0)});
+    form->Changer().StartShow();
+    for (int turn = 0; turn < 2000 && sets_.empty(); ++turn)
+        Application->HandleMessage();
+    EXPECT_EQ(sets_, std::vector<std::string>{"Bild0.bmp"});
+    notice.OKButton->Click();
+    Turn();
+    EXPECT_TRUE(Notices().empty());
+    for (int turn = 0; turn < 200; ++turn)
+        Application->HandleMessage();
+    EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(WallPaperFormTest, TheSecondStartSaysTheProgramRunsAndWhereItsMenuIs)
+{
+    const struct {
+        bool Config;
+        bool Area;
+        long Id;
+        std::vector<std::string> Said;
+        std::vector<std::string> NotSaid;
+    } cases[] = {
+        {false, true, 4711, {"läuft bereits", "rechten Maustaste", "Infobereich"}, {"kill"}},
+        {true, true, 4711, {"läuft bereits", "„Einstellungen“"}, {"kill"}},
+        {false, false, 4711, {"läuft bereits", "kein Infobereich", "kill 4711"}, {"wallpaper /C"}},
+        {true, false, 4711, {"kill 4711", "wallpaper /C"}, {}},
+        {false, false, 0, {"Abmelden"}, {"kill"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = TrayNotice::AlreadyRunningText(c.Config, c.Area, c.Id);
+        SCOPED_TRACE(text);
+        for (const std::string& said : c.Said)
+            EXPECT_NE(text.find(said), std::string::npos) << said;
+        for (const std::string& notSaid : c.NotSaid)
+            EXPECT_EQ(text.find(notSaid), std::string::npos) << notSaid;
+    }
+}
+
+TEST_F(WallPaperFormTest, ASettingsSaveThatFailsIsToldWithItsReason)
+{
+    auto form = NewWallPaperForm();
+    rtl::ForceDirectories(rtl::ConfigDir());
+    WallPaperSetup::SaveSettings();
+    const std::string before = scratch_->IniText();
+    {
+        const testenv::TNoWriteRights readOnly(rtl::ConfigDir());
+        if (!readOnly.Bound())
+            GTEST_SKIP() << "the folder stays writable for this user";
+        WallPaperSetup::UserInterval = 30000;
+        answer_ = [](TForm& dialog) {
+            dynamic_cast<TOptionsForm&>(dialog).Button1Click();
+            return mrOk;
+        };
+        form->Einstellungen1Click();
+        form.reset(); // quitting saves again
+    }
+    const std::string expected = rtl::SaveErrorMessage(WallPaperSetup::IniFileName(), EACCES);
+    ASSERT_EQ(ui::RecordedDialogs().size(), 2u) << "after the options and when quitting";
+    for (const ui::TDialogRecord& said : ui::RecordedDialogs())
+        EXPECT_EQ(said.Request.Text, expected);
+    EXPECT_NE(expected.find("Wallpaper.ini"), std::string::npos);
+    EXPECT_NE(expected.find(rtl::SaveErrorReason(EACCES)), std::string::npos);
+    EXPECT_EQ(scratch_->IniText(), before) << "the old file stays whole";
 }
 
 } // namespace

@@ -46,7 +46,7 @@ public:
         PrepareCanvas(false, false);
         int width = 0;
         int height = 0;
-        item_->MeasureItem(&canvas_, width, height);
+        item_->GetParentMenu()->MeasureMenuItem(item_, &canvas_, width, height);
         size_ = QSize(std::max(width, 1), std::max(height, 1));
         setMinimumSize(size_);
     }
@@ -70,7 +70,8 @@ protected:
         TRect area = Bounds(0, 0, width(), height());
         ui::PaintWithCanvas(painter, rect(), canvas_, [&] {
             PrepareCanvas(selected, item_->Default);
-            item_->AdvancedDrawItem(&canvas_, area, state, item_->Parent() == &item_->GetParentMenu()->Items());
+            TMenu* owner = item_->GetParentMenu();
+            owner->DrawMenuItem(item_, &canvas_, area, state, item_->Parent() == &owner->Items());
         });
     }
 
@@ -110,9 +111,13 @@ private:
     QSize size_;
 };
 
+// Each entry knows its item, for telling which one is highlighted.
+void Bind(QAction* action, TMenuItem* item) { action->setData(QVariant::fromValue(static_cast<void*>(item))); }
+
 void AddOwnerDrawnEntry(QMenu* menu, TMenuItem* item)
 {
     auto* action = new QWidgetAction(menu);
+    Bind(action, item);
     action->setEnabled(item->Enabled);
     action->setDefaultWidget(new TOwnerDrawnEntry(item, menu, action));
     menu->addAction(action);
@@ -134,6 +139,7 @@ void FillMenu(QMenu* menu, TMenuItem& parent)
         QString caption = QString::fromStdString(item->Caption);
         if (item->Count() > 0) {
             QMenu* sub = menu->addMenu(caption);
+            Bind(sub->menuAction(), item);
             sub->setEnabled(item->Enabled);
             FillMenu(sub, *item);
             continue;
@@ -143,6 +149,7 @@ void FillMenu(QMenu* menu, TMenuItem& parent)
             continue;
         }
         QAction* action = menu->addAction(caption);
+        Bind(action, item);
         action->setEnabled(item->Enabled);
         action->setCheckable(item->Checked() || item->RadioItem);
         action->setChecked(item->Checked());
@@ -152,6 +159,11 @@ void FillMenu(QMenu* menu, TMenuItem& parent)
         action->setShortcutContext(Qt::WidgetShortcut);
         QObject::connect(action, &QAction::triggered, menu, [item] { item->Click(); });
     }
+}
+
+TMenuItem* MenuItemOf(const QAction* action)
+{
+    return action ? static_cast<TMenuItem*>(action->data().value<void*>()) : nullptr;
 }
 
 TPopupWindow::TPopupWindow(TMenuItem& items) : menu_(std::make_unique<QMenu>()) { FillMenu(menu_.get(), items); }

@@ -18,6 +18,8 @@ QKeySequence KeySequenceOf(TShortCut shortCut);
 // Adds the visible items as entries of a toolkit menu (sub-items become
 // sub-menus).
 void FillMenu(QMenu* menu, TMenuItem& parent);
+// The item behind an entry of such a menu; nullptr for none.
+TMenuItem* MenuItemOf(const QAction* action);
 
 class TPopupWindow {
 public:

@@ -11,6 +11,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/qt/Cursors.h"
 #include "platform/ui/qt/MenuWindow.h"
 #include "platform/ui/qt/NativeWidget.h"
 
@@ -119,12 +120,42 @@ TWinControl* NewMenuBar(TMainMenu& menu) { return new TMenuBarControl(&menu); }
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) { }
 
-TPopupMenu::~TPopupMenu() = default;
+TPopupMenu::~TPopupMenu()
+{
+    // The menu window goes later: it leaves the screen now, so its entries
+    // no longer draw the items that go with the menu, and what it still
+    // reports finds no menu.
+    if (window_) {
+        QObject::disconnect(window_->Menu(), &QMenu::hovered, nullptr, nullptr);
+        QObject::disconnect(window_->Menu(), &QMenu::aboutToHide, nullptr, nullptr);
+        window_->Menu()->hide();
+    }
+}
 
 void TPopupMenu::Popup(int X, int Y)
 {
+    DoPopup();
+    window_ = std::make_unique<ui::TPopupWindow>(Items());
+    QMenu* menu = window_->Menu();
+    QObject::connect(menu, &QMenu::hovered, menu, [this](QAction* action) { Highlighted(ui::MenuItemOf(action)); });
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { Highlighted(nullptr); });
+    menu->popup(QPoint(X, Y));
+}
+
+void TPopupMenu::DoPopup()
+{
     if (OnPopup)
         OnPopup(this);
-    window_ = std::make_unique<ui::TPopupWindow>(Items());
-    window_->Menu()->popup(QPoint(X, Y));
+}
+
+void TPopupMenu::Highlighted(TMenuItem*) { }
+
+void TPopupMenu::SetMenuCursor(TCursor Cursor)
+{
+    if (!window_)
+        return;
+    if (Cursor == crDefault)
+        window_->Menu()->unsetCursor();
+    else
+        window_->Menu()->setCursor(ui::CursorOf(Cursor));
 }

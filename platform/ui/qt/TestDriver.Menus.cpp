@@ -80,6 +80,12 @@ void HighlightPopupEntry(TPopupMenu& menu, int entry)
 
 TShownImage GrabPopup(TPopupMenu& menu) { return ShownImageOf(MenuOf(menu)->grab().toImage()); }
 
+TCursor PopupCursor(const TPopupMenu& menu)
+{
+    QMenu* shown = MenuOf(menu);
+    return shown && shown->testAttribute(Qt::WA_SetCursor) ? CursorNumberOf(shown->cursor().shape()) : crDefault;
+}
+
 TShownImage PopupEntryIcon(TPopupMenu& menu, int entry, int size)
 {
     return ShownImageOf(MenuOf(menu)->actions().at(entry)->icon().pixmap(size, size).toImage());

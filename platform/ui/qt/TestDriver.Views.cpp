@@ -29,9 +29,7 @@
 #include "platform/ui/qt/WindowWidget.h"
 
 namespace ui::test {
-namespace {
 
-// The first cursor number whose built-in cursor has the shape.
 TCursor CursorNumberOf(Qt::CursorShape shape)
 {
     for (TCursor number = crDefault; number >= crSizeAll; --number)
@@ -39,6 +37,8 @@ TCursor CursorNumberOf(Qt::CursorShape shape)
             return number;
     return crDefault;
 }
+
+namespace {
 
 std::vector<std::string> TextsOf(const QList<QLabel*>& labels)
 {

@@ -14,5 +14,7 @@ QWidget* NativeWidgetOf(TNativeControl* control);
 TShownImage ShownImageOf(const QImage& image);
 // Sends a synthetic event and lets nothing else happen meanwhile.
 void Deliver(QWidget* target, QEvent& event);
+// The first cursor number whose built-in cursor has the shape.
+TCursor CursorNumberOf(Qt::CursorShape shape);
 
 } // namespace ui::test
