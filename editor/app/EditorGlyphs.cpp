@@ -34,10 +34,6 @@ void Solid(TCanvas& Canvas, TColor Colour, std::vector<TPoint> Points)
 
 namespace {
 
-constexpr TColor KeyColour = clOlive;
-constexpr TColor Red = TColor(0x0000D0);
-constexpr TColor Green = TColor(0x00A000);
-
 void Tick(TCanvas& Canvas) { Line(Canvas, Green, 3, {{3, 8}, {6, 12}, {13, 3}}); }
 
 void Cross(TCanvas& Canvas)
@@ -80,6 +76,17 @@ void Landscape(TCanvas& Canvas, TColor Colour)
     Solid(Canvas, Colour, {{2, 12}, {6, 6}, {9, 10}, {11, 8}, {14, 12}});
 }
 
+// A field of colour in a frame: the picture's background colour.
+void ColourField(TCanvas& Canvas)
+{
+    Canvas.Pen.Color = clBlack;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = clWhite;
+    Canvas.Rectangle(1, 1, 15, 15);
+    Canvas.Brush.Color = clBlack;
+    Canvas.FillRect(Rect(3, 3, 13, 13));
+}
+
 // The pipette: its tip at the bottom left is the cursor's hot spot.
 void Pipette(TCanvas& Canvas)
 {
@@ -102,6 +109,7 @@ const std::map<std::string, std::function<void(TCanvas&)>>& Painters()
         {"SleepGreen", [](TCanvas& c) { Sleep(c, Green); }},
         {"LandScapeRed", [](TCanvas& c) { Landscape(c, Red); }},
         {"LandScapeGreen", [](TCanvas& c) { Landscape(c, Green); }},
+        {"Black", ColourField},
         {"Pipette", Pipette},
     };
     return painters;
