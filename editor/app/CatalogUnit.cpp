@@ -204,12 +204,12 @@ void TCatalogForm::CreateRightPanel()
     ShowInVisteloCheck->SetParent(InformationGroupBox);
     ShowInVisteloCheck->SetBounds(8, 38, 170, 24);
     ShowInVisteloCheck->SetCaption("Bild in Vistelo anzeigen");
-    // Its pictures are the picture list's marks: shown, or skipped.
+    // Shown or skipped, as the picture list marks them.
     TBitmap mark;
-    EditorGlyphs::Paint(mark, "Haken");
+    EditorGlyphs::Paint(mark, "SwitchOn");
     mark.SetTransparentColor(EditorGlyphs::KeyColour);
     ShowInVisteloCheck->SetGlyphOn(&mark);
-    EditorGlyphs::Paint(mark, "Kreuz");
+    EditorGlyphs::Paint(mark, "SwitchOff");
     mark.SetTransparentColor(EditorGlyphs::KeyColour);
     ShowInVisteloCheck->SetGlyphOff(&mark);
     ShowInVisteloCheck->SetTextPosition(tpRight);

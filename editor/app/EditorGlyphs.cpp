@@ -76,6 +76,26 @@ void Landscape(TCanvas& Canvas, TColor Colour)
     Solid(Canvas, Colour, {{2, 12}, {6, 6}, {9, 10}, {11, 8}, {14, 12}});
 }
 
+// A box with the tick or the cross, each edged in black: a switch that
+// cannot be used shows only the black, so its state still shows.
+void SwitchMark(TCanvas& Canvas, bool On)
+{
+    Canvas.Pen.Color = clBlack;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = clWhite;
+    Canvas.Rectangle(0, 0, 16, 16);
+    const auto mark = [&](TColor Colour, int Width) {
+        if (On) {
+            Line(Canvas, Colour, Width, {{3, 8}, {6, 12}, {13, 3}});
+        } else {
+            Line(Canvas, Colour, Width, {{4, 4}, {12, 12}});
+            Line(Canvas, Colour, Width, {{12, 4}, {4, 12}});
+        }
+    };
+    mark(clBlack, 4);
+    mark(On ? Green : Red, 2);
+}
+
 // A field of colour in a frame: the picture's background colour.
 void ColourField(TCanvas& Canvas)
 {
@@ -110,6 +130,8 @@ const std::map<std::string, std::function<void(TCanvas&)>>& Painters()
         {"LandScapeRed", [](TCanvas& c) { Landscape(c, Red); }},
         {"LandScapeGreen", [](TCanvas& c) { Landscape(c, Green); }},
         {"Black", ColourField},
+        {"SwitchOn", [](TCanvas& c) { SwitchMark(c, true); }},
+        {"SwitchOff", [](TCanvas& c) { SwitchMark(c, false); }},
         {"Pipette", Pipette},
     };
     return painters;

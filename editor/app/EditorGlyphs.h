@@ -30,7 +30,7 @@ constexpr TColor Green = TColor(0x00A000);
 // bottom-left pixel): "Haken", "Kreuz", "SpeakerRed", "SpeakerGreen",
 // "SpeakerGreenS", "ARed", "AGreen", "SleepRed", "SleepGreen",
 // "LandScapeRed", "LandScapeGreen", "Black" (the background colour),
-// "Pipette". False (and Bitmap untouched) for any
+// "SwitchOn", "SwitchOff" (a switch's shown and skipped), "Pipette". False (and Bitmap untouched) for any
 // other name.
 bool Paint(TBitmap& Bitmap, const std::string& Name);
 

@@ -16,6 +16,7 @@
 #include "platform/ui/TestDriver.h"
 #include "tests/editor/GlyphPixels.h"
 #include "tests/editor/MainWindowFixture.h"
+#include "widgets/DrawUtils.h"
 #include "widgets/KSCtrls.h"
 #include "widgets/KSSwitch.h"
 
@@ -289,6 +290,11 @@ TEST_F(CommandTableTest, TheCatalogsSwitchShowsWhetherThePictureIsShown)
         TKsSwitch& shown = *catalog.ShowInVisteloCheck;
         EXPECT_NE(GlyphPixels(shown.GlyphOn()), GlyphPixels(shown.GlyphOff())) << "on and off look different";
         EXPECT_LE(shown.GlyphOn().Height(), shown.Height()) << "the whole picture fits the switch";
+        // Where the switch cannot be used (the player's catalog) only the
+        // black of the pictures shows, embossed.
+        EXPECT_NE(GlyphPixels(*DrawUtils::CreateDisabledBitmap(shown.GlyphOn(), clBlack)),
+                  GlyphPixels(*DrawUtils::CreateDisabledBitmap(shown.GlyphOff(), clBlack)))
+            << "on and off look different when disabled";
         EXPECT_TRUE(shown.StateOn());
         catalog.DoSelect(1, {}, true);
         EXPECT_FALSE(shown.StateOn());
