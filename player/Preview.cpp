@@ -4,6 +4,7 @@
 #include "core/Setup.h"
 #include "core/SmoothBitmap.h"
 #include "core/VisteloNPics.h"
+#include "editor/app/CommandGlyphs.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Files.h"
@@ -52,17 +53,17 @@ TPreviewForm::TPreviewForm(TComponent* AOwner) : TForm(AOwner), picture_(std::ma
     ToolPanel->SetHeight(ToolBarHeight);
     ToolPanel->SetBevelOuter(bvNone);
 
-    ZoomInBtn = AddToolButton("+", "Vergrößern", 0);
+    ZoomInBtn = AddToolButton(CommandGlyphs::cgZoomIn, "Vergrößern", 0);
     ZoomInBtn->OnClick = [this](TObject*) { ZoomIn(); };
-    ZoomOutBtn = AddToolButton("-", "Verkleinern", 1);
+    ZoomOutBtn = AddToolButton(CommandGlyphs::cgZoomOut, "Verkleinern", 1);
     ZoomOutBtn->OnClick = [this](TObject*) { ZoomOut(); };
-    OriginalSizeBtn = AddToolButton("1:1", "Originalgröße", 2);
+    OriginalSizeBtn = AddToolButton(CommandGlyphs::cgOriginalSize, "Originalgröße", 2);
     OriginalSizeBtn->OnClick = [this](TObject*) { ActualSize(); };
-    SmoothBtn = AddToolButton("S", "Schnelle Vorschau ein bzw. aus", 3);
+    SmoothBtn = AddToolButton(CommandGlyphs::cgFastPreview, "Schnelle Vorschau ein bzw. aus", 3);
     SmoothBtn->SetGroupIndex(1);
     SmoothBtn->SetAllowAllUp(true);
     SmoothBtn->OnClick = [this](TObject* Sender) { SmoothBtnClick(Sender); };
-    CloseBtn = AddToolButton("X", "Vorschaufenster schließen", 4);
+    CloseBtn = AddToolButton(CommandGlyphs::cgClose, "Vorschaufenster schließen", 4);
     CloseBtn->OnClick = [this](TObject*) { Close(); };
 
     ScrollBox = new TScrollBox(this);
@@ -79,12 +80,14 @@ TPreviewForm::TPreviewForm(TComponent* AOwner) : TForm(AOwner), picture_(std::ma
 
 TPreviewForm::~TPreviewForm() = default;
 
-TKsSpeedButton* TPreviewForm::AddToolButton(const std::string& Caption, const std::string& Hint, int Index)
+TKsSpeedButton* TPreviewForm::AddToolButton(int Glyph, const std::string& Hint, int Index)
 {
     auto* button = new TKsSpeedButton(this);
     button->SetParent(ToolPanel);
     button->SetBounds(Margin + Index * ToolButtonWidth, 1, ToolButtonWidth - 1, ToolBarHeight - 2);
-    button->SetCaption(Caption);
+    TBitmap glyph;
+    CommandGlyphs::Paint(glyph, static_cast<CommandGlyphs::TGlyph>(Glyph));
+    button->SetGlyph(glyph);
     button->Hint = Hint;
     button->SetShowHint(true);
     return button;

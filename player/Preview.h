@@ -55,7 +55,8 @@ private:
     void FormKeyPress(TObject* Sender, char32_t& Key);
     void FormKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
     void FormClose(TObject* Sender, TCloseAction& Action);
-    TKsSpeedButton* AddToolButton(const std::string& Caption, const std::string& Hint, int Left);
+    // A flat button with a picture of the command glyphs (CommandGlyphs::TGlyph).
+    TKsSpeedButton* AddToolButton(int Glyph, const std::string& Hint, int Index);
 
     std::unique_ptr<TPicture> picture_;
 };

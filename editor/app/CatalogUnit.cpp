@@ -6,6 +6,7 @@
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/Tools.h"
+#include "editor/app/CommandBars.h"
 #include "editor/app/EditorGlyphs.h"
 #include "editor/app/FormBuilding.h"
 #include "platform/graphics/Bitmap.h"
@@ -106,48 +107,9 @@ void TCatalogForm::CreateToolbar()
 {
     Panel4 = NewPanel(this, alTop);
     Panel4->SetHeight(32);
-    struct Button {
-        const char* Caption;
-        const char* Hint;
-        std::function<void()> Command;
-    };
-    const auto command = [this](TCatalogCommand c) { return [this, c] { RunHostCommand(c); }; };
-    const Button buttons[] = {
-        {"E", "Vistelo-Einstellungen", command(ccShowOptions)},
-        {"+", "Bilder hinzufügen", command(ccAddPictures)},
-        {"-", "markierte Bilder entfernen", [this] { DeletePicturesClick(); }},
-        {"U", "Markiertes Bild umbenennen", command(ccRename)},
-        {"S", "Sortiermodus ein/aus", [this] { SortModeBtnClick(); }},
-        {"B", "Markiertes Bild bearbeiten", command(ccEditPicture)},
-        {"D", "Markiertes Bild drucken", command(ccPrint)},
-        {"V", "Bild-Vorschau", [this] { PreviewClick(); }},
-        {"?", "Bilder suchen", [this] { PicSearchClick(); }},
-        {">", "Vistelo starten", command(ccStartShow)},
-        {">|", "Vistelo ab dem markierten Bild starten", command(ccStartAtMarked)},
-        {"Z", "Zusammenstellungs-Assistent", command(ccCDAssistant)},
-        {"H", "HTML-Assistent", command(ccHTMLAssistant)},
-        {"K", "Konvertierungs-Assistent", command(ccConvertAssistant)},
-        {"A", "Sound-Assistent", command(ccSoundAssistant)},
-        {"I", "Import-Assistent", command(ccImportAssistant)},
-        {"W", "Markiertes Bild als Windows Hintergrundbild", [this] { WallpaperClick(); }},
-        {"M", "Vistelo-Manager", command(ccVisteloManager)},
-    };
-    int left = 2;
-    for (const Button& entry : buttons) {
-        auto* button = new TKsSpeedButton(this);
-        button->SetParent(Panel4);
-        button->SetFlat(true);
-        button->SetBounds(left, 2, 26, 26);
-        button->SetCaption(entry.Caption);
-        button->Hint = entry.Hint;
-        button->SetShowHint(true);
-        button->OnClick = [command = entry.Command](TObject*) { command(); };
-        ToolButtons.push_back(button);
-        left += 27;
-    }
-    SortModeBtn = ToolButtons[4];
-    SortModeBtn->SetGroupIndex(1);
-    SortModeBtn->SetAllowAllUp(true);
+    Commands->AddToolbar(Panel4, EditorCommands::CatalogToolbar(), 2, 2, 26, 27);
+    ToolButtons = Commands->Buttons();
+    SortModeBtn = Commands->Button(ccSortMode);
 
     LogoAnimate = new TAnimate(this);
     LogoAnimate->SetParent(Panel4);
@@ -242,6 +204,14 @@ void TCatalogForm::CreateRightPanel()
     ShowInVisteloCheck->SetParent(InformationGroupBox);
     ShowInVisteloCheck->SetBounds(8, 38, 170, 24);
     ShowInVisteloCheck->SetCaption("Bild in Vistelo anzeigen");
+    // Shown or skipped, as the picture list marks them.
+    TBitmap mark;
+    EditorGlyphs::Paint(mark, "SwitchOn");
+    mark.SetTransparentColor(EditorGlyphs::KeyColour);
+    ShowInVisteloCheck->SetGlyphOn(&mark);
+    EditorGlyphs::Paint(mark, "SwitchOff");
+    mark.SetTransparentColor(EditorGlyphs::KeyColour);
+    ShowInVisteloCheck->SetGlyphOff(&mark);
     ShowInVisteloCheck->SetTextPosition(tpRight);
     ShowInVisteloCheck->OnClick = [this](TObject*) { ShowInVisteloCheckClick(false); };
 
@@ -301,7 +271,7 @@ void TCatalogForm::FormCreate()
     access_ = std::make_unique<TAccess>(*this);
     savedAccess_ = PicInfoUnit::CatalogAccess;
     PicInfoUnit::CatalogAccess = access_.get();
-    SortModeBtn->SetDown(CatalogUnit::CatalogSortMode);
+    Commands->SetChecked(ccSortMode, CatalogUnit::CatalogSortMode);
     if (host_.CanEdit())
         DropFileTarget->Register(ScrollBox);
     CommentMemo->SetReadOnly(!host_.CanEdit());

@@ -9,6 +9,7 @@
 
 #include "editor/app/CatalogGrid.h"
 #include "editor/app/CatalogLoader.h"
+#include "editor/app/EditorCommands.h"
 #include "editor/app/PicInfoUnit.h"
 #include "platform/ui/Forms.h"
 
@@ -40,36 +41,10 @@ class TPopupMenu;
 class TScrollBox;
 class TStatusBar;
 class TCatalogForm;
+class TCommandBars;
 
-// The commands the catalog hands to its host.
-enum TCatalogCommand : std::uint8_t {
-    ccShowOptions,
-    ccAddPictures,
-    ccAddFolder,
-    ccDeletePictures,
-    ccRename,
-    ccSortNameUp,
-    ccSortExtUp,
-    ccSortNameDown,
-    ccSortExtDown,
-    ccPreview,
-    ccEditPicture,
-    ccOpenInApplication,
-    ccPrint,
-    ccWallpaper,
-    ccWallpaperSetup,
-    ccStartShow,
-    ccStartAtMarked,
-    ccCDAssistant,
-    ccHTMLAssistant,
-    ccConvertAssistant,
-    ccSoundAssistant,
-    ccImportAssistant,
-    ccVisteloManager,
-    ccStatistics,
-    ccCatalogOptions,
-    ccAbout,
-};
+// The commands the catalog hands to its host: those of the command table.
+using TCatalogCommand = TCommandId;
 
 // The catalog's search and its results, freed when the catalog closes.
 class TCatalogSearch {
@@ -126,6 +101,10 @@ public:
     ~TCatalogForm() override;
 
     // --- components ---
+    // The commands of the menus and the toolbar, and the catalog's
+    // handlers of them.
+    std::unique_ptr<TCommandBars> Commands;
+    TImageList* MenuImageList = nullptr;
     TMainMenu* CatalogMenu = nullptr;
     TPanel* Panel4 = nullptr; // the toolbar
     std::vector<TKsSpeedButton*> ToolButtons;
@@ -157,12 +136,9 @@ public:
     TDropFileTarget* DropFileTarget = nullptr;
     TDropDummy* DropDummy = nullptr;
     TFormPlacement* FormPlacement = nullptr;
-    // Menu entries whose enabling follows the pictures.
     TMenuItem* SortModeItem = nullptr;
     TMenuItem* SearchResultsItem = nullptr;
     TMenuItem* SearchItem = nullptr;
-    std::vector<TMenuItem*> NeedPictures;  // enabled when there are pictures
-    std::vector<TMenuItem*> NeedSelection; // enabled when some are selected
 
     // --- state ---
     std::unique_ptr<TLoadThumbsThread> Loader;
@@ -243,6 +219,8 @@ public:
     // After a command that may change the pictures: measure, restart the
     // loader for changed files.
     void AfterListChange();
+    // Enables the entries of every menu by the pictures, the selection and
+    // the search, as a menu drops down.
     void EnableMenus();
 
 private:
@@ -254,6 +232,7 @@ private:
     std::uint32_t& Flags(int Index) override;
     void Move(int From, int To) override;
 
+    void BindCommands();
     void CreateMenus();
     void CreateToolbar();
     void CreateGrid();

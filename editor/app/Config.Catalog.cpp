@@ -3,7 +3,7 @@
 
 #include "editor/app/Config.h"
 #include "editor/app/CatalogUnit.h"
-#include "editor/app/OptionsDlg.h"
+#include "editor/app/CommandBars.h"
 #include "editor/app/SearchResultsUnit.h"
 #include "editor/app/SearchUnit.h"
 #include "editor/app/VisteloSetup.h"
@@ -52,35 +52,7 @@ public:
         // The main window's commands read the list's selection: it is made
         // the catalog's first.
         TakeSelection(Catalog);
-        TAAForm& f = form_;
-        switch (Command) {
-        case ccShowOptions: f.DiaOptionsClick(nullptr); break;
-        case ccAddPictures: f.AddPictureClick(nullptr); break;
-        case ccAddFolder: f.AddDirClick(nullptr); break;
-        case ccDeletePictures: f.DeletePictureClick(nullptr); break;
-        case ccRename: f.RenamePictureClick(nullptr); break;
-        case ccSortNameUp: f.SortNameUpClick(nullptr); break;
-        case ccSortExtUp: f.SortExtUpClick(nullptr); break;
-        case ccSortNameDown: f.SortNameDownClick(nullptr); break;
-        case ccSortExtDown: f.SortExtDownClick(nullptr); break;
-        case ccPreview: f.PreviewPictureClick(nullptr); break;
-        case ccEditPicture: f.EditPictureClick(nullptr); break;
-        case ccOpenInApplication: f.OpenInApplicationClick(nullptr); break;
-        case ccPrint: f.PrintPictureClick(nullptr); break;
-        case ccWallpaper: f.CurrentWallpaperClick(nullptr); break;
-        case ccWallpaperSetup: f.WallpaperSetupClick(nullptr); break;
-        case ccStartShow: f.StartVisteloClick(nullptr); break;
-        case ccStartAtMarked: f.StartVisteloAtClick(nullptr); break;
-        case ccCDAssistant: f.CDAssistantItem->Click(); break;
-        case ccHTMLAssistant: f.HTMLAssistantItem->Click(); break;
-        case ccConvertAssistant: f.ConvertAssistentClick(nullptr); break;
-        case ccSoundAssistant: f.SoundAssistentClick(nullptr); break;
-        case ccImportAssistant: f.ScannerImportClick(nullptr); break;
-        case ccVisteloManager: f.VisteloManager1Click(nullptr); break;
-        case ccStatistics: f.StatisticsClick(nullptr); break;
-        case ccCatalogOptions: f.ProgramOptionsClick(opCatalog); break;
-        case ccAbout: f.Info1Click(nullptr); break;
-        }
+        form_.Commands->Execute(Command);
     }
 
     void MovePicture(int From, int To) override

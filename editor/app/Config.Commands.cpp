@@ -6,6 +6,7 @@
 
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
+#include "editor/app/CommandBars.h"
 #include "editor/app/ExtPicPrefsUnit.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicturePanel.h"
@@ -102,7 +103,7 @@ void TAAForm::StatisticsClick(TObject*)
 
 void TAAForm::HomepageClick(TObject*) { ui::ShellExecute(nullptr, "", HomePage, "", "", SW_SHOWNORMAL); }
 
-// --- menus enabling their entries ---
+// --- the state the commands are enabled by ---
 
 PicturePanel::TListState TAAForm::ListState() const
 {
@@ -110,35 +111,10 @@ PicturePanel::TListState TAAForm::ListState() const
     return {PicSelCount(), PicCount(), SortMode(), hasTarget};
 }
 
-void TAAForm::PictureMenuClick(TObject*)
-{
-    const PicturePanel::TMenuEnabling enabling = PicturePanel::MenuEnabling(ListState());
-    for (TMenuItem* item : {DeletePictureItem, OpenInApplicationItem, PrintPictureItem, RenamePictureItem,
-                            EditPictureItem, PreviewPictureItem, StartVisteloAtItem, CurrentWallpaperItem, MarkMenu})
-        item->Enabled = enabling.PictureCommands;
-    MarkAllPicsItem->Enabled = ReversMarkItem->Enabled = enabling.MarkCommands;
-    for (TMenuItem* item : {StartVisteloItem, DeleteUncheckedItem, AlphabeticalSortItem})
-        item->Enabled = enabling.ListCommands;
-}
-
-void TAAForm::PicListBoxPopUpMenuPopup(TObject*)
-{
-    PopupDeleteItem->Enabled = PicturePanel::MenuEnabling(ListState()).PopupCommands;
-    for (TMenuItem* item : PopupPictureItems)
-        item->Enabled = PopupDeleteItem->Enabled;
-}
-
-void TAAForm::AssistantsMenuClick(TObject*)
-{
-    const bool enabled = PicturePanel::MenuEnabling(ListState()).Assistants;
-    for (TMenuItem* item : {CDAssistantItem, HTMLAssistantItem, ConvertAssistantItem, SoundAssistantItem})
-        item->Enabled = enabled;
-}
-
-void TAAForm::OptionsMenuClick(TObject*)
-{
-    PicPrefsMenu->Enabled = PicturePanel::MenuEnabling(ListState()).PictureOptions;
-}
+void TAAForm::PictureMenuClick(TObject*) { UpdateCommandStates(); }
+void TAAForm::PicListBoxPopUpMenuPopup(TObject*) { UpdateCommandStates(); }
+void TAAForm::AssistantsMenuClick(TObject*) { UpdateCommandStates(); }
+void TAAForm::OptionsMenuClick(TObject*) { UpdateCommandStates(); }
 
 // --- sort mode and its drag ---
 
@@ -147,9 +123,7 @@ bool TAAForm::SortMode() const { return SortModeItem->Checked(); }
 void TAAForm::SortModeClick(TObject*)
 {
     const bool on = !SortMode();
-    SortModeItem->SetChecked(on);
-    PopupSortModeItem->SetChecked(on);
-    SortModeBtn->SetDown(on);
+    Commands->SetChecked(ccSortMode, on);
     // Sorting moves one picture at a time.
     const int current = PicItemIndex();
     PicListBox->SetMultiSelect(!on);

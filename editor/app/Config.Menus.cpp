@@ -1,215 +1,174 @@
-// The main window's menus, the picture list's popup and the toolbar: their
-// entries, shortcuts and hints, bound to the window's commands.
+// The main window's menus, the picture list's popup and the toolbar, built
+// from the command table, and the window's handlers of those commands.
 
 #include "editor/app/Config.h"
 
+#include "editor/app/CommandBars.h"
+#include "editor/app/CommandGlyphs.h"
+#include "editor/app/EditorGlyphs.h"
 #include "editor/app/ExtPicPrefsUnit.h"
-#include "editor/app/FormBuilding.h"
-#include "editor/app/ToolbarGlyphs.h"
-#include "platform/graphics/Bitmap.h"
-#include "platform/ui/ComCtrls.h"
+#include "editor/app/OptionsDlg.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "widgets/KSCtrls.h"
 
-namespace {
-
-constexpr WORD F(int Number) { return static_cast<WORD>(VK_F1 + Number - 1); }
-
-} // namespace
-
-TMenuItem* TAAForm::AddMenuItem(TMenuItem* Parent, const std::string& Caption, WORD Key,
-                                void (TAAForm::*Handler)(TObject*))
+void TAAForm::BindCommands()
 {
-    auto* item = new TMenuItem(this);
-    item->Caption = Caption;
-    item->ShortCut = Key;
-    if (Handler)
-        item->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
-    Parent->Add(item);
-    return item;
+    Commands = std::make_unique<TCommandBars>(this);
+    const std::pair<TCommandId, void (TAAForm::*)(TObject*)> handlers[] = {
+        {ccNewShow, &TAAForm::NewVisteloClick},
+        {ccOpenShow, &TAAForm::OpenVisteloClick},
+        {ccSaveShow, &TAAForm::SaveVisteloClick},
+        {ccSaveShowAs, &TAAForm::SaveVisteloAsClick},
+        {ccVisteloManager, &TAAForm::VisteloManager1Click},
+        {ccStatistics, &TAAForm::StatisticsClick},
+        {ccQuit, &TAAForm::QuitVisteloClick},
+        {ccAddPictures, &TAAForm::AddPictureClick},
+        {ccDeletePictures, &TAAForm::DeletePictureClick},
+        {ccDeleteUnchecked, &TAAForm::DeleteUncheckedClick},
+        {ccReverseCheckMarks, &TAAForm::ReverseCheckMarkClick},
+        {ccAddFolder, &TAAForm::AddDirClick},
+        {ccOpenInApplication, &TAAForm::OpenInApplicationClick},
+        {ccPrint, &TAAForm::PrintPictureClick},
+        {ccRename, &TAAForm::RenamePictureClick},
+        {ccEditPicture, &TAAForm::EditPictureClick},
+        {ccPreview, &TAAForm::PreviewPictureClick},
+        {ccWallpaper, &TAAForm::CurrentWallpaperClick},
+        {ccWallpaperButton, &TAAForm::WallpaperBtnClick},
+        {ccWallpaperSetup, &TAAForm::WallpaperSetupClick},
+        {ccMarkAll, &TAAForm::MarkAllPicsClick},
+        {ccInvertMarks, &TAAForm::ReversMarkClick},
+        {ccSortMode, &TAAForm::SortModeClick},
+        {ccStartShow, &TAAForm::StartVisteloClick},
+        {ccStartAtMarked, &TAAForm::StartVisteloAtClick},
+        {ccSortNameUp, &TAAForm::SortNameUpClick},
+        {ccSortExtUp, &TAAForm::SortExtUpClick},
+        {ccSortNameDown, &TAAForm::SortNameDownClick},
+        {ccSortExtDown, &TAAForm::SortExtDownClick},
+        {ccCatalog, &TAAForm::CatalogClick},
+        {ccShowOptions, &TAAForm::DiaOptionsClick},
+        {ccBackgroundColour, &TAAForm::BackgroundColorClick},
+        {ccCDAssistant, &TAAForm::CDAssistentClick},
+        {ccHTMLAssistant, &TAAForm::HTMLAssistentClick},
+        {ccConvertAssistant, &TAAForm::ConvertAssistentClick},
+        {ccSoundAssistant, &TAAForm::SoundAssistentClick},
+        {ccImportAssistant, &TAAForm::ScannerImportClick},
+        {ccHelp, &TAAForm::HilfeClick},
+        {ccTipOfTheDay, &TAAForm::TipOfTheDayClick},
+        {ccHomepage, &TAAForm::HomepageClick},
+        {ccAbout, &TAAForm::Info1Click},
+    };
+    for (const auto& [id, handler] : handlers)
+        Commands->Bind(id, [this, handler](TObject* Sender) { (this->*handler)(Sender); });
+    const std::pair<TCommandId, TExtPicPrefsPage> picturePages[] = {
+        {ccPictureSound, eppSound},
+        {ccPictureComment, eppComment},
+        {ccPicturePause, eppPause},
+        {ccPicturePlacement, eppPlacement},
+    };
+    for (const auto& [id, page] : picturePages)
+        Commands->Bind(id, [this, page](TObject*) { PicturePrefsClick(page); });
+    Commands->Bind(ccProgramOptions, [this](TObject*) { ProgramOptionsClick(opProgram); });
+    Commands->Bind(ccCatalogOptions, [this](TObject*) { ProgramOptionsClick(opCatalog); });
+}
+
+void TAAForm::FillSymbolImageLists()
+{
+    EditorGlyphs::FillSymbols(*PicListBoxSymbols);
+    CommandGlyphs::FillImageList(*PicPrefsImageList, EditorCommands::PicturePrefsImages);
+    CommandGlyphs::FillImageList(*MenuImageList, EditorCommands::MainMenuImages);
 }
 
 void TAAForm::CreateMenu()
 {
+    BindCommands();
+    MenuImageList = new TImageList(this);
+    PicPrefsImageList = new TImageList(this);
     MainMenu = new TMainMenu(this);
-    TMenuItem* fileMenu = AddMenuItem(&MainMenu->Items(), "&Datei", scNone, nullptr);
-    NewVisteloItem = AddMenuItem(fileMenu, "&Neue Vistelo", ShortCut('N', {ssCtrl}), &TAAForm::NewVisteloClick);
-    OpenVisteloItem = AddMenuItem(fileMenu, "Vistelo &öffnen...", ShortCut('O', {ssCtrl}), &TAAForm::OpenVisteloClick);
-    SaveVisteloItem = AddMenuItem(fileMenu, "Vistelo &speichern", ShortCut('S', {ssCtrl}), &TAAForm::SaveVisteloClick);
-    SaveVisteloAsItem = AddMenuItem(fileMenu, "Vistelo speichern &unter...", F(12), &TAAForm::SaveVisteloAsClick);
-    // Importing shows of other kinds is not offered.
-    TMenuItem* importLine = AddMenuItem(fileMenu, "-", scNone, nullptr);
-    ImportVisteloItem = AddMenuItem(fileMenu, "Vistelo &importieren...", scNone, nullptr);
-    importLine->Visible = ImportVisteloItem->Visible = false;
-    AddMenuItem(fileMenu, "-", scNone, nullptr);
-    VisteloManagerItem = AddMenuItem(fileMenu, "Vistelo-Manager", scNone, &TAAForm::VisteloManager1Click);
-    StatisticsItem = AddMenuItem(fileMenu, "Vistelo-Statistik", scNone, &TAAForm::StatisticsClick);
-    AddMenuItem(fileMenu, "-", scNone, nullptr);
-    QuitVisteloItem = AddMenuItem(fileMenu, "&Beenden", ShortCut(F(4), {ssAlt}), &TAAForm::QuitVisteloClick);
+    MainMenu->SetImages(MenuImageList);
+    Commands->AddMenu(MainMenu->Items(), EditorCommands::MainMenu());
+    Commands->IndexImages(MainMenu->Items(), EditorCommands::MainMenuImages);
 
-    CreatePictureMenu();
-    CreateMoreMenus();
+    const TCommandBars& c = *Commands;
+    NewVisteloItem = c.Item(ccNewShow);
+    OpenVisteloItem = c.Item(ccOpenShow);
+    SaveVisteloItem = c.Item(ccSaveShow);
+    SaveVisteloAsItem = c.Item(ccSaveShowAs);
+    ImportVisteloItem = c.Item(ccImportShow);
+    VisteloManagerItem = c.Item(ccVisteloManager);
+    StatisticsItem = c.Item(ccStatistics);
+    QuitVisteloItem = c.Item(ccQuit);
+    PictureMenu = c.Item(ccPictureMenu);
+    AddPictureItem = c.Item(ccAddPictures);
+    DeletePictureItem = c.Item(ccDeletePictures);
+    DeleteUncheckedItem = c.Item(ccDeleteUnchecked);
+    ReverseCheckMarkItem = c.Item(ccReverseCheckMarks);
+    AddDirItem = c.Item(ccAddFolder);
+    OpenInApplicationItem = c.Item(ccOpenInApplication);
+    PrintPictureItem = c.Item(ccPrint);
+    RenamePictureItem = c.Item(ccRename);
+    EditPictureItem = c.Item(ccEditPicture);
+    PreviewPictureItem = c.Item(ccPreview);
+    WallpaperMenu = c.Item(ccWallpaperMenu);
+    CurrentWallpaperItem = c.Item(ccWallpaper);
+    MarkMenu = c.Item(ccMarkMenu);
+    MarkAllPicsItem = c.Item(ccMarkAll);
+    ReversMarkItem = c.Item(ccInvertMarks);
+    SortModeItem = c.Item(ccSortMode);
+    StartVisteloItem = c.Item(ccStartShow);
+    StartVisteloAtItem = c.Item(ccStartAtMarked);
+    SortMenu = c.Item(ccSortMenu);
+    AlphabeticalSortItem = c.Item(ccAlphabeticalSortMenu);
+    CatalogItem = c.Item(ccCatalog);
+    OptionsMenu = c.Item(ccOptionsMenu);
+    PicPrefsMenu = c.Item(ccPicturePrefsMenu);
+    AssistantsMenu = c.Item(ccAssistantsMenu);
+    CDAssistantItem = c.Item(ccCDAssistant);
+    HTMLAssistantItem = c.Item(ccHTMLAssistant);
+    ConvertAssistantItem = c.Item(ccConvertAssistant);
+    SoundAssistantItem = c.Item(ccSoundAssistant);
+    PowerPointImportAssistentMenuItem = c.Item(ccPowerPointImport);
+    HilfeItem = c.Item(ccHelp);
+
+    // The picture settings show their pictures from a list of their own.
+    PicPrefsMenu->SubMenuImages = PicPrefsImageList;
+    Commands->IndexImages(*PicPrefsMenu, EditorCommands::PicturePrefsImages);
+    // Every menu that drops down enables the entries of all of them.
+    for (TMenuItem* menu : {PictureMenu, OptionsMenu, AssistantsMenu})
+        menu->OnClick = [this](TObject*) { UpdateCommandStates(); };
     SetMenu(MainMenu);
-}
-
-void TAAForm::CreatePictureMenu()
-{
-    PictureMenu = AddMenuItem(&MainMenu->Items(), "&Bild", scNone, &TAAForm::PictureMenuClick);
-    AddPictureItem = AddMenuItem(PictureMenu, "&Hinzufügen...", ShortCut('I', {ssCtrl}), &TAAForm::AddPictureClick);
-    DeletePictureItem = AddMenuItem(PictureMenu, "&Entfernen...", ShortCut('D', {ssCtrl}),
-                                    &TAAForm::DeletePictureClick);
-    DeleteUncheckedItem = AddMenuItem(PictureMenu, "Bilder mit &Kreuz aus der Liste entfernen", scNone,
-                                      &TAAForm::DeleteUncheckedClick);
-    ReverseCheckMarkItem = AddMenuItem(PictureMenu, "&Häkchenmarkierung umkehren", scNone,
-                                       &TAAForm::ReverseCheckMarkClick);
-    AddDirItem = AddMenuItem(PictureMenu, "Verzeichnis hinzufügen", ShortCut('F', {ssCtrl}), &TAAForm::AddDirClick);
-    AddMenuItem(PictureMenu, "-", scNone, nullptr);
-    OpenInApplicationItem = AddMenuItem(PictureMenu, "Bild(er) in Anwendung ö&ffnen", scNone,
-                                        &TAAForm::OpenInApplicationClick);
-    PrintPictureItem = AddMenuItem(PictureMenu, "Bild &drucken...", ShortCut('P', {ssCtrl}),
-                                   &TAAForm::PrintPictureClick);
-    RenamePictureItem = AddMenuItem(PictureMenu, "Bild &umbenennen...", F(2), &TAAForm::RenamePictureClick);
-    EditPictureItem = AddMenuItem(PictureMenu, "Bild &bearbeiten", ShortCut('B', {ssCtrl}), &TAAForm::EditPictureClick);
-    PreviewPictureItem = AddMenuItem(PictureMenu, "Bild-&Vorschau...", ShortCut('E', {ssCtrl}),
-                                     &TAAForm::PreviewPictureClick);
-    WallpaperMenu = AddMenuItem(PictureMenu, "Windows &Hintergrundbild", scNone, nullptr);
-    CurrentWallpaperItem = AddMenuItem(WallpaperMenu, "A&ktuelles Bild", ShortCut('H', {ssCtrl}),
-                                       &TAAForm::CurrentWallpaperClick);
-    AddMenuItem(WallpaperMenu, "&Einstellungen...", scNone, &TAAForm::WallpaperSetupClick);
-    AddMenuItem(PictureMenu, "-", scNone, nullptr);
-    MarkMenu = AddMenuItem(PictureMenu, "&Markieren", scNone, nullptr);
-    MarkAllPicsItem = AddMenuItem(MarkMenu, "&Alle Bilder Markieren", ShortCut('A', {ssCtrl}),
-                                  &TAAForm::MarkAllPicsClick);
-    ReversMarkItem = AddMenuItem(MarkMenu, "Markierung &umkehren", ShortCut('U', {ssCtrl}), &TAAForm::ReversMarkClick);
-    SortModeItem = AddMenuItem(PictureMenu, "&Sortiermodus", scNone, &TAAForm::SortModeClick);
-    AddMenuItem(PictureMenu, "-", scNone, nullptr);
-    StartVisteloItem = AddMenuItem(PictureMenu, "Vistelo starten...", ShortCut('W', {ssCtrl}),
-                                   &TAAForm::StartVisteloClick);
-    StartVisteloAtItem = AddMenuItem(PictureMenu, "Vistelo ab dem markierten Bild starten", ShortCut('Q', {ssCtrl}),
-                                     &TAAForm::StartVisteloAtClick);
-    AddMenuItem(PictureMenu, "-", scNone, nullptr);
-    SortMenu = AddMenuItem(PictureMenu, "&Sortieren", scNone, nullptr);
-    AlphabeticalSortItem = AddMenuItem(SortMenu, "&Alphabetisch s&ortieren", scNone, nullptr);
-    AddMenuItem(AlphabeticalSortItem, "nach Datei&namen (aufsteigend)", scNone, &TAAForm::SortNameUpClick);
-    AddMenuItem(AlphabeticalSortItem, "nach Datei&erweiterung  (aufsteigend)", scNone, &TAAForm::SortExtUpClick);
-    AddMenuItem(AlphabeticalSortItem, "nach Dateinamen (&absteigend)", scNone, &TAAForm::SortNameDownClick);
-    AddMenuItem(AlphabeticalSortItem, "nach Dateier&weiterung (absteigend)", scNone, &TAAForm::SortExtDownClick);
-    AddMenuItem(PictureMenu, "-", scNone, nullptr);
-    CatalogItem = AddMenuItem(PictureMenu, "&Katalog...", ShortCut('K', {ssCtrl}), &TAAForm::CatalogClick);
-}
-
-void TAAForm::CreateMoreMenus()
-{
-    OptionsMenu = AddMenuItem(&MainMenu->Items(), "&Optionen", scNone, &TAAForm::OptionsMenuClick);
-    AddMenuItem(OptionsMenu, "&Vistelo-Einstellungen...", scNone, &TAAForm::DiaOptionsClick);
-    PicPrefsMenu = AddMenuItem(OptionsMenu, "Bild-Einstellungen...", scNone, nullptr);
-    const auto picturePrefs = [this](TMenuItem* item, int page) {
-        item->OnClick = [this, page](TObject*) { PicturePrefsClick(page); };
-    };
-    picturePrefs(AddMenuItem(PicPrefsMenu, "Sound", ShortCut(F(1), {ssShift}), nullptr), eppSound);
-    picturePrefs(AddMenuItem(PicPrefsMenu, "Kommentar/Beschriftung", ShortCut(F(2), {ssShift}), nullptr), eppComment);
-    AddMenuItem(PicPrefsMenu, "Hintergrundfarbe", ShortCut(F(3), {ssShift}), &TAAForm::BackgroundColorClick);
-    picturePrefs(AddMenuItem(PicPrefsMenu, "Verweildauer", ShortCut(F(4), {ssShift}), nullptr), eppPause);
-    picturePrefs(AddMenuItem(PicPrefsMenu, "Größe und Position", ShortCut(F(5), {ssShift}), nullptr), eppPlacement);
-    AddMenuItem(OptionsMenu, "&Programm-Einstellungen...", scNone, nullptr)->OnClick = [this](TObject*) {
-        ProgramOptionsClick(0);
-    };
-    AddMenuItem(OptionsMenu, "Windows &Hintergrundbild-Einstellungen...", scNone, &TAAForm::WallpaperSetupClick);
-
-    AssistantsMenu = AddMenuItem(&MainMenu->Items(), "&Assistenten", scNone, &TAAForm::AssistantsMenuClick);
-    CDAssistantItem = AddMenuItem(AssistantsMenu, "Zusammenstellungs-&Assistent...", scNone,
-                                  &TAAForm::CDAssistentClick);
-    HTMLAssistantItem = AddMenuItem(AssistantsMenu, "&HTML-Assistent...", scNone, &TAAForm::HTMLAssistentClick);
-    ConvertAssistantItem = AddMenuItem(AssistantsMenu, "&Konvertierungs-Assistent...", scNone,
-                                       &TAAForm::ConvertAssistentClick);
-    SoundAssistantItem = AddMenuItem(AssistantsMenu, "&Sound-Assistent...", scNone, &TAAForm::SoundAssistentClick);
-    AddMenuItem(AssistantsMenu, "Import-Assistent für Scanner und Digitalkameras...", scNone,
-                &TAAForm::ScannerImportClick);
-    PowerPointImportAssistentMenuItem = AddMenuItem(AssistantsMenu, "Import-Assistent für PowerPoint-Folien", scNone,
-                                                    nullptr);
-
-    TMenuItem* helpMenu = AddMenuItem(&MainMenu->Items(), "&?", scNone, nullptr);
-    HilfeItem = AddMenuItem(helpMenu, "&Hilfe...", F(1), &TAAForm::HilfeClick);
-    AddMenuItem(helpMenu, "&Tipp des Tages...", ShortCut(F(1), {ssCtrl}), &TAAForm::TipOfTheDayClick);
-    AddMenuItem(helpMenu, "-", scNone, nullptr);
-    AddMenuItem(helpMenu, "Ostrelind-Homepage", scNone, &TAAForm::HomepageClick);
-    AddMenuItem(helpMenu, "-", scNone, nullptr);
-    AddMenuItem(helpMenu, "&Info über...", scNone, &TAAForm::Info1Click);
 }
 
 void TAAForm::CreatePopupMenu()
 {
     PicListBoxPopUpMenu = new TPopupMenu(this);
     PicListBoxPopUpMenu->AutoPopup = false;
-    PicListBoxPopUpMenu->OnPopup = [this](TObject* Sender) { PicListBoxPopUpMenuPopup(Sender); };
+    PicListBoxPopUpMenu->SetImages(MenuImageList);
+    PicListBoxPopUpMenu->OnPopup = [this](TObject*) { UpdateCommandStates(); };
     TMenuItem& items = PicListBoxPopUpMenu->Items();
-    AddMenuItem(&items, "Bild(er) &hinzufügen...", scNone, &TAAForm::AddPictureClick);
-    PopupDeleteItem = AddMenuItem(&items, "Bild(er) &entfernen...", scNone, &TAAForm::DeletePictureClick);
-    AddMenuItem(&items, "-", scNone, nullptr);
-    PopupPictureItems = {
-        AddMenuItem(&items, "Bild(er) in Anwendung öffnen", scNone, &TAAForm::OpenInApplicationClick),
-        AddMenuItem(&items, "Bild umbenennen", scNone, &TAAForm::RenamePictureClick),
-        AddMenuItem(&items, "Bild bearbeiten", scNone, &TAAForm::EditPictureClick),
-        AddMenuItem(&items, "Bild-Vorschau", scNone, &TAAForm::PreviewPictureClick),
-        AddMenuItem(&items, "Bild drucken", scNone, &TAAForm::PrintPictureClick),
-        AddMenuItem(&items, "als Windows Hintergrundbild", scNone, &TAAForm::CurrentWallpaperClick),
-    };
-    AddMenuItem(&items, "-", scNone, nullptr);
-    PopupSortModeItem = AddMenuItem(&items, "Sortiermodus", scNone, &TAAForm::SortModeClick);
+    Commands->AddMenu(items, EditorCommands::PictureListPopup());
+    Commands->IndexImages(items, EditorCommands::MainMenuImages);
+    PopupDeleteItem = items.Items(1);
+    PopupPictureItems.clear();
+    for (int i = 3; i < 9; ++i)
+        PopupPictureItems.push_back(items.Items(i));
+    PopupSortModeItem = items.Items(items.Count() - 1);
 }
 
 void TAAForm::CreateToolbar()
 {
-    struct Button {
-        const char* Hint;
-        std::function<void(TObject*)> Command;
-    };
-    const auto command = [this](void (TAAForm::*Handler)(TObject*)) {
-        return [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
-    };
-    const Button buttons[] = {
-        {"Neue Vistelo erstellen", command(&TAAForm::NewVisteloClick)},
-        {"Vorhandene Vistelo öffnen", command(&TAAForm::OpenVisteloClick)},
-        {"Aktuelle Vistelo speichern", command(&TAAForm::SaveVisteloClick)},
-        {"Vistelo-Einstellungen", command(&TAAForm::DiaOptionsClick)},
-        {"Bilder der Bilderliste hinzufügen", command(&TAAForm::AddPictureClick)},
-        {"Markierte Bilder aus der Bilderliste entfernen", command(&TAAForm::DeletePictureClick)},
-        {"Markiertes Bild umbenennen", command(&TAAForm::RenamePictureClick)},
-        {"Sortiermodus ein/ausschalten", command(&TAAForm::SortModeClick)},
-        {"Markiertes Bild bearbeiten", command(&TAAForm::EditPictureClick)},
-        {"Markiertes Bild drucken", command(&TAAForm::PrintPictureClick)},
-        {"Markiertes Bild in Originalgröße anzeigen", command(&TAAForm::PreviewPictureClick)},
-        {"Katalog aufrufen", command(&TAAForm::CatalogClick)},
-        {"Vistelo starten", command(&TAAForm::StartVisteloClick)},
-        {"Vistelo ab dem markieten Bild starten", command(&TAAForm::StartVisteloAtClick)},
-        {"Zusammenstellungs-Assistent aufrufen", command(&TAAForm::CDAssistentClick)},
-        {"HTML-Assistent aufrufen", command(&TAAForm::HTMLAssistentClick)},
-        {"Konvertierungs-Assistent aufrufen", command(&TAAForm::ConvertAssistentClick)},
-        {"Sound-Assistent aufrufen", command(&TAAForm::SoundAssistentClick)},
-        {"Import-Assistent aufrufen", command(&TAAForm::ScannerImportClick)},
-        {"Markiertes Bild zum Windows Hintergrundbild machen", command(&TAAForm::WallpaperBtnClick)},
-        {"Vistelo-Manager zum Erstellen von Vistelo-Listen aufrufen", command(&TAAForm::VisteloManager1Click)},
-    };
-    static_assert(sizeof buttons / sizeof buttons[0] == ToolbarGlyphs::ButtonCount, "a glyph for every button");
-    int left = 2;
-    for (const Button& entry : buttons) {
-        auto* button = new TKsSpeedButton(this);
-        button->SetParent(ToolbarPanel);
-        button->SetFlat(true);
-        button->SetBounds(left, 2, 26, 26);
-        TBitmap glyph;
-        ToolbarGlyphs::Paint(glyph, static_cast<int>(ToolButtons.size()));
-        button->SetGlyph(glyph);
-        button->Hint = entry.Hint;
-        button->SetShowHint(true);
-        button->OnClick = entry.Command;
-        ToolButtons.push_back(button);
-        left += 27;
-    }
-    SortModeBtn = ToolButtons[7];
-    SortModeBtn->SetGroupIndex(1);
-    SortModeBtn->SetAllowAllUp(true);
-    VisteloManagerBtn = ToolButtons.back();
-    ToolbarPanel->SetWidth(left + 2);
+    Commands->AddToolbar(ToolbarPanel, EditorCommands::MainToolbar(), 2, 2, 26, 27);
+    ToolButtons = Commands->Buttons();
+    SortModeBtn = Commands->Button(ccSortMode);
+    VisteloManagerBtn = Commands->Button(ccVisteloManager);
+    ToolbarPanel->SetWidth(2 + 27 * static_cast<int>(ToolButtons.size()) + 2);
 }
+
+TCommandState TAAForm::CommandState() const
+{
+    const PicturePanel::TListState list = ListState();
+    return {.Count = list.Count, .Selected = list.Selected, .SortMode = list.SortMode, .HasTarget = list.HasTarget};
+}
+
+void TAAForm::UpdateCommandStates() { Commands->UpdateStates(CommandState()); }

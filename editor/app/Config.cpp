@@ -7,6 +7,7 @@
 #include "core/PlayerPackageInterface.h"
 #include "core/Setup.h"
 #include "editor/app/About.h"
+#include "editor/app/CommandBars.h"
 #include "editor/app/DiaOptionsDlg.h"
 #include "editor/app/EditorGlyphs.h"
 #include "editor/app/EditorTips.h"
@@ -136,7 +137,6 @@ void TAAForm::CreateListPanel()
     PicListBoxPanel->SetBorderWidth(GroupMargin);
     PicListGroupBox = NewGroupBox(PicListBoxPanel, " Bilderliste ");
     PicListBoxSymbols = new TImageList(this);
-    EditorGlyphs::FillSymbols(*PicListBoxSymbols);
     PicListBox = new TSymbolCheckListBox(this);
     PicListBox->SetParent(PicListGroupBox);
     PicListBox->SetImages(PicListBoxSymbols);
@@ -195,6 +195,7 @@ void TAAForm::FormCreate()
 {
     FirstActivation = true;
     LoadTipAndSettings();
+    FillSymbolImageLists();
     UpdatingControls = false;
     ZoomImageCheck->SetChecked(Setup::stdStretch);
     KeepProportionsCheck->SetChecked(Setup::stdProportions);
@@ -221,7 +222,6 @@ void TAAForm::FormCreate()
     PreviewDragRunning = false;
     NewVisteloClick(nullptr);
     StartTimer->SetEnabled(true);
-    PowerPointImportAssistentMenuItem->Visible = false;
 }
 
 void TAAForm::StartTimerTimer(TObject*)

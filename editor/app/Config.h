@@ -6,6 +6,7 @@
 // Document receives copies only to save, play or sort and is emptied again.
 
 #include "editor/app/AddPictures.h"
+#include "editor/app/EditorCommands.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicturePanel.h"
 #include "platform/ui/Forms.h"
@@ -23,6 +24,7 @@ class TCoolBar;
 class TComboBox;
 class TButton;
 class TCatalogForm;
+class TCommandBars;
 class TColorDialog;
 class TColorPickerButton;
 class TDropBMPSource;
@@ -55,6 +57,12 @@ public:
     ~TAAForm() override;
 
     // --- components ---
+    // The commands of the menus, the popup and the toolbar, and the
+    // window's handlers of them.
+    std::unique_ptr<TCommandBars> Commands;
+    // The menus' pictures: the main menu and popup, the picture settings.
+    TImageList* MenuImageList = nullptr;
+    TImageList* PicPrefsImageList = nullptr;
     TMainMenu* MainMenu = nullptr;
     TMenuItem* NewVisteloItem = nullptr;
     TMenuItem* OpenVisteloItem = nullptr;
@@ -308,7 +316,11 @@ public:
     void HomepageClick(TObject* Sender);
     void SortModeClick(TObject* Sender);
     bool SortMode() const;
-    // The menus enable their entries as they open.
+    // Enables the entries of every menu and the popup by the list's state,
+    // computed once; the menus run it as they drop down.
+    void UpdateCommandStates();
+    TCommandState CommandState() const;
+    // The drop-down events of the menus and the popup.
     void PictureMenuClick(TObject* Sender);
     void PicListBoxPopUpMenuPopup(TObject* Sender);
     void AssistantsMenuClick(TObject* Sender);
@@ -340,9 +352,9 @@ public:
     static std::string PictureFilter();
 
 private:
+    void BindCommands();
     void CreateMenu();
-    TMenuItem* AddMenuItem(TMenuItem* Parent, const std::string& Caption, WORD Key, void (TAAForm::*Handler)(TObject*));
-    void CreatePictureMenu();
+    void FillSymbolImageLists();
     void CreateCoolBar();
     void CreateListPanel();
     void CreateSettingsPanel();
@@ -350,7 +362,6 @@ private:
     void CreatePreview();
     void CreateToolbar();
     void CreatePopupMenu();
-    void CreateMoreMenus();
     void SetButtonGlyph(TKsSpeedButton* Button, const std::string& Name);
     // The colour button shows the colour without handing it on.
     void ShowBackgroundColor(TColor Color);

@@ -34,10 +34,6 @@ void Solid(TCanvas& Canvas, TColor Colour, std::vector<TPoint> Points)
 
 namespace {
 
-constexpr TColor KeyColour = clOlive;
-constexpr TColor Red = TColor(0x0000D0);
-constexpr TColor Green = TColor(0x00A000);
-
 void Tick(TCanvas& Canvas) { Line(Canvas, Green, 3, {{3, 8}, {6, 12}, {13, 3}}); }
 
 void Cross(TCanvas& Canvas)
@@ -80,6 +76,37 @@ void Landscape(TCanvas& Canvas, TColor Colour)
     Solid(Canvas, Colour, {{2, 12}, {6, 6}, {9, 10}, {11, 8}, {14, 12}});
 }
 
+// A box with the tick or the cross, each edged in black: a switch that
+// cannot be used shows only the black, so its state still shows.
+void SwitchMark(TCanvas& Canvas, bool On)
+{
+    Canvas.Pen.Color = clBlack;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = clWhite;
+    Canvas.Rectangle(0, 0, 16, 16);
+    const auto mark = [&](TColor Colour, int Width) {
+        if (On) {
+            Line(Canvas, Colour, Width, {{3, 8}, {6, 12}, {13, 3}});
+        } else {
+            Line(Canvas, Colour, Width, {{4, 4}, {12, 12}});
+            Line(Canvas, Colour, Width, {{12, 4}, {4, 12}});
+        }
+    };
+    mark(clBlack, 4);
+    mark(On ? Green : Red, 2);
+}
+
+// A field of colour in a frame: the picture's background colour.
+void ColourField(TCanvas& Canvas)
+{
+    Canvas.Pen.Color = clBlack;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = clWhite;
+    Canvas.Rectangle(1, 1, 15, 15);
+    Canvas.Brush.Color = clBlack;
+    Canvas.FillRect(Rect(3, 3, 13, 13));
+}
+
 // The pipette: its tip at the bottom left is the cursor's hot spot.
 void Pipette(TCanvas& Canvas)
 {
@@ -102,6 +129,9 @@ const std::map<std::string, std::function<void(TCanvas&)>>& Painters()
         {"SleepGreen", [](TCanvas& c) { Sleep(c, Green); }},
         {"LandScapeRed", [](TCanvas& c) { Landscape(c, Red); }},
         {"LandScapeGreen", [](TCanvas& c) { Landscape(c, Green); }},
+        {"Black", ColourField},
+        {"SwitchOn", [](TCanvas& c) { SwitchMark(c, true); }},
+        {"SwitchOff", [](TCanvas& c) { SwitchMark(c, false); }},
         {"Pipette", Pipette},
     };
     return painters;

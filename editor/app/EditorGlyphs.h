@@ -20,11 +20,17 @@ class TImageList;
 namespace EditorGlyphs {
 
 constexpr int GlyphSize = 16;
+// The colour that lets the button or menu show through, and the red and
+// green every glyph uses.
+constexpr TColor KeyColour = clOlive;
+constexpr TColor Red = TColor(0x0000D0);
+constexpr TColor Green = TColor(0x00A000);
 
 // Makes Bitmap the 16x16 glyph of that name on the olive key colour (its
 // bottom-left pixel): "Haken", "Kreuz", "SpeakerRed", "SpeakerGreen",
 // "SpeakerGreenS", "ARed", "AGreen", "SleepRed", "SleepGreen",
-// "LandScapeRed", "LandScapeGreen", "Pipette". False (and Bitmap untouched) for any
+// "LandScapeRed", "LandScapeGreen", "Black" (the background colour),
+// "SwitchOn", "SwitchOff" (a switch's shown and skipped), "Pipette". False (and Bitmap untouched) for any
 // other name.
 bool Paint(TBitmap& Bitmap, const std::string& Name);
 

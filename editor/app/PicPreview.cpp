@@ -1,5 +1,6 @@
 #include "editor/app/PicPreview.h"
 
+#include "editor/app/CommandGlyphs.h"
 #include "editor/app/PicInfoTools.h"
 
 #include <algorithm>
@@ -61,13 +62,15 @@ TRect PlaceInWorkArea(TSize WindowSize, const TRect& WorkArea)
 
 namespace {
 
-TKsSpeedButton* ToolButton(TPicPreviewForm* Form, TPanel* Bar, int Index, const std::string& Caption,
+TKsSpeedButton* ToolButton(TPicPreviewForm* Form, TPanel* Bar, int Index, CommandGlyphs::TGlyph Glyph,
                            const std::string& Hint)
 {
     auto* button = new TKsSpeedButton(Form);
     button->SetParent(Bar);
     button->SetBounds(2 + Index * 30, 2, 28, 26);
-    button->SetCaption(Caption);
+    TBitmap glyph;
+    CommandGlyphs::Paint(glyph, Glyph);
+    button->SetGlyph(glyph);
     button->SetFlat(true);
     button->Hint = Hint;
     button->SetShowHint(true);
@@ -86,19 +89,19 @@ TPicPreviewForm::TPicPreviewForm(TComponent* AOwner) : TForm(AOwner), picture_(s
     ToolBar->SetHeight(30);
     ToolBar->SetBevelOuter(bvNone);
     ToolBar->SetCaption("");
-    ZoomInBtn = ToolButton(this, ToolBar, 0, "+", "Vergrößern");
+    ZoomInBtn = ToolButton(this, ToolBar, 0, CommandGlyphs::cgZoomIn, "Vergrößern");
     ZoomInBtn->OnClick = [this](TObject*) { ZoomIn(); };
-    ZoomOutBtn = ToolButton(this, ToolBar, 1, "-", "Verkleinern");
+    ZoomOutBtn = ToolButton(this, ToolBar, 1, CommandGlyphs::cgZoomOut, "Verkleinern");
     ZoomOutBtn->OnClick = [this](TObject*) { ZoomOut(); };
-    OriginalSizeBtn = ToolButton(this, ToolBar, 2, "1:1", "Originalgröße");
+    OriginalSizeBtn = ToolButton(this, ToolBar, 2, CommandGlyphs::cgOriginalSize, "Originalgröße");
     OriginalSizeBtn->OnClick = [this](TObject*) { OriginalSize(); };
-    SmoothBtn = ToolButton(this, ToolBar, 3, "S", "Schnelle Vorschau ein bzw. aus");
+    SmoothBtn = ToolButton(this, ToolBar, 3, CommandGlyphs::cgFastPreview, "Schnelle Vorschau ein bzw. aus");
     SmoothBtn->SetGroupIndex(1);
     SmoothBtn->SetAllowAllUp(true);
     SmoothBtn->OnClick = [this](TObject*) { SmoothBtnClick(); };
-    PrintBtn = ToolButton(this, ToolBar, 4, "D", "Bild drucken");
+    PrintBtn = ToolButton(this, ToolBar, 4, CommandGlyphs::cgPrint, "Bild drucken");
     PrintBtn->OnClick = [this](TObject*) { PrintBtnClick(); };
-    CloseBtn = ToolButton(this, ToolBar, 5, "X", "Vorschaufenster schließen");
+    CloseBtn = ToolButton(this, ToolBar, 5, CommandGlyphs::cgClose, "Vorschaufenster schließen");
     CloseBtn->OnClick = [this](TObject*) { Close(); };
 
     ScrollBox = new TScrollBox(this);

@@ -1,6 +1,7 @@
 #include "editor/app/PicturePanel.h"
 
 #include "core/VisteloNPics.h"
+#include "editor/app/EditorCommands.h"
 #include "platform/graphics/Font.h"
 
 #include <algorithm>
@@ -42,13 +43,16 @@ bool StretchSwitchable(const TPicInfoObject& Picture)
 
 TMenuEnabling MenuEnabling(const TListState& State)
 {
+    // The command table's groups decide.
+    const TCommandState state{
+        .Count = State.Count, .Selected = State.Selected, .SortMode = State.SortMode, .HasTarget = State.HasTarget};
     TMenuEnabling enabling;
-    enabling.PictureCommands = State.Selected >= 1;
-    enabling.MarkCommands = State.Selected >= 1 && !State.SortMode;
-    enabling.ListCommands = State.Count >= 1;
-    enabling.PopupCommands = State.HasTarget;
-    enabling.Assistants = State.Count >= 1;
-    enabling.PictureOptions = State.Selected >= 1;
+    enabling.PictureCommands = IsEnabled(Command(ccDeletePictures).Enabling, state);
+    enabling.MarkCommands = IsEnabled(Command(ccMarkAll).Enabling, state);
+    enabling.ListCommands = IsEnabled(Command(ccStartShow).Enabling, state);
+    enabling.PopupCommands = IsEnabled(egTarget, state);
+    enabling.Assistants = IsEnabled(Command(ccCDAssistant).Enabling, state);
+    enabling.PictureOptions = IsEnabled(Command(ccPicturePrefsMenu).Enabling, state);
     return enabling;
 }
 

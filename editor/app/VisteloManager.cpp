@@ -8,9 +8,9 @@
 #include "core/Setup.h"
 #include "editor/app/About.h"
 #include "editor/app/ChangesQuestion.h"
+#include "editor/app/CommandGlyphs.h"
 #include "editor/app/EditorGlyphs.h"
 #include "editor/app/ToolHooks.h"
-#include "editor/app/ToolbarGlyphs.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
@@ -139,7 +139,7 @@ TKsSpeedButton* TVisteloManagerForm::AddToolButton(int Glyph, const std::string&
     const int left = 4 + (ToolPanel->ControlCount()) * (width + 2);
     auto* button = Place<TKsSpeedButton>(ToolPanel, left, 3, width, 24);
     TBitmap glyph;
-    ToolbarGlyphs::Paint(glyph, Glyph);
+    CommandGlyphs::Paint(glyph, static_cast<CommandGlyphs::TGlyph>(Glyph));
     button->SetGlyph(glyph);
     button->Hint = Hint;
     button->SetShowHint(true);
@@ -155,19 +155,20 @@ void TVisteloManagerForm::CreateToolButtons()
     ToolPanel->SetAlign(alTop);
     ToolPanel->SetHeight(36);
     ToolPanel->SetCaption("");
-    using namespace ToolbarGlyphs;
-    NewListBtn = AddToolButton(tgNew, "Neue Vistelo-Liste erstellen", &TVisteloManagerForm::NewListClick);
-    OpenListBtn = AddToolButton(tgOpen, "Vorhandene Vistelo-Liste öffnen", &TVisteloManagerForm::OpenListClick);
-    SaveListBtn = AddToolButton(tgSave, "Aktuelle Vistelo-Liste speichern", &TVisteloManagerForm::SaveListClick);
-    AddVisteloToolBtn = AddToolButton(tgAdd, "Vistelos hinzufügen", &TVisteloManagerForm::AddVisteloClick);
-    DelVisteloToolBtn = AddToolButton(tgRemove, "Markierte Vistelos entfernen", &TVisteloManagerForm::DelVisteloClick);
-    StartVisteloToolBtn = AddToolButton(tgStart, "Vistelo-Liste abspielen", &TVisteloManagerForm::StartVisteloClick);
-    StartVisteloAtToolBtn = AddToolButton(tgStartAtMarked, "Vistelo-Liste ab der markierten Vistelo starten",
+    using namespace CommandGlyphs;
+    NewListBtn = AddToolButton(cgNew, "Neue Vistelo-Liste erstellen", &TVisteloManagerForm::NewListClick);
+    OpenListBtn = AddToolButton(cgOpen, "Vorhandene Vistelo-Liste öffnen", &TVisteloManagerForm::OpenListClick);
+    SaveListBtn = AddToolButton(cgSave, "Aktuelle Vistelo-Liste speichern", &TVisteloManagerForm::SaveListClick);
+    AddVisteloToolBtn = AddToolButton(cgAddShow, "Vistelos hinzufügen", &TVisteloManagerForm::AddVisteloClick);
+    DelVisteloToolBtn = AddToolButton(cgRemoveShow, "Markierte Vistelos entfernen",
+                                      &TVisteloManagerForm::DelVisteloClick);
+    StartVisteloToolBtn = AddToolButton(cgStart, "Vistelo-Liste abspielen", &TVisteloManagerForm::StartVisteloClick);
+    StartVisteloAtToolBtn = AddToolButton(cgStartAtMarked, "Vistelo-Liste ab der markierten Vistelo starten",
                                           &TVisteloManagerForm::StartVisteloAtClick);
-    SortModeBtn = AddToolButton(tgSortMode, "Sortiermodus ein/ausschalten", &TVisteloManagerForm::SortModeClick);
+    SortModeBtn = AddToolButton(cgSortMode, "Sortiermodus ein/ausschalten", &TVisteloManagerForm::SortModeClick);
     SortModeBtn->SetGroupIndex(1);
     SortModeBtn->SetAllowAllUp(true);
-    CompilationBtn = AddToolButton(tgCompilation, "Zusammenstellungs-Assistenten für Vistelo-Listen aufrufen",
+    CompilationBtn = AddToolButton(cgCompilation, "Zusammenstellungs-Assistenten für Vistelo-Listen aufrufen",
                                    &TVisteloManagerForm::CompilationClick);
     // The program's animation at the right end, running while the editor's
     // preference says so.

@@ -133,7 +133,7 @@ private:
     void CreateListPanel();
     void CreateSettingsPanel();
     void CreateInfoPanel();
-    // A flat button with the toolbar picture Glyph (ToolbarGlyphs::TToolbarGlyph).
+    // A flat button with the toolbar picture Glyph (CommandGlyphs::TGlyph).
     TKsSpeedButton* AddToolButton(int Glyph, const std::string& Hint, void (TVisteloManagerForm::*Handler)(TObject*));
 
     TVisteloListItem* ItemAt(int Index) const;

@@ -50,6 +50,9 @@ public:
     bool RadioItem = false;
     std::uint8_t GroupIndex = 0;
     int ImageIndex = -1;
+    // The pictures of the sub-items (by their ImageIndex) in place of the
+    // menu's; not owned.
+    ::TImageList* SubMenuImages = nullptr;
     bool Checked() const { return checked_; }
     void SetChecked(bool Value);
     // A caption of "-" makes a separator line.

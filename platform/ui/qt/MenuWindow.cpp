@@ -18,11 +18,17 @@ namespace ui {
 
 namespace {
 
-// The entry's picture from its menu's image list.
+// The entry's picture from the nearest parent's sub-item pictures, else
+// from its menu's image list.
 void SetIcon(QAction* action, const TMenuItem& item)
 {
-    TMenu* menu = item.GetParentMenu();
-    TImageList* images = menu ? menu->Images() : nullptr;
+    TImageList* images = nullptr;
+    for (const TMenuItem* parent = item.Parent(); parent && !images; parent = parent->Parent())
+        images = parent->SubMenuImages;
+    if (!images) {
+        TMenu* menu = item.GetParentMenu();
+        images = menu ? menu->Images() : nullptr;
+    }
     if (!images || item.ImageIndex < 0 || item.ImageIndex >= images->Count())
         return;
     action->setIcon(QIcon(QPixmap::fromImage(ui::PictureOfImage(*images, item.ImageIndex))));
