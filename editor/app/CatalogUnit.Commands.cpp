@@ -118,7 +118,7 @@ void TCatalogForm::CreateMenus()
     NeedPictures.insert(NeedPictures.end(), {refresh, cd, html, convert, sound});
 
     TMenuItem* help = add(&top, "&Hilfe", scNone, nullptr);
-    add(help, "&Hilfe", scNone, nullptr);
+    add(help, "&Hilfe", scNone, [this] { Application->HelpContext(HelpContext); });
     add(help, "&Info über...", scNone, host(ccAbout));
 
     // Menus are enabled as they drop down.

@@ -7,6 +7,7 @@
 #include "core/Setup.h"
 #include "core/Tools.h"
 #include "editor/app/EditorGlyphs.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/FormBuilding.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ComCtrls.h"
@@ -50,6 +51,7 @@ private:
 TCatalogForm::TCatalogForm(TComponent* AOwner, TCatalogHost& Host) : TForm(AOwner), host_(Host)
 {
     SetCaption("Katalog");
+    HelpContext = EditorHelp::Catalog;
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 600, 440);
     KeyPreview = true;

@@ -9,6 +9,7 @@
 #include "editor/app/About.h"
 #include "editor/app/DiaOptionsDlg.h"
 #include "editor/app/EditorGlyphs.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/EditorTips.h"
 #include "editor/app/FileClasses.h"
 #include "editor/app/FormBuilding.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -103,6 +105,7 @@ TAAForm::~TAAForm()
     DropDummy->Unregister();
     DropFileTarget->Unregister();
     DropFileTarget1->Unregister();
+    Application->HelpCommand(HELP_QUIT, 0);
 }
 
 void TAAForm::CreateCoolBar()
@@ -209,6 +212,7 @@ void TAAForm::FormCreate()
     const std::unique_ptr<TStringList> names = Blendings::BlendingNames();
     BlendingComboBox->Items().Assign(names.get());
     PicListBoxClick(nullptr);
+    Application->HelpFile = Setup::HomeDir + EditorHelp::HelpFileName;
     LogoAnimate->SetActive(VisteloSetup::AnimateLogo);
     CommandLineShow.clear();
     VSplitter->TopLeftLimit = DesignPanel3Height;
@@ -346,7 +350,7 @@ void TAAForm::FormClose(TObject*, TCloseAction&)
 
 void TAAForm::QuitVisteloClick(TObject*) { Close(); }
 
-void TAAForm::HilfeClick(TObject*) { ui::ShowMessage(NoHelpMessage); }
+void TAAForm::HilfeClick(TObject*) { Application->HelpCommand(HELP_FINDER, 0); }
 
 void TAAForm::Info1Click(TObject*) { About::ShowAboutBox(this); }
 
