@@ -148,18 +148,16 @@ TEST_F(HelpTest, AProgramWithoutHelpSaysSo)
 TEST_F(HelpTest, F1ShowsTheContextOfTheFocusedControlOrItsNearestParent)
 {
     TForm* form = NewForm(300, 200);
-    auto* panel = new TPanel(form);
-    panel->SetParent(form);
+    const auto place = [form](auto* control, TWinControl* parent, int top) {
+        control->SetParent(parent);
+        control->SetBounds(10, top, 100, 21);
+        return control;
+    };
+    auto* panel = place(new TPanel(form), form, 0);
     panel->SetBounds(0, 0, 300, 100);
-    auto* own = new TEdit(form);
-    own->SetParent(panel);
-    own->SetBounds(10, 10, 100, 21);
-    auto* inPanel = new TEdit(form);
-    inPanel->SetParent(panel);
-    inPanel->SetBounds(10, 40, 100, 21);
-    auto* onForm = new TEdit(form);
-    onForm->SetParent(form);
-    onForm->SetBounds(10, 120, 100, 21);
+    auto* own = place(new TEdit(form), panel, 10);
+    auto* inPanel = place(new TEdit(form), panel, 40);
+    auto* onForm = place(new TEdit(form), form, 120);
     form->Show();
     Turn();
 
