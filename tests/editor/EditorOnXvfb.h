@@ -71,9 +71,13 @@ inline Window FindWindow(Display* display, const std::string& title)
 }
 
 // A key with the modifiers of state held, as the keyboard would send it to
-// the window.
+// the window. Nothing is sent before the window is on the screen: the focus
+// cannot go to a window that is not, and the server would refuse it.
 inline void SendKey(Display* display, Window window, KeySym key, unsigned state)
 {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return;
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     for (int type : {KeyPress, KeyRelease}) {
         XKeyEvent event{};
