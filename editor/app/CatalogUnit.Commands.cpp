@@ -71,6 +71,7 @@ void TCatalogForm::BindCommands()
     Commands->Bind(ccRefreshChanged, [this](TObject*) { RestartLoader(false); });
     Commands->Bind(ccRefreshAll, [this](TObject*) { RestartLoader(true); });
     Commands->Bind(ccCloseCatalog, [this](TObject*) { Close(); });
+    Commands->Bind(ccHelp, [this](TObject*) { Application->HelpContext(HelpContext); });
 }
 
 void TCatalogForm::CreateMenus()

@@ -8,6 +8,7 @@
 #include "core/Tools.h"
 #include "editor/app/CommandBars.h"
 #include "editor/app/EditorGlyphs.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/FormBuilding.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ComCtrls.h"
@@ -51,6 +52,7 @@ private:
 TCatalogForm::TCatalogForm(TComponent* AOwner, TCatalogHost& Host) : TForm(AOwner), host_(Host)
 {
     SetCaption("Katalog");
+    HelpContext = EditorHelp::Catalog;
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 600, 440);
     KeyPreview = true;

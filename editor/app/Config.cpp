@@ -10,6 +10,7 @@
 #include "editor/app/CommandBars.h"
 #include "editor/app/DiaOptionsDlg.h"
 #include "editor/app/EditorGlyphs.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/EditorTips.h"
 #include "editor/app/FileClasses.h"
 #include "editor/app/FormBuilding.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -104,6 +106,7 @@ TAAForm::~TAAForm()
     DropDummy->Unregister();
     DropFileTarget->Unregister();
     DropFileTarget1->Unregister();
+    Application->HelpCommand(HELP_QUIT, 0);
 }
 
 void TAAForm::CreateCoolBar()
@@ -210,6 +213,7 @@ void TAAForm::FormCreate()
     const std::unique_ptr<TStringList> names = Blendings::BlendingNames();
     BlendingComboBox->Items().Assign(names.get());
     PicListBoxClick(nullptr);
+    Application->HelpFile = Setup::HomeDir + EditorHelp::HelpFileName;
     LogoAnimate->SetActive(VisteloSetup::AnimateLogo);
     CommandLineShow.clear();
     VSplitter->TopLeftLimit = DesignPanel3Height;
@@ -352,7 +356,7 @@ void TAAForm::FormClose(TObject*, TCloseAction&)
 
 void TAAForm::QuitVisteloClick(TObject*) { Close(); }
 
-void TAAForm::HilfeClick(TObject*) { ui::ShowMessage(NoHelpMessage); }
+void TAAForm::HilfeClick(TObject*) { Application->HelpCommand(HELP_FINDER, 0); }
 
 void TAAForm::Info1Click(TObject*) { About::ShowAboutBox(this); }
 

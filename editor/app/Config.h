@@ -346,8 +346,6 @@ public:
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
 
-    // The message of the help commands: there is no help file.
-    static constexpr const char* NoHelpMessage = "Für Vistelo gibt es keine Hilfedatei.";
     // The picture open dialog's filter.
     static std::string PictureFilter();
 

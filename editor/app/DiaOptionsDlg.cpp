@@ -5,6 +5,7 @@
 #include "core/Blendings.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/Config.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/LinkDlg.h"
 #include "editor/app/MarkListBox.h"
 #include "editor/app/OptionsDialogParts.h"
@@ -89,11 +90,14 @@ TDiaOptionsDlg::TDiaOptionsDlg(TComponent* AOwner, TVistelo& Document, const std
     CreateDescriptionSheets();
     CreateButtons();
     PageControl->SetActivePageIndex(0);
+    EditorHelp::NumberPages(*PageControl, EditorHelp::ShowOptionsPages);
 
     OnFirstActivate = [this](TObject*) { FormActivate(); };
     OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
-        if (Key == VK_F1)
+        if (Key == VK_F1) {
+            Key = 0;
             HelpBtn->Click();
+        }
     };
 }
 
@@ -300,5 +304,5 @@ void TDiaOptionsDlg::CreateButtons()
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
     HelpBtn = NewButton(this, this, "&Hilfe", 402, 386);
-    HelpBtn->OnClick = [](TObject*) { ui::ShowMessage(TAAForm::NoHelpMessage); };
+    HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
 }

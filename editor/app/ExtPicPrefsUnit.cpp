@@ -4,6 +4,7 @@
 #include "editor/app/ExtPicPrefsUnit.h"
 
 #include "editor/app/Config.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/FilenameEdit.h"
 #include "platform/graphics/Font.h"
@@ -74,6 +75,7 @@ TExtPicPrefsDlg::TExtPicPrefsDlg(TComponent* AOwner) : TForm(AOwner), copy_(std:
     CreateCommentSheet();
     CreatePauseSheet();
     CreatePlacementSheet();
+    EditorHelp::NumberPages(*PageControl, EditorHelp::PictureOptionsPages);
 
     OKBtn = Place<TButton>(this, this, "&OK", Bounds(196, 338, 80, 25));
     OKBtn->Default = true;
@@ -82,10 +84,12 @@ TExtPicPrefsDlg::TExtPicPrefsDlg(TComponent* AOwner) : TForm(AOwner), copy_(std:
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
     HelpBtn = Place<TButton>(this, this, "&Hilfe", Bounds(372, 338, 80, 25));
-    HelpBtn->OnClick = [](TObject*) { ui::ShowMessage(TAAForm::NoHelpMessage); };
-    OnKeyDown = [](TObject*, WORD& Key, TShiftState) {
-        if (Key == VK_F1)
-            ui::ShowMessage(TAAForm::NoHelpMessage);
+    HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
+        if (Key == VK_F1) {
+            Key = 0;
+            HelpBtn->Click();
+        }
     };
     KeyPreview = true;
 

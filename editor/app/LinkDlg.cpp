@@ -1,6 +1,7 @@
 #include "editor/app/LinkDlg.h"
 
 #include "core/Setup.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/MusicLinks.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ExtCtrls.h"
@@ -93,6 +94,8 @@ TLinkForm::TLinkForm(TComponent* AOwner, const std::string& DataFile) : TForm(AO
     CloseButton->Cancel = true;
     CloseButton->Default = true;
     HelpButton = NewButton(this, "&Hilfe", 318);
+    HelpContext = EditorHelp::MusicLinks;
+    HelpButton->OnClick = [this](TObject*) { Application->HelpContext(HelpContext); };
 
     // Once per showing: the user's choice of a link stays when a message or
     // the browser's start activates the window again.

@@ -5,6 +5,7 @@
 
 #include "core/Setup.h"
 #include "editor/app/Config.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/OptionsDialogParts.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/JPEGCompressionDlg.h"
@@ -49,6 +50,7 @@ TOptionsDlg::TOptionsDlg(TComponent* AOwner) : TForm(AOwner)
     CreateDefaultsSheet();
     CreateButtons();
     PageControl->SetActivePageIndex(opProgram);
+    EditorHelp::NumberPages(*PageControl, EditorHelp::ProgramOptionsPages);
 
     JPEGCompressionDlg = new TJPEGCompressionDlg(this);
     // Filled once: the compression dialog, help and messages of this one
@@ -148,7 +150,7 @@ void TOptionsDlg::CreateButtons()
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
     HelpBtn = button("&Hilfe", 318);
-    HelpBtn->OnClick = [](TObject*) { ui::ShowMessage(TAAForm::NoHelpMessage); };
+    HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
 }
 
 bool TOptionsDlg::Execute(TComponent* AOwner, TOptionsPage Page)

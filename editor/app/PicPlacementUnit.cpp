@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/app/Config.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/MonitorGfx.h"
 #include "editor/app/SizeRect.h"
 #include "platform/rtl/Math.h"
@@ -134,7 +135,8 @@ TPicPlacementDlg::TPicPlacementDlg(TComponent* AOwner) : TForm(AOwner)
     HelpBtn->SetParent(this);
     HelpBtn->SetCaption("&Hilfe");
     HelpBtn->SetBounds(ClientWidth() - 92, buttonTop, 80, 25);
-    HelpBtn->OnClick = [](TObject*) { ui::ShowMessage(TAAForm::NoHelpMessage); };
+    HelpContext = EditorHelp::Placement;
+    HelpBtn->OnClick = [this](TObject*) { Application->HelpContext(HelpContext); };
 }
 
 TPicPlacementDlg::~TPicPlacementDlg() = default;

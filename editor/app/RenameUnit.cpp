@@ -5,6 +5,7 @@
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/PicInfoUnit.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"
@@ -16,6 +17,7 @@ IMPLEMENT_CLASS(TRenameForm)
 TRenameForm::TRenameForm(TComponent* AOwner, TPicInfoObject& Entry) : TForm(AOwner), entry_(Entry)
 {
     SetCaption("Bild umbenennen");
+    HelpContext = EditorHelp::Rename;
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
     SetClientWidth(400);

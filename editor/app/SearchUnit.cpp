@@ -155,6 +155,7 @@ TSearchForm::TSearchForm(TComponent* AOwner, TSearchCatalog& Catalog) : TForm(AO
     HelpBtn->SetCaption("&Hilfe");
     HelpBtn->SetBounds(220, 264, 100, 25);
     HelpBtn->OnClick = [this](TObject* Sender) { HelpBtnClick(Sender); };
+    SetHelpContexts();
 
     OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
 }
@@ -217,4 +218,15 @@ void TSearchForm::AllwordsCheckClick(TObject*)
         OneExpressionCheck->SetChecked(false);
 }
 
-void TSearchForm::HelpBtnClick(TObject*) { ui::ShowMessage(TAAForm::NoHelpMessage); }
+void TSearchForm::HelpBtnClick(TObject*) { Application->HelpContext(SearchUnit::HelpContext); }
+
+// F1 on a search option shows its own topic; elsewhere the dialog's.
+void TSearchForm::SetHelpContexts()
+{
+    HelpContext = SearchUnit::HelpContext;
+    TControl* const inOrder[] = {KeyWordsCheck,     CommentsCheck,      FilenameCheck, FilePathCheck,
+                                 CasesensitivCheck, OneExpressionCheck, AllwordsCheck, SearchWordEdit};
+    int context = SearchUnit::HelpContext;
+    for (TControl* control : inOrder)
+        control->HelpContext = ++context;
+}

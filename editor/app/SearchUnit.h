@@ -95,6 +95,7 @@ public:
     void OneExpressionCheckClick(TObject* Sender);
     void AllwordsCheckClick(TObject* Sender);
     void HelpBtnClick(TObject* Sender);
+    void SetHelpContexts();
 
 private:
     void FormActivate(TObject* Sender);

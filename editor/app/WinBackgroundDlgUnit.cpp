@@ -63,6 +63,7 @@ TWinBackgroundSetupDlg::TWinBackgroundSetupDlg(TComponent* AOwner, std::function
     CancelBtn->ModalResult = mrCancel;
     HelpBtn = NewControl<TButton>(this, this, "&Hilfe", Bounds(332, 234, 80, 25));
     HelpBtn->OnClick = [this](TObject*) { HelpBtnClick(); };
+    SetHelpContexts();
 
     FormActivate();
 }
@@ -106,7 +107,18 @@ void TWinBackgroundSetupDlg::AutoBackgroundBtnClick()
                                                                                        : AutostartFailed);
 }
 
-void TWinBackgroundSetupDlg::HelpBtnClick() { ui::ShowMessage(TAAForm::NoHelpMessage); }
+void TWinBackgroundSetupDlg::HelpBtnClick() { Application->HelpContext(HelpContext); }
+
+// F1 on a setting shows its own topic; elsewhere the dialog's.
+void TWinBackgroundSetupDlg::SetHelpContexts()
+{
+    HelpContext = WinBackgroundDlg::HelpContext;
+    VisteloPrefsCheck->HelpContext = WinBackgroundDlg::HelpContext + 1;
+    WindowsPrefsCheck->HelpContext = WinBackgroundDlg::HelpContext + 2;
+    SaveChangeCheck->HelpContext = WinBackgroundDlg::HelpContext + 3;
+    ChangeWinBackgroundNow->HelpContext = WinBackgroundDlg::HelpContext + 4;
+    AutoBackgroundBtn->HelpContext = WinBackgroundDlg::HelpContext + 5;
+}
 
 namespace WinBackgroundDlg {
 

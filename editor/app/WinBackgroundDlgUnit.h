@@ -32,6 +32,7 @@ public:
     void ChangeWinBackgroundNowClick();
     void AutoBackgroundBtnClick();
     void HelpBtnClick();
+    void SetHelpContexts();
 
     TGroupBox* PictureGroup = nullptr;
     TRadioButton* VisteloPrefsCheck = nullptr;

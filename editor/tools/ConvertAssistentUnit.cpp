@@ -4,6 +4,7 @@
 
 #include "core/Setup.h"
 #include "editor/app/Config.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/TargaCompressionForm.h"
 #include "editor/app/VisteloSetup.h"
@@ -69,10 +70,11 @@ TConvertAssistentForm::TConvertAssistentForm(TComponent* AOwner) : TForm(AOwner)
     // activates it again when it closes, and the user stays on the page.
     OnFirstActivate = [this](TObject* Sender) { FormActivate(Sender); };
     KeyPreview = true;
-    OnKeyDown = [](TObject*, WORD& Key, TShiftState) {
+    EditorHelp::NumberPages(*PageControl, EditorHelp::ConvertAssistentPages);
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
         if (Key == VK_F1) {
             Key = 0;
-            ui::ShowMessage(TAAForm::NoHelpMessage); // the editor's help, as its own command gives it
+            EditorHelp::ShowActivePageHelp(*PageControl);
         }
     };
 }

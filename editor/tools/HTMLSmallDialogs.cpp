@@ -241,4 +241,4 @@ THTMLExitDlg::THTMLExitDlg(TComponent* AOwner, std::string Address, const std::v
 
 void THTMLExitDlg::StartBrowserBtnClick(TObject*) { ui::Launch({{"xdg-open", address_}, {}}); }
 
-void THTMLExitDlg::HelpBtnClick(TObject*) { ui::ShowMessage(TAAForm::NoHelpMessage); }
+void THTMLExitDlg::HelpBtnClick(TObject*) { Application->HelpContext(HTMLSmallDialogs::ExitHelpContext); }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "editor/app/Config.h"
+#include "editor/app/EditorHelp.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DirectoryEdit.h"
@@ -78,10 +79,11 @@ TSoundAssistentForm::TSoundAssistentForm(TComponent* AOwner, TAudioIn* AAudioIn)
     // activates it again when it closes, and the user stays on the page.
     OnFirstActivate = [this](TObject* Sender) { FormActivate(Sender); };
     KeyPreview = true;
-    OnKeyDown = [](TObject*, WORD& Key, TShiftState) {
+    EditorHelp::NumberPages(*PageControl, EditorHelp::SoundAssistentPages);
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
         if (Key == VK_F1) {
             Key = 0;
-            ui::ShowMessage(TAAForm::NoHelpMessage); // the editor's help, as its own command gives it
+            EditorHelp::ShowActivePageHelp(*PageControl);
         }
     };
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/WindowSurface.h"
 
 void TControl::WndProc(TMessage& Message) { Dispatch(Message); }
@@ -178,6 +179,10 @@ void TWinControl::WndProc(TMessage& Message)
             return;
         Message.WParam = key;
         if (Message.Msg == WM_KEYDOWN && HandleDialogKey(Message))
+            return;
+        // F1 that no handler or shortcut took asks for the control's help.
+        if (Message.Msg == WM_KEYDOWN && key == VK_F1 && ui::KeyDataToShiftState(Message.LParam).Empty() &&
+            ui::ShowHelpForControl(this))
             return;
         break;
     }

@@ -315,6 +315,8 @@ public:
     void SetText(const std::string& Value);
 
     std::string Hint;
+    // The help page F1 shows for the control (0: its parent's, see ui/Help.h).
+    int HelpContext = 0;
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool Value);
     bool ParentShowHint() const { return parentShowHint_; }

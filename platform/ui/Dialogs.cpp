@@ -2,6 +2,7 @@
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Help.h"
 
 namespace ui {
 namespace {
@@ -158,12 +159,13 @@ int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT F
     return RunDialog(r, [&] { return backend::ShowMessageWindow(r, IconOfFlags(Flags)); }).Result;
 }
 
-int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int)
+int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
 {
     TDialogRequest r;
     r.Kind = "MessageDlg";
     r.Caption = DialogTitle(DlgType);
     r.Text = Msg;
+    r.HelpContext = HelpCtx;
     for (int b = mbYes; b <= mbHelp; ++b)
         if (Buttons.Contains(static_cast<TMsgDlgBtn>(b)))
             r.Buttons.push_back({ButtonCaption(static_cast<TMsgDlgBtn>(b)), ModalResultOf(static_cast<TMsgDlgBtn>(b))});
@@ -180,7 +182,14 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
         : DlgType == mtInformation           ? TMessageIcon::Information
         : DlgType == mtConfirmation          ? TMessageIcon::Question
                                              : TMessageIcon::None;
-    return RunDialog(r, [&] { return backend::ShowMessageWindow(r, icon); }).Result;
+    // "Hilfe" answers no question: the page opens and the box asks again.
+    const bool offersHelp = Buttons.Contains(mbHelp) && r.Buttons.size() > 1;
+    for (;;) {
+        const int result = RunDialog(r, [&] { return backend::ShowMessageWindow(r, icon); }).Result;
+        if (!offersHelp || result != ModalResultOf(mbHelp))
+            return result;
+        ShowHelpContext(HelpCtx);
+    }
 }
 
 void ShowMessage(const std::string& Msg)

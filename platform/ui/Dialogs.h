@@ -80,6 +80,7 @@ struct TDialogRequest {
     int DefaultResult = 0; // what Enter (and an unscripted test) answers
     int CancelResult = 0;  // what Escape and closing the window answer
     std::string Value;     // the text offered for editing (input dialogs, file names)
+    int HelpContext = 0;   // the help page of F1 and the "Hilfe" button (0: the contents)
 };
 
 // The answer: the result of the pressed button and the edited value.
@@ -118,7 +119,8 @@ bool MessageBeep(UINT Type);
 
 // The message box of the platform: returns IDOK, IDCANCEL, IDYES, ...
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Flags);
-// The library's message dialog: returns mrOk, mrYes, ...
+// The library's message dialog: returns mrOk, mrYes, ... Its "Hilfe"
+// button (mbHelp) shows the help page of HelpCtx and asks again.
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 void ShowMessage(const std::string& Msg);
 std::string InputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default);

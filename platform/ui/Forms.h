@@ -225,7 +225,15 @@ public:
     std::string Hint;
     bool ShowHint = true;
     int HintPause = 500;
-    int HelpContext = 0;
+
+    // The program's help file ("<programs>/Vistelo.hlp"; its pages are in the
+    // folder "help" beside it, see ui/Help.h). Empty: the program has none.
+    std::string HelpFile;
+    // Shows the help page of a context number in the desktop's browser.
+    bool HelpContext(int Context);
+    // HELP_FINDER shows the contents, HELP_CONTEXT the page of Data;
+    // HELP_QUIT has nothing to close, since the browser is the user's.
+    bool HelpCommand(UINT Command, intptr_t Data);
 
     void Minimize();
     void Restore();

@@ -25,6 +25,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/editor/MainWindowFixture.h"
+#include "tests/editor/ShippedHelp.h"
 #include "widgets/DropSource.h"
 #include "widgets/FileLbl.h"
 #include "widgets/KSCtrls.h"
@@ -533,6 +534,18 @@ TEST_F(CatalogSettingsTest, FileNamesOnlyMeasureAgainButANewSizeMakesEveryThumbn
         ASSERT_NE(thumbnail, nullptr) << i;
         EXPECT_EQ(thumbnail->Width(), 40) << "made again at the new size";
     }
+    catalog.reset();
+}
+
+TEST_F(CatalogSettingsTest, TheCatalogsHelpCommandOpensItsPage)
+{
+    ShippedHelp help;
+    auto catalog = std::make_unique<TCatalogForm>(Application, *this);
+    WaitForLoader(*catalog);
+    TMenuItem* menu = catalog->CatalogMenu->Items().Find("Hilfe");
+    ASSERT_NE(menu, nullptr);
+    menu->Find("Hilfe")->Click();
+    EXPECT_EQ(help.Take(), std::vector<std::string>{"katalog.html"});
     catalog.reset();
 }
 

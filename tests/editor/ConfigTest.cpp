@@ -415,10 +415,13 @@ TEST_F(ConfigTest, ClosingAsksWhenConfirmExitIsOnAndWritesTheClasses)
     EXPECT_TRUE(user.ValueExists("ConfigWindowVSplitter"));
 }
 
-TEST_F(ConfigTest, HelpSaysThereIsNoHelpFile)
+TEST_F(ConfigTest, HelpWithoutItsFolderBesideTheProgramSaysSo)
 {
+    EXPECT_EQ(Application->HelpFile, Scratch.Path("Vistelo.hlp"));
     Form->HilfeClick(nullptr);
-    EXPECT_EQ(Messages(), std::vector<std::string>{TAAForm::NoHelpMessage});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Die Hilfe ist nicht installiert: Der Ordner \"" + Scratch.Path("help/") +
+                                       "\" fehlt."});
 }
 
 TEST_F(ConfigTest, PictureFilterHasItsThirtySixEntries)

@@ -19,6 +19,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TestDriver.h"
+#include "tests/editor/ShippedHelp.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/Spin.h"
 
@@ -316,10 +317,11 @@ TEST_F(ConvertAssistentWindow, EveryPageShowsItsPictureBesideItsControlsAndF1Giv
 
     form.Show();
     Turn();
+    ShippedHelp help;
+    form.PageControl->SetActivePageIndex(3);
     SendKey(form.NextBtn, TKeyAction::Press, TKey::F1);
     Turn();
-    ASSERT_FALSE(ui::RecordedDialogs().empty());
-    EXPECT_EQ(ui::RecordedDialogs().back().Request.Text, TAAForm::NoHelpMessage);
+    EXPECT_EQ(help.Take(), std::vector<std::string>{"konvertierungs-assistent.html"});
 }
 
 TEST_F(ConvertAssistentWindow, AMessageOnALaterPageKeepsThePageAndTheChoices)

@@ -70,9 +70,14 @@ inline Window FindWindow(Display* display, const std::string& title)
     return found;
 }
 
-// A key with Ctrl held, as the keyboard would send it to the window.
-inline void SendCtrlKey(Display* display, Window window, KeySym key)
+// A key with the modifiers of state held, as the keyboard would send it to
+// the window. Nothing is sent before the window is on the screen: the focus
+// cannot go to a window that is not, and the server would refuse it.
+inline void SendKey(Display* display, Window window, KeySym key, unsigned state)
 {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return;
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     for (int type : {KeyPress, KeyRelease}) {
         XKeyEvent event{};
@@ -84,13 +89,15 @@ inline void SendCtrlKey(Display* display, Window window, KeySym key)
         event.time = CurrentTime;
         event.x = event.y = event.x_root = event.y_root = 1;
         event.same_screen = True;
-        event.state = ControlMask;
+        event.state = state;
         event.keycode = XKeysymToKeycode(display, key);
         XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
                    reinterpret_cast<XEvent*>(&event));
     }
     XFlush(display);
 }
+
+inline void SendCtrlKey(Display* display, Window window, KeySym key) { SendKey(display, window, key, ControlMask); }
 
 // Waits up to the time for the condition, checking every 200 ms.
 inline bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)

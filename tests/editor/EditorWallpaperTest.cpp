@@ -24,6 +24,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/editor/EditorScratch.h"
+#include "tests/editor/ShippedHelp.h"
 #include "ui/UiFixture.h"
 #include "widgets/Parameters.h"
 
@@ -154,9 +155,11 @@ TEST_F(EditorWallpaperTest, TheDialogShowsAndStoresTheTwoSettings)
     TWinBackgroundSetupDlg dialog(nullptr, {});
     dialog.VisteloPrefsCheck->SetChecked(true);
     dialog.SaveChangeCheck->SetChecked(false);
-    dialog.HelpBtnClick();
-    ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
-    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, TAAForm::NoHelpMessage) << "as the editor's own help command";
+    {
+        ShippedHelp help;
+        dialog.HelpBtnClick();
+        EXPECT_EQ(help.Take(), std::vector<std::string>{"hintergrundbild.html"});
+    }
     dialog.OKBtnClick();
     EXPECT_EQ(dialog.ModalResult, mrOk);
     EXPECT_TRUE(Setup::BackgroundVisteloPrefs);

@@ -11,6 +11,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "tests/editor/EditorScratch.h"
+#include "tests/editor/ShippedHelp.h"
 #include "tests/ui/UiFixture.h"
 
 #include <fstream>
@@ -223,6 +224,30 @@ TEST_F(SearchFormsTest, TheDialogOffersItsFieldsAndKeepsTheTwoWordOptionsApart)
     form->AllwordsCheck->SetChecked(true);
     EXPECT_FALSE(form->OneExpressionCheck->Checked());
     EXPECT_TRUE(form->AllwordsCheck->Checked());
+}
+
+TEST_F(SearchFormsTest, HelpAndF1ShowTheSearchPageForEveryOption)
+{
+    ShippedHelp help;
+    const std::pair<TControl*, int> contexts[] = {
+        {form.get(), 1500},
+        {form->KeyWordsCheck, 1501},
+        {form->CommentsCheck, 1502},
+        {form->FilenameCheck, 1503},
+        {form->FilePathCheck, 1504},
+        {form->CasesensitivCheck, 1505},
+        {form->OneExpressionCheck, 1506},
+        {form->AllwordsCheck, 1507},
+        {form->SearchWordEdit, 1508},
+    };
+    for (const auto& [control, context] : contexts)
+        EXPECT_EQ(control->HelpContext, context) << control->Caption();
+    form->HelpBtn->Click();
+    form->Show();
+    Turn();
+    SendKey(form->FilePathCheck, TKeyAction::Press, TKey::F1);
+    Turn();
+    EXPECT_EQ(help.Take(), (std::vector<std::string>{"suchen.html", "suchen.html"}));
 }
 
 TEST_F(SearchFormsTest, CancelSearchesNothing)

@@ -3,8 +3,9 @@
 // file reads back field for field as before; Ctrl+W plays it and a
 // screenshot shows the first slide, a known pattern of four colour quadrants.
 // Under openbox, as a user would: a picture removed and the window closed
-// with Alt+F4 and Enter to every question leaves the removal on disk.
-// Skipped only where Xvfb (or openbox and xdotool) is not installed.
+// with Alt+F4 and Enter to every question leaves the removal on disk. F1
+// hands the contents page of the help beside the program to the desktop's
+// opener. Skipped only where Xvfb (or openbox and xdotool) is not installed.
 
 #include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -225,6 +227,50 @@ TEST(VisteloOnXvfb, ClosingAChangedShowWithEnterSavesIt)
     const std::string saved = ShowDump(show);
     EXPECT_EQ(saved.find("Muster.bmp"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Zweites.bmp"), std::string::npos) << saved;
+
+TEST(VisteloOnXvfb, F1HandsTheHelpContentsBesideTheProgramToTheBrowser)
+{
+    if (!xvfb::OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+
+    const fs::path folder = fs::temp_directory_path() / ("vistelo_xvfb_help_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "opener");
+    // The desktop's opener, as the editor finds it on its PATH: it only notes
+    // what it was asked to open.
+    const fs::path opened = folder / "opened.txt";
+    const fs::path opener = folder / "opener" / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << opened.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+
+    const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 122);
+    ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
+    Display* display = server.Connection();
+    const fs::path program = OwnProgramFolder(folder);
+    std::vector<std::string> env = EditorEnv(server.ClientEnv(), folder);
+    env.push_back("PATH=" + (folder / "opener").string() + ":/usr/bin:/bin");
+    xvfb::TChildProcess editor({program.string()}, env);
+    ASSERT_TRUE(editor.Started());
+    const Window window = WaitForWindow(display, "Vistelo [Unbenannt.vsf]");
+    ASSERT_NE(window, Window{0}) << "the editor did not start";
+
+    // The start step's logo window may take the first keys.
+    int tries = 0;
+    const bool handedOver = WaitFor(
+        [&] {
+            if (fs::exists(opened) && fs::file_size(opened) > 0)
+                return true;
+            if (tries++ % 5 == 0)
+                SendKey(display, window, XK_F1, 0);
+            return false;
+        },
+        std::chrono::seconds(40));
+    ASSERT_TRUE(handedOver) << "F1 reached no opener";
+    std::ifstream in(opened);
+    std::string page;
+    std::getline(in, page);
+    EXPECT_EQ(page, (program.parent_path() / "help" / "index.html").string());
+    EXPECT_TRUE(fs::is_regular_file(page)) << "the help folder goes with the program";
+    EXPECT_TRUE(editor.Running());
     editor.Stop();
     fs::remove_all(folder);
 }

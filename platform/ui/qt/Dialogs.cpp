@@ -4,10 +4,12 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/Help.h"
 
 namespace ui::backend {
 namespace {
@@ -39,6 +41,11 @@ TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
             box.setDefaultButton(button);
         if (b.Result == r.CancelResult)
             box.setEscapeButton(button);
+    }
+    // F1 shows the box's help page and leaves the question open.
+    if (r.HelpContext != 0) {
+        auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &box);
+        QObject::connect(help, &QShortcut::activated, [context = r.HelpContext] { ShowHelpContext(context); });
     }
     box.exec();
     for (const auto& [button, result] : buttons)
