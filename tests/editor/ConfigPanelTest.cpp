@@ -123,6 +123,36 @@ TEST_F(ConfigPanelTest, OneSettingReachesEverySelectedPictureAndNoOther)
     EXPECT_FALSE(Form->ZoomImageCheck->Enabled()) << "a skipped picture's settings are off";
 }
 
+// The panel's controls follow the picture now selected, also when the one
+// selected before was shown and this one is skipped, and with nothing
+// selected nothing can be set.
+TEST_F(ConfigPanelTest, ASkippedOrNoPictureLeavesThePanelsSettingsOff)
+{
+    Picture(1).ShowImage = false;
+    Form->UpdateAllListItems();
+    const std::vector<std::pair<const char*, TControl*>> settings = {
+        {"strecken", Form->ZoomImageCheck},         {"Kommentar", Form->ShowCommentCheck},
+        {"Ausrichtung", Form->CommentAlignmentComboBox}, {"Platzierung", Form->CommentPlacementComboBox},
+        {"Überblendung", Form->BlendingComboBox},     {"Sound", Form->SoundBtn},
+        {"Schrift", Form->FontBtn},                  {"Verweildauer", Form->SleepBtn},
+        {"Farbe", Form->BgColorBarBtn}};
+    const auto expectAll = [&](bool enabled, const char* when) {
+        for (const auto& [name, control] : settings)
+            EXPECT_EQ(control->Enabled(), enabled) << name << " " << when;
+    };
+    Select({0}, 0);
+    expectAll(true, "for a shown picture");
+    Select({1}, 1);
+    EXPECT_FALSE(Form->ShowImageCheck->Checked());
+    expectAll(false, "for a skipped picture");
+    Select({0}, 0);
+    expectAll(true, "for a shown picture again");
+    Form->PicListBox->SetSelected(0, false); // the current item stays, unselected
+    Form->PicListBoxClick(nullptr);
+    ASSERT_EQ(Form->PicSelCount(), 0);
+    expectAll(false, "with nothing selected");
+}
+
 TEST_F(ConfigPanelTest, TwoSelectedShowTheCurrentSettingsButNoPreviewAndKeepTheirComments)
 {
     Picture(0).Comments = "Erstes";

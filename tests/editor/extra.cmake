@@ -17,3 +17,13 @@ target_link_libraries(test_editor PRIVATE X11::X11 X11::Xtst)
 # player's run-time set and the start program must all be there.
 add_dependencies(test_editor Rollavin Autovane elamp standard_logo)
 target_compile_definitions(test_editor PRIVATE VISTELO_BIN_DIR_PATH="${VISTELO_BIN_DIR}")
+
+# The editor's windows in the test's own process on a private X server with a
+# window manager (tests/editor/onscreen): a program of their own, since the
+# toolkit must start on that server, not offscreen.
+vistelo_collect_sources(onscreen_srcs ${CMAKE_CURRENT_SOURCE_DIR}/editor/onscreen)
+vistelo_add_gtest(test_editor_onscreen LABEL editor SOURCES ${onscreen_srcs}
+                  LIBS editor_app editor_tools editor_controls Kestrun)
+target_include_directories(test_editor_onscreen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+vistelo_embed_tool_resources(test_editor_onscreen)
+target_link_libraries(test_editor_onscreen PRIVATE X11::X11 X11::Xtst)
