@@ -21,11 +21,44 @@
 #include "tests/editor/EditorOnXvfb.h"
 #include "tests/support/XvfbSession.h"
 
+#include <X11/Xatom.h>
+
 namespace fs = std::filesystem;
 
 using namespace editor_xvfb;
 
 namespace {
+
+// The window manager's client window whose title holds the text (0: none):
+// framed windows are no longer children of the root.
+Window ManagedWindow(Display* display, const std::string& title)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
+                           1024, False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return 0;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const auto* windows = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) {
+        unsigned long items = 0;
+        unsigned char* name = nullptr;
+        if (XGetWindowProperty(display, windows[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after,
+                               &name) == Success &&
+            name) {
+            if (std::string(reinterpret_cast<char*>(name), items).find(title) != std::string::npos)
+                found = windows[i];
+            XFree(name);
+        }
+    }
+    XFree(data);
+    return found;
+}
 
 // Where the window's inside lies on the screen.
 TPoint ClientOrigin(Display* display, Window window)
@@ -57,7 +90,8 @@ TPoint PlaceOfOneRun(const xvfb::TPrivateServer& server, const fs::path& program
     Display* display = server.Connection();
     xvfb::TChildProcess editor({program.string()}, EditorEnv(server.ClientEnv(), folder));
     EXPECT_TRUE(editor.Started());
-    const Window window = WaitForWindow(display, "Vistelo [Unbenannt.vsf]");
+    Window window = 0;
+    WaitFor([&] { return (window = ManagedWindow(display, "Vistelo [Unbenannt.vsf]")) != 0; }, std::chrono::seconds(60));
     if (!window)
         return {-1, -1};
     TPoint place{-1, -1};
