@@ -336,9 +336,7 @@ void TColorPopup::Dispatch(TMessage& Message)
         if (button_->DroppedDown())
             button_->SetDroppedDown(false);
         break;
-    case CM_HINTSHOW:
-        ShowHintAt(*reinterpret_cast<THintInfo*>(Message.LParam));
-        return;
+    case CM_HINTSHOW: ShowHintAt(*reinterpret_cast<THintInfo*>(Message.LParam)); return;
     default: break;
     }
     TCustomControl::Dispatch(Message);

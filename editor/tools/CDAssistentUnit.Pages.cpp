@@ -146,7 +146,7 @@ void TCDAssistentDlg::NextBtnClick(TObject*)
         ShowPicDirLabel->SetFileName(DirectoryListBox2->Directory());
         ShowPage("ConfirmCopyPicturesPage");
     } else if (page == DelSoundPicPage) {
-        DeleteWhatLabel->SetCaption(DelSoundsCheck->Checked() ? CDAssistentTexts::DeleteSoundsOnly
+        DeleteWhatLabel->SetCaption(DelSoundsCheck->Checked()     ? CDAssistentTexts::DeleteSoundsOnly
                                         : DelPicsCheck->Checked() ? CDAssistentTexts::DeletePicturesOnly
                                                                   : CDAssistentTexts::DeletePicturesAndSounds);
         ShowPage("ConfirmDeletePicturesPage");

@@ -141,8 +141,9 @@ TPlayerCopy PlanCopy(const std::string& Home, const std::vector<std::string>& Pl
                 copy.Problems.push_back(Quoted(catalogue.Source) + " ist auf diesem Rechner nicht zu finden.");
                 continue;
             }
-            copy.Files.emplace_back(catalogue.Source, std::string(PluginFolder) + "/" + catalogue.Folder + "/" +
-                                                          fs::path(catalogue.Source).filename().string());
+            copy.Files.emplace_back(catalogue.Source,
+                                    std::string(PluginFolder) + "/" + catalogue.Folder + "/" +
+                                        fs::path(catalogue.Source).filename().string());
         }
         copy.ConfigFileName = toolkit.ConfigFileName;
         copy.ConfigText = toolkit.ConfigText;

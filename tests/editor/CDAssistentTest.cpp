@@ -180,8 +180,9 @@ TEST_F(CDAssistentTest, TheDeleteWarningNamesWhatTheChoiceDeletes)
                "Die Sounds der Bilder mit rotem Kreuz werden unwiderruflich vom Datenträger gelöscht!"},
           Case{&TCDAssistentDlg::DelPicsCheck,
                "Die Dateien der Bilder mit rotem Kreuz werden unwiderruflich vom Datenträger gelöscht!"},
-          Case{&TCDAssistentDlg::DelAllCheck, "Die Dateien der Bilder mit rotem Kreuz und ihre Sounds werden "
-                                              "unwiderruflich vom Datenträger gelöscht!"}}) {
+          Case{&TCDAssistentDlg::DelAllCheck,
+               "Die Dateien der Bilder mit rotem Kreuz und ihre Sounds werden "
+               "unwiderruflich vom Datenträger gelöscht!"}}) {
         form->ShowPage("DelSoundPicPage");
         ((*form).*c.Choice)->SetChecked(true);
         form->NextBtnClick(nullptr);

@@ -133,12 +133,15 @@ TEST_F(ConfigPanelTest, ASkippedOrNoPictureLeavesThePanelsSettingsOff)
 {
     Picture(1).ShowImage = false;
     Form->UpdateAllListItems();
-    const std::vector<std::pair<const char*, TControl*>> settings = {
-        {"strecken", Form->ZoomImageCheck},         {"Kommentar", Form->ShowCommentCheck},
-        {"Ausrichtung", Form->CommentAlignmentComboBox}, {"Platzierung", Form->CommentPlacementComboBox},
-        {"Überblendung", Form->BlendingComboBox},     {"Sound", Form->SoundBtn},
-        {"Schrift", Form->FontBtn},                  {"Verweildauer", Form->SleepBtn},
-        {"Farbe", Form->BgColorBarBtn}};
+    const std::vector<std::pair<const char*, TControl*>> settings = {{"strecken", Form->ZoomImageCheck},
+                                                                     {"Kommentar", Form->ShowCommentCheck},
+                                                                     {"Ausrichtung", Form->CommentAlignmentComboBox},
+                                                                     {"Platzierung", Form->CommentPlacementComboBox},
+                                                                     {"Überblendung", Form->BlendingComboBox},
+                                                                     {"Sound", Form->SoundBtn},
+                                                                     {"Schrift", Form->FontBtn},
+                                                                     {"Verweildauer", Form->SleepBtn},
+                                                                     {"Farbe", Form->BgColorBarBtn}};
     const auto expectAll = [&](bool enabled, const char* when) {
         for (const auto& [name, control] : settings)
             EXPECT_EQ(control->Enabled(), enabled) << name << " " << when;

@@ -91,7 +91,8 @@ TPoint PlaceOfOneRun(const xvfb::TPrivateServer& server, const fs::path& program
     xvfb::TChildProcess editor({program.string()}, EditorEnv(server.ClientEnv(), folder));
     EXPECT_TRUE(editor.Started());
     Window window = 0;
-    WaitFor([&] { return (window = ManagedWindow(display, "Vistelo [Unbenannt.vsf]")) != 0; }, std::chrono::seconds(60));
+    WaitFor([&] { return (window = ManagedWindow(display, "Vistelo [Unbenannt.vsf]")) != 0; },
+            std::chrono::seconds(60));
     if (!window)
         return {-1, -1};
     TPoint place{-1, -1};

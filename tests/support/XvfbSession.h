@@ -254,9 +254,8 @@ inline std::unique_ptr<TChildProcess> StartWindowManager(const TPrivateServer& s
 {
     if (!OnPath("openbox"))
         return nullptr;
-    auto manager = std::make_unique<TChildProcess>(
-        std::vector<std::string>{"openbox", "--sm-disable"},
-        std::vector<std::string>{"DISPLAY=" + server.Name()});
+    auto manager = std::make_unique<TChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                                   std::vector<std::string>{"DISPLAY=" + server.Name()});
     Display* display = server.Connection();
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     for (int i = 0; i < 200 && manager->Running(); ++i) {
@@ -264,8 +263,8 @@ inline std::unique_ptr<TChildProcess> StartWindowManager(const TPrivateServer& s
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
-                               &format, &items, &after, &data) == Success &&
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success &&
             data) {
             XFree(data);
             if (items > 0)

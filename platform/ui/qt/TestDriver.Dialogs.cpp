@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QStyleOptionViewItem>
-#include <QStyledItemDelegate>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
 

@@ -83,7 +83,8 @@ protected:
             return false;
         // The blue cell shows blue where the popup says it lies.
         const TRect cell = popup->CellRect(13);
-        const TPoint centre = onscreen::ScreenPointOf(popup, {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+        const TPoint centre = onscreen::ScreenPointOf(popup,
+                                                      {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
         return onscreen::RunUntil([&] { return onscreen::ScreenColor(centre) == ColorCells[13].Value; }, 3000);
     }
 
@@ -170,9 +171,10 @@ TEST_F(MainWindowOnscreen, TheStatusBarShowsTheLongHintOfTheButtonUnderTheMouse)
     EXPECT_TRUE(onscreen::RunUntil([&] { return Form->StatusBar->SimpleText() == "Neue Vistelo erstellen"; }))
         << "status bar: \"" << Form->StatusBar->SimpleText() << "\"";
     onscreen::MovePointer(onscreen::CentreOf(Form->ToolButtons[4]));
-    EXPECT_TRUE(onscreen::RunUntil(
-        [&] { return Form->StatusBar->SimpleText() == "Bilder der Bilderliste hinzufügen"; }))
-        << "status bar: \"" << Form->StatusBar->SimpleText() << "\"";
+    EXPECT_TRUE(onscreen::RunUntil([&] {
+        return Form->StatusBar->SimpleText() == "Bilder der Bilderliste hinzufügen";
+    })) << "status bar: \""
+        << Form->StatusBar->SimpleText() << "\"";
     onscreen::KeepScreenshot("hinweis-statuszeile");
     EXPECT_EQ(Application->HintPause, 1000);
     EXPECT_EQ(Application->HintHidePause, 20000);

@@ -54,14 +54,11 @@ public:
         ::setenv("LC_ALL", "C", 1);
         ::unsetenv("LANGUAGE");
     }
-    void TearDown() override
-    {
-        Desktop().WindowManager.reset();
-    }
+    void TearDown() override { Desktop().WindowManager.reset(); }
 };
 
-[[maybe_unused]] const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new TOnscreenEnvironment);
+[[maybe_unused]] const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
+    new TOnscreenEnvironment);
 
 Display* Connection() { return Desktop().Server->Connection(); }
 

@@ -70,7 +70,8 @@ TEST_F(ToolkitGerman, TheFileWindowSpeaksGermanShowsFilterDescriptionsAndWholeCo
     fs::create_directories(folder);
     // Sizes whose figures need the width of their column.
     for (const auto& [name, bytes] : {std::pair<const char*, std::size_t>{"Urlaub.vsf", 791552},
-                                     {"Garten.vsf", 12}, {"Familie mit langem Namen.vsf", 5400000}})
+                                      {"Garten.vsf", 12},
+                                      {"Familie mit langem Namen.vsf", 5400000}})
         std::ofstream(folder / name) << std::string(bytes, 'x');
 
     TOpenDialog dialog(nullptr);
@@ -79,9 +80,11 @@ TEST_F(ToolkitGerman, TheFileWindowSpeaksGermanShowsFilterDescriptionsAndWholeCo
     dialog.InitialDir = folder.string();
     // Complete once the folder's files are listed (they load in the
     // background).
-    const ui::test::TShownDialog shown = ReadToolkitDialog([&] { dialog.Execute(); }, [](const auto& d) {
-        return Holds(d.ListedCells, "Urlaub.vsf") && Holds(d.ListedCells, "Familie mit langem Namen.vsf");
-    });
+    const ui::test::TShownDialog shown = ReadToolkitDialog([&] { dialog.Execute(); },
+                                                           [](const auto& d) {
+                                                               return Holds(d.ListedCells, "Urlaub.vsf") &&
+                                                                   Holds(d.ListedCells, "Familie mit langem Namen.vsf");
+                                                           });
     ASSERT_TRUE(shown.Shown) << "no file window";
     EXPECT_EQ(shown.Title, "Vistelo laden");
     for (const char* german : {"Suchen in:", "Datei&name:", "Dateien des Typs:", "&Öffnen", "Abbrechen"})
@@ -103,16 +106,16 @@ TEST_F(ToolkitGerman, TheFileWindowSpeaksGermanShowsFilterDescriptionsAndWholeCo
 TEST_F(ToolkitGerman, TheFolderColourAndFontWindowsSpeakGerman)
 {
     std::string folder = fs::temp_directory_path().string();
-    const ui::test::TShownDialog folders =
-        ReadToolkitDialog([&] { ui::SelectDirectory(folder, {}); }, [](const auto&) { return true; });
+    const ui::test::TShownDialog folders = ReadToolkitDialog([&] { ui::SelectDirectory(folder, {}); },
+                                                             [](const auto&) { return true; });
     ASSERT_TRUE(folders.Shown);
     EXPECT_TRUE(Holds(folders.Texts, "Abbrechen"));
     EXPECT_FALSE(Holds(folders.Texts, "Cancel"));
     EXPECT_FALSE(Holds(folders.Texts, "Look in:"));
 
     TColorDialog colours(nullptr);
-    const ui::test::TShownDialog colour =
-        ReadToolkitDialog([&] { colours.Execute(); }, [](const auto&) { return true; });
+    const ui::test::TShownDialog colour = ReadToolkitDialog([&] { colours.Execute(); },
+                                                            [](const auto&) { return true; });
     ASSERT_TRUE(colour.Shown);
     EXPECT_TRUE(Holds(colour.Texts, "Grundfar&ben"));
     EXPECT_FALSE(Holds(colour.Texts, "&Basic colors"));
