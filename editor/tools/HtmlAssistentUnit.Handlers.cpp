@@ -196,7 +196,9 @@ void THTMLAssistent::RefreshFilePage()
     HTMLDirEdit->SetText(Preset->HTMLDir);
     HTMLDirEdit->SetEnabled(Preset->PicturePage);
     PicDirEdit->SetText(Preset->PicDir);
-    MainDirEdit->SetText(Preset->MainDir);
+    // The folder the pages go to on this system, not the stored text
+    // ("c:\html-vistelo" names a folder under the home folder).
+    MainDirEdit->SetText(HTMLLinks::ResolveMainDir(Preset->MainDir, HTMLLinks::HomeDir()));
     MainFilenameEdit->SetText(Preset->MainFilename);
     MainFilePanel->SetEnabled(Preset->TabIndex);
     refreshing_ = false;

@@ -369,6 +369,8 @@ void THTMLAssistent::CreateReadyPage()
     ProgressLabel = Captioned<TLabel>(StatusPanel, "", 410, 0, 70);
     WholeProgressBar = Place<TVexaProgressBar>(StatusPanel, 0, 30, 480, 18);
     FileProgressbar = Place<TVexaProgressBar>(StatusPanel, 0, 60, 480, 18);
+    UseProgressMeterLook(*WholeProgressBar);
+    UseProgressMeterLook(*FileProgressbar);
 }
 
 void THTMLAssistent::CreateButtons()
