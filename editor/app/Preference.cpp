@@ -40,8 +40,7 @@ void WriteWord(TRegistry& Registry, const char* Name, TJPEGCompressionWord Word)
 
 TPreference::TPreference(const char* Key, TPreferenceKind Kind, TVariable Variable, TValue Default)
     : key_(Key), kind_(Kind), variable_(Variable), default_(std::move(Default))
-{
-}
+{ }
 
 TPreference TPreference::Bool(const char* Key, bool& Variable, bool Default)
 {
@@ -88,8 +87,7 @@ TPreference TPreference::JPEGWord(const char* Key, TJPEGCompressionWord& Variabl
 
 bool TPreference::Holds(const void* Variable) const
 {
-    return std::visit([Variable](auto* variable) { return static_cast<const void*>(variable) == Variable; },
-                      variable_);
+    return std::visit([Variable](auto* variable) { return static_cast<const void*>(variable) == Variable; }, variable_);
 }
 
 TPreference::TValue TPreference::Value() const

@@ -50,7 +50,8 @@ void TControlBindings::Add(Row NewRow) { rows_.push_back(std::move(NewRow)); }
 
 void TControlBindings::Check(TCheckBox* Box, TBoundValue<bool> Value)
 {
-    Add({{Box}, [Box, Value] { Box->SetChecked(Value.Get()); },
+    Add({{Box},
+         [Box, Value] { Box->SetChecked(Value.Get()); },
          [Box, Value] { return Put(Value, Box->Checked()); },
          [Box](std::function<void()> Store) { StoreFirst(Box->OnClick, std::move(Store)); }});
 }
@@ -77,7 +78,8 @@ void TControlBindings::Radios(std::vector<TRadioButton*> Buttons, TBoundValue<in
 
 void TControlBindings::Number(TKsSpinEdit* Edit, TBoundValue<std::int32_t> Value)
 {
-    Add({{Edit}, [Edit, Value] { Edit->SetValue(Value.Get()); },
+    Add({{Edit},
+         [Edit, Value] { Edit->SetValue(Value.Get()); },
          // What is stored lies within the edit's limits, also when typed outside them.
          [Edit, Value] { return Put(Value, static_cast<std::int32_t>(Edit->ClampValue(Edit->GetIntValue()))); },
          [Edit](std::function<void()> Store) { StoreFirst(Edit->OnChange, std::move(Store)); }});
@@ -85,19 +87,21 @@ void TControlBindings::Number(TKsSpinEdit* Edit, TBoundValue<std::int32_t> Value
 
 void TControlBindings::Text(TCustomEdit* Edit, TBoundValue<std::string> Value)
 {
-    Add({{Edit}, [Edit, Value] { Edit->SetText(Value.Get()); }, [Edit, Value] { return Put(Value, Edit->Text()); },
+    Add({{Edit},
+         [Edit, Value] { Edit->SetText(Value.Get()); },
+         [Edit, Value] { return Put(Value, Edit->Text()); },
          [Edit](std::function<void()> Store) { StoreFirst(Edit->OnChange, std::move(Store)); }});
 }
 
 void TControlBindings::Index(TComboBox* List, TBoundValue<int> Value)
 {
-    Add({{List}, [List, Value] { List->SetItemIndex(Value.Get()); },
+    Add({{List},
+         [List, Value] { List->SetItemIndex(Value.Get()); },
          [List, Value] { return List->ItemIndex() >= 0 && Put(Value, List->ItemIndex()); },
          [List](std::function<void()> Store) { StoreFirst(List->OnChange, std::move(Store)); }});
 }
 
-void TControlBindings::Custom(std::vector<TControl*> Controls, std::function<void()> Show,
-                              std::function<bool()> Store)
+void TControlBindings::Custom(std::vector<TControl*> Controls, std::function<void()> Show, std::function<bool()> Store)
 {
     Add({std::move(Controls), std::move(Show), std::move(Store), [](const std::function<void()>&) {}});
 }

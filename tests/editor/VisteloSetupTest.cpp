@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -233,8 +233,8 @@ TEST_F(Preferences, AFreshStartOnAnEmptyHiveHoldsEveryDefault)
 {
     LoadPreferences();
     for (const TPreference& row : VisteloSetup::Preferences()) {
-        const TPreference::TValue expected =
-            row.Kind() == TPreferenceKind::Folder ? TPreference::TValue(Setup::HomeDir) : row.Default();
+        const TPreference::TValue expected = row.Kind() == TPreferenceKind::Folder ? TPreference::TValue(Setup::HomeDir)
+                                                                                   : row.Default();
         EXPECT_TRUE(row.Value() == expected) << row.Key();
         EXPECT_TRUE(row.Accepts(row.Default())) << row.Key() << ": the default lies outside the range";
     }
