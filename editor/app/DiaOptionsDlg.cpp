@@ -88,6 +88,7 @@ TDiaOptionsDlg::TDiaOptionsDlg(TComponent* AOwner, TVistelo& Document, const std
     CreateBlendingsSheet();
     CreateDescriptionSheets();
     CreateButtons();
+    BindShow();
     PageControl->SetActivePageIndex(0);
 
     OnFirstActivate = [this](TObject*) { FormActivate(); };
