@@ -226,8 +226,13 @@ TEST_F(VexaPaintFormTest, AFailedSaveSaysWhyAndKeepsTheEditorOpenWithItsEdits)
         EXPECT_GT(edited[0], 200) << "with its edits";
         const auto& said = ui::RecordedDialogs();
         ASSERT_FALSE(said.empty());
-        EXPECT_EQ(said.back().Request.Text, "Fehler beim Speichern der Datei \"" + file.string() +
-                                                "\": Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.");
+        const std::string reason = "Fehler beim Speichern der Datei \"" + file.string() +
+                                   "\": Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.";
+        // A JPEG keeps its advice to try the format that needs the least memory.
+        const std::string advice = "Es ist ein Fehler beim Speichern des Bildes aufgetreten. Evtl. ist die Festplatte "
+                                   "voll, oder es steht nicht genügend Arbeitsspeicher für den Speichervorgang zur "
+                                   "Verfügung. Bei zu wenig Speicher, versuchen Sie es bitte mit dem BMP-Format.";
+        EXPECT_EQ(said.back().Request.Text, file.extension() == ".bmp" ? reason : advice + "\r\r" + reason);
         EXPECT_EQ(fs::file_size(file), before) << "the picture is as it was";
         EXPECT_EQ(entry.FileName, file.string());
     }
