@@ -21,6 +21,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/FileLbl.h"
 
@@ -346,12 +347,10 @@ TEST_F(CDAssistentMainWindowTest, TheMenuOpensItOverTheListAndDeletingTakesItems
 std::vector<std::string> MakeCDFolderWithTheAssistant(TVistelo& Show, const std::string& ShowFile,
                                                       const std::string& Home, const std::string& Target)
 {
-    const std::string savedHome = Setup::HomeDir;
-    const std::string savedShowFile = Setup::VisteloFilename;
-    Setup::HomeDir = Home;
-    Setup::VisteloFilename = ShowFile;
-    PicInfoUnit::PicInfoAccessMethod = paVistelo;
-    PicInfoUnit::AccessVistelo = &Show;
+    testenv::TScopedGlobal home(Setup::HomeDir, Home);
+    testenv::TScopedGlobal showFile(Setup::VisteloFilename, ShowFile);
+    testenv::TScopedGlobal access(PicInfoUnit::PicInfoAccessMethod, paVistelo);
+    testenv::TScopedGlobal accessed(PicInfoUnit::AccessVistelo, &Show);
     ui::BeginDialogScript();
     {
         TCDAssistentDlg assistant(nullptr);
@@ -363,10 +362,6 @@ std::vector<std::string> MakeCDFolderWithTheAssistant(TVistelo& Show, const std:
     for (const ui::TDialogRecord& record : ui::RecordedDialogs())
         told.push_back(record.Request.Text);
     ui::EndDialogScript();
-    PicInfoUnit::PicInfoAccessMethod = paPicListBox;
-    PicInfoUnit::AccessVistelo = nullptr;
-    Setup::HomeDir = savedHome;
-    Setup::VisteloFilename = savedShowFile;
     return told;
 }
 

@@ -1,5 +1,6 @@
 #include "editor/tools/VexaPaint.h"
 
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/WriteRights.h"
 
 #include <gtest/gtest.h>
@@ -226,8 +227,9 @@ TEST_F(VexaPaintFormTest, AFailedSaveSaysWhyAndKeepsTheEditorOpenWithItsEdits)
         EXPECT_GT(edited[0], 200) << "with its edits";
         const auto& said = ui::RecordedDialogs();
         ASSERT_FALSE(said.empty());
-        EXPECT_EQ(said.back().Request.Text, "Fehler beim Speichern der Datei \"" + file.string() +
-                                                "\": Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.");
+        EXPECT_EQ(said.back().Request.Text,
+                  "Fehler beim Speichern der Datei \"" + file.string() +
+                      "\": Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.");
         EXPECT_EQ(fs::file_size(file), before) << "the picture is as it was";
         EXPECT_EQ(entry.FileName, file.string());
     }
@@ -245,9 +247,9 @@ TEST_F(VexaPaintFormTest, APictureOfTheShowIsOpenedByItsNumberAndSavedUnderItsNa
         entry.FileName = (folder / (std::to_string(i) + ".bmp")).string();
         show.AddDia(entry);
     }
-    Setup::VisteloFilename = (folder / "show.vsf").string();
-    PicInfoUnit::PicInfoAccessMethod = paVistelo;
-    PicInfoUnit::AccessVistelo = &show;
+    testenv::TScopedGlobal showFile(Setup::VisteloFilename, (folder / "show.vsf").string());
+    testenv::TScopedGlobal access(PicInfoUnit::PicInfoAccessMethod, paVistelo);
+    testenv::TScopedGlobal accessed(PicInfoUnit::AccessVistelo, &show);
     std::string caption;
     During([&](TVexaPaintForm& form) {
         caption = form.Caption();
@@ -264,8 +266,6 @@ TEST_F(VexaPaintFormTest, APictureOfTheShowIsOpenedByItsNumberAndSavedUnderItsNa
 
     EXPECT_FALSE(ToolHooks::EditShowPicture(2)) << "no such picture, no editor";
     EXPECT_FALSE(ToolHooks::EditShowPicture(-1));
-    PicInfoUnit::PicInfoAccessMethod = paPicListBox;
-    PicInfoUnit::AccessVistelo = nullptr;
     fs::remove_all(folder);
 }
 
