@@ -227,6 +227,9 @@ TEST(VisteloOnXvfb, ClosingAChangedShowWithEnterSavesIt)
     const std::string saved = ShowDump(show);
     EXPECT_EQ(saved.find("Muster.bmp"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Zweites.bmp"), std::string::npos) << saved;
+    editor.Stop();
+    fs::remove_all(folder);
+}
 
 TEST(VisteloOnXvfb, F1HandsTheHelpContentsBesideTheProgramToTheBrowser)
 {
