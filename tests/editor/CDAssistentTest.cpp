@@ -11,7 +11,6 @@
 #include "core/VisteloList.h"
 #include "editor/app/Config.h"
 #include "editor/app/PicInfoUnit.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/controls/DirectoryListBox.h"
 #include "editor/controls/SymbolChkList.h"
 #include "editor/tools/CDAssistentTexts.h"

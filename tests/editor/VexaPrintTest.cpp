@@ -12,8 +12,8 @@
 #include "core/Setup.h"
 #include "core/SmoothBitmap.h"
 #include "core/VisteloNPics.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoTools.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/tools/PrintLayout.h"
 #include "editor/tools/PrinterTools.h"
 #include "editor/tools/Units.h"
@@ -298,7 +298,7 @@ TEST_F(VexaPrintTest, ThePrintCommandSaysADamagedPictureBeforeAnyWindowOpens)
             form->Close();
         }
     });
-    ToolHooks::PrintPicture()(entry);
+    EditorHost::Tools().PrintPicture(entry);
     ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, "Fehler beim Laden des Bildes!");
     Turn();
