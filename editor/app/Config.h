@@ -273,6 +273,8 @@ public:
     void ProgramOptionsClick(int Page);
     // Starts or stops the logo's animation in the tool bar.
     void SetLogoAnimation(bool Active);
+    // The logo follows the preferences.
+    void SettingsChanged() override;
     void PicListBoxClick(TObject* Sender) override;
     // The user ticked or crossed an item.
     void PicListBoxClickCheck(TObject* Sender);
@@ -349,9 +351,6 @@ public:
     void FormResize(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
-
-    // The picture open dialog's filter.
-    static std::string PictureFilter();
 
 private:
     void BindCommands();

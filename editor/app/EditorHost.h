@@ -4,9 +4,10 @@
 // They read and write the pictures, their selection and check marks through
 // the current-show access layer (PicInfoUnit) and the preferences through
 // VisteloSetup; the host adds what only the window can do: take pictures in
-// or out of its list, build the show from it and refresh it. The tools
-// themselves sit in one table that they fill in when they are linked, so
-// that the window can open them without being built on them.
+// or out of its list, build the show from it, refresh it, and hear that the
+// preferences changed. The tools themselves sit in one table that they fill
+// in when they are linked, so that the window can open them without being
+// built on them.
 
 #include <functional>
 #include <string>
@@ -39,6 +40,8 @@ public:
     // picture's settings and preview.
     virtual void UpdateAllListItems() = 0;
     virtual void PicListBoxClick(TObject* Sender) = 0;
+    // The program options were accepted.
+    virtual void SettingsChanged() = 0;
 };
 
 // The tools of this build; one left empty is not part of it.
@@ -72,5 +75,8 @@ TEditorTools& Tools();
 // true when it was changed. False, and no editor, when the show has no such
 // picture or this build has no picture editor.
 bool EditShowPicture(int Index);
+
+// The filter of every dialog that opens pictures.
+std::string PictureFilter();
 
 } // namespace EditorHost

@@ -427,7 +427,7 @@ TEST_F(ConfigTest, HelpWithoutItsFolderBesideTheProgramSaysSo)
 
 TEST_F(ConfigTest, PictureFilterHasItsThirtySixEntries)
 {
-    const std::string filter = TAAForm::PictureFilter();
+    const std::string filter = EditorHost::PictureFilter();
     EXPECT_EQ(std::count(filter.begin(), filter.end(), '|'), 71);
     EXPECT_EQ(filter.rfind("|Alle Dateien|*.*"), filter.size() - std::string("|Alle Dateien|*.*").size());
 }
