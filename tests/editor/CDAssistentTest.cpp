@@ -263,8 +263,7 @@ TEST_F(CDAssistentTest, TheStartButtonsRunAndClose)
     for (const char* file : CDAssistentLogic::PlayerFiles)
         std::ofstream(home / file) << file;
     std::ofstream(home / CDAssistentLogic::StartProgram) << "start";
-    const std::string savedHome = Setup::HomeDir;
-    Setup::HomeDir = home.string() + "/";
+    testenv::TScopedGlobal playerHome(Setup::HomeDir, home.string() + "/");
 
     auto form = Open();
     fs::create_directories(root_ / "cd");
@@ -283,7 +282,6 @@ TEST_F(CDAssistentTest, TheStartButtonsRunAndClose)
     EXPECT_FALSE(fs::exists(root_ / "bilder" / "b.jpg"));
     ASSERT_FALSE(ui::RecordedDialogs().empty());
     EXPECT_EQ(ui::RecordedDialogs().back().Request.Text, "Das Löschen wurde erfolgreich abgeschlossen.");
-    Setup::HomeDir = savedHome;
 }
 
 // The main window's command opens the assistant over the window's own list:

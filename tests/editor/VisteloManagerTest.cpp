@@ -321,14 +321,12 @@ TEST_F(VisteloManagerTest, TheToolButtonsShowPicturesAndTheAnimationFollowsThePr
     const TPoint infoPanel = Form->ThumbnailImage->Parent()->ClientToScreen({0, 0});
     EXPECT_LE(lastRadio.Y, infoPanel.Y);
 
-    const bool animate = VisteloSetup::AnimateLogo;
     for (bool on : {true, false}) {
-        VisteloSetup::AnimateLogo = on;
+        testenv::TScopedGlobal animate(VisteloSetup::AnimateLogo, on);
         auto* manager = new TVisteloManagerForm(nullptr);
         EXPECT_EQ(manager->LogoAnimate->Active(), on);
         delete manager;
     }
-    VisteloSetup::AnimateLogo = animate;
 }
 
 TEST_F(VisteloManagerTest, TheCompilationAssistantGetsTheListAndInfoShowsTheAboutBox)
