@@ -21,6 +21,8 @@ IMPLEMENT_CLASS(TShowForm)
 namespace {
 
 constexpr int PlaceholderSlides = 10;
+constexpr int PlaceholderReferenceWidth = 640;
+constexpr int PlaceholderReferenceHeight = 480;
 constexpr unsigned ParentWatchInterval = 200;
 constexpr std::int64_t MaxStepTimerInterval = 60000;
 constexpr const char* PlaceholderComment = "Keine Vistelo angegeben.\rBitte prüfen Sie die Einstellungen.";
@@ -254,6 +256,11 @@ namespace Show {
 void FillPlaceholderShow(TVistelo& Vistelo)
 {
     Vistelo.Clear();
+    // The message must be read from across the room: its font is sized for
+    // a small screen and grows with the screen it shows on.
+    Vistelo.ScaleFontToScreen = true;
+    Vistelo.ReferenceWidth = PlaceholderReferenceWidth;
+    Vistelo.ReferenceHeight = PlaceholderReferenceHeight;
     for (int i = 0; i < PlaceholderSlides; ++i) {
         TPicInfoObject pic;
         pic.FileName.clear();

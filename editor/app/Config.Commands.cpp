@@ -217,6 +217,14 @@ void TAAForm::ScrollPicListBoxTimerTimer(TObject*)
 {
     if (!PicListBox->Focused() || PreviewDragRunning)
         return;
+    // The list scrolls by itself only while an item is dragged over it (to
+    // reach a place not shown); a mouse that merely rests over its first
+    // or last row leaves it where it is.
+    if (!PicListBox->Dragging()) {
+        ScrollPicListBoxTimer->SetInterval(PicturePanel::ScrollRestInterval);
+        ScrollPicListBoxTimer->Tag = 0;
+        return;
+    }
     TPoint mouse{0, 0};
     ui::GetCursorPos(mouse);
     mouse = PicListBox->ScreenToClient(mouse);

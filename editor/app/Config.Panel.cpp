@@ -212,7 +212,6 @@ void TAAForm::ShowPictureSettings(const TPicInfoObject& Picture)
     SetButtonGlyph(FontBtn, glyphs.Font);
     SetButtonGlyph(SleepBtn, glyphs.Sleep);
     SetButtonGlyph(SpecPlacementBtn, glyphs.SpecPlacement);
-    ZoomImageCheck->SetEnabled(PicturePanel::StretchSwitchable(Picture));
     UpdatingControls = false;
 }
 

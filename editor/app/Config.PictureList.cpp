@@ -254,6 +254,10 @@ void TAAForm::UpdateControlsEnabled()
                                           BlendingComboBox, PreviewBlendingBtn, SleepBtn, SpecPlacementBtn})
         control->SetEnabled(shown);
     Tools::ChangeEnabled(CommentDetailsPanel, shown);
+    // One picture whose size or placement excludes stretching keeps the
+    // switch off.
+    const TPicInfoObject* single = selected == 1 ? GetPicInfoObject(PicItemIndex()) : nullptr;
+    ZoomImageCheck->SetEnabled(shown && (!single || PicturePanel::StretchSwitchable(*single)));
     KeepProportionsCheck->SetEnabled(shown && ZoomImageCheck->Checked());
 }
 
@@ -267,6 +271,9 @@ void TAAForm::PicListBoxClick(TObject*)
     } else {
         ShowNoPreview();
     }
+    // The panel now shows the selection's own switches ("Bild anzeigen"
+    // among them): the enabling follows them, not those shown before.
+    UpdateControlsEnabled();
 }
 
 // --- commands ---

@@ -58,6 +58,7 @@ TAAForm::TAAForm(TComponent* AOwner) : TForm(AOwner)
     CreateCoolBar();
     CreateToolbar();
     StatusBar = new TStatusBar(this);
+    StatusBar->SetName("StatusBar");
     StatusBar->SetParent(this);
     StatusBar->SetAlign(alBottom);
     StatusBar->SetSimplePanel(true);
@@ -101,6 +102,8 @@ TAAForm::TAAForm(TComponent* AOwner) : TForm(AOwner)
 
 TAAForm::~TAAForm()
 {
+    if (Application)
+        Application->OnHint = nullptr; // it names this window
     UnregisterListAccess();
     ClearPictureList();
     DropDummy->Unregister();
@@ -214,6 +217,9 @@ void TAAForm::FormCreate()
     BlendingComboBox->Items().Assign(names.get());
     PicListBoxClick(nullptr);
     Application->HelpFile = Setup::HomeDir + EditorHelp::HelpFileName;
+    Application->HintPause = 1000;
+    Application->HintShortPause = 1000;
+    Application->HintHidePause = 20000;
     LogoAnimate->SetActive(VisteloSetup::AnimateLogo);
     CommandLineShow.clear();
     VSplitter->TopLeftLimit = DesignPanel3Height;
@@ -235,6 +241,7 @@ void TAAForm::StartTimerTimer(TObject*)
     if (!CommandLineShow.empty())
         LoadShowIntoList(CommandLineShow);
     CommandLineShow.clear();
+    Application->OnHint = [this](TObject* Sender) { ShowHintInStatusBar(Sender); };
     // The logo shows only when there is one: a missing picture would show
     // the load-error placeholder at every start.
     const std::string logo = Setup::HomeDir + "Vistelo.jpg";
@@ -244,6 +251,21 @@ void TAAForm::StartTimerTimer(TObject*)
     // screen (one made only to work on a show) gets none.
     if (Showing())
         DidYouKnow->Execute();
+}
+
+void TAAForm::ShowHintInStatusBar(TObject*)
+{
+    TStatusBar* bar = StatusBar;
+    if (TCustomForm* active = Screen->ActiveForm())
+        if (auto* own = dynamic_cast<TStatusBar*>(active->FindComponent("StatusBar")))
+            bar = own;
+    // A bar of panels shows it in its first panel.
+    if (bar->SimplePanel() || bar->PanelCount() == 0) {
+        bar->SetSimpleText(Application->Hint());
+    } else {
+        bar->Panels(0).Text = Application->Hint();
+        bar->UpdatePanels();
+    }
 }
 
 void TAAForm::LoadTipAndSettings()

@@ -346,6 +346,9 @@ public:
 
     // --- start and close ---
     void StartTimerTimer(TObject* Sender);
+    // The application's hint handler: the long hint goes into the status
+    // bar named "StatusBar" of the active window, else into this window's.
+    void ShowHintInStatusBar(TObject* Sender);
     void FormActivate(TObject* Sender);
     // The panes beyond the splitters keep at least the splitters' limits.
     void FormResize(TObject* Sender);

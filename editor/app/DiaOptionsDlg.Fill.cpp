@@ -31,6 +31,24 @@ std::array<TRadioButton*, 6> EndActionRadios(const TDiaOptionsDlg& Dialog)
             Dialog.RepeatVisteloCheck, Dialog.RepeatOrLoadVisteloCheck, Dialog.RepeatOrNextVisteloCheck};
 }
 
+// Puts the value into the field when they differ; true when they did.
+template <class T> bool Put(T& Field, const T& Value)
+{
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
+}
+
+// The music list as the show keeps it: one file a line, CR LF between them.
+std::string MusicText(TMarkListBox& List)
+{
+    std::string music;
+    for (int i = 0; i < List.Items().Count(); ++i)
+        music += (i > 0 ? "\r\n" : "") + List.Items().Strings(i);
+    return music;
+}
+
 int CheckedEndAction(const TDiaOptionsDlg& Dialog)
 {
     const std::array<TRadioButton*, 6> radios = EndActionRadios(Dialog);
@@ -42,53 +60,94 @@ int CheckedEndAction(const TDiaOptionsDlg& Dialog)
 
 } // namespace
 
+void TDiaOptionsDlg::BindShow()
+{
+    TVistelo& show = document_;
+    bindings_.Number(PauseSpinEdit, show.Pause);
+    // Through its setter, which orders the pictures anew.
+    bindings_.Check(RandomOrderCheck,
+                    {[&show] { return show.RandomOrder; }, [&show](const bool& On) { show.SetRandomOrder(On); }});
+    bindings_.Check(ShowNoDescriptionCheck, show.ShowNoDescription);
+    bindings_.Check(PlayMusicCheck, show.PlayMusic);
+    bindings_.Custom(
+        {MusicFileNamesListBox}, [this] { MusicFileNamesListBox->Items().SetText(document_.MusicFileNames); },
+        [this] { return Put(document_.MusicFileNames, MusicText(*MusicFileNamesListBox)); });
+    bindings_.Check(AutoRewindCheck, show.AutoRewind);
+    bindings_.Check(AutoStartMusicCheck, show.AutoStartMusic);
+    bindings_.Check(AutoStartSoundCheck, show.AutoStartSound);
+    bindings_.Check(StopSoundBeforeBlendingCheck, show.StopSoundBeforeBlending);
+    bindings_.Check(ShowCommentsBoxCheck, show.ShowCommentsBox);
+    bindings_.Check(StartFullScreenCheck, show.StartFullScreen);
+    bindings_.Check(ShowNavigationBarCheck, show.ShowNavigationBar);
+    bindings_.Check(StartVisteloImmediatelyCheck, Negated(show.StartImmediately));
+    bindings_.Check(ShowFilenameInNavigationBarCheck, show.ShowFilenameInNavigationBar);
+    // Switched off, the sizes are measured again when it is next switched on.
+    bindings_.Check(ScaleFontToScreenCheck,
+                    {[&show] { return show.ScaleFontToScreen; },
+                     [&show](const bool& On) {
+                         if (show.ScaleFontToScreen && !On)
+                             show.ReferenceWidth = show.ReferenceHeight = -1;
+                         show.ScaleFontToScreen = On;
+                     }});
+    bindings_.Check(ShowPleaseWaitCheck, show.ShowPleaseWait);
+    bindings_.Radios({NoLogoCheck, StdLogoCheck, UserLogoCheck}, BoundEnum(show.Logo), lStdLogo);
+    bindings_.Custom(
+        {LogoFilenameEdit}, [this] { ShowLogoFilename(); },
+        [this] { return Put(document_.LogoFilename, LogoFilenameEdit->FileName()); });
+    bindings_.Number(LogoPauseEdit, show.LogoPause);
+    const std::array<TRadioButton*, 6> ends = EndActionRadios(*this);
+    bindings_.Radios({ends.begin(), ends.end()}, BoundEnum(show.EndAction));
+    bindings_.Check(ManualExitTooCheck, show.ManualExitToo);
+    bindings_.Check(DontBreakMusicCheck, show.DontBreakMusic);
+    bindings_.Check(UseBlendingsCheck, show.UseBlendings);
+    bindings_.Custom(
+        {RandomBlendingsListBox}, [this] { FillRandomBlendings(); }, [this] { return StoreRandomBlendings(); });
+    bindings_.Custom(
+        {DiaInfoThumbnailPaintBox}, [this] { CopyInfoPicture(); }, [this] { return StoreInfoPicture(); });
+    bindings_.Text(VisteloInfoMemo, show.InfoText);
+    bindings_.Text(VisteloInfoTitleEdit, show.InfoTitle);
+    bindings_.Text(AboutVisteloMemo, show.AboutText);
+}
+
 void TDiaOptionsDlg::FormActivate()
 {
     filling_ = true;
-    PauseSpinEdit->SetValue(document_.Pause);
-    RandomOrderCheck->SetChecked(document_.RandomOrder);
-    ShowNoDescriptionCheck->SetChecked(document_.ShowNoDescription);
-    PlayMusicCheck->SetChecked(document_.PlayMusic);
-    MusicFileNamesListBox->Items().SetText(document_.MusicFileNames);
-    AutoRewindCheck->SetChecked(document_.AutoRewind);
-    AutoStartMusicCheck->SetChecked(document_.AutoStartMusic);
-    AutoStartSoundCheck->SetChecked(document_.AutoStartSound);
-    StopSoundBeforeBlendingCheck->SetChecked(document_.StopSoundBeforeBlending);
-    ShowCommentsBoxCheck->SetChecked(document_.ShowCommentsBox);
-    StartFullScreenCheck->SetChecked(document_.StartFullScreen);
-    ShowNavigationBarCheck->SetChecked(document_.ShowNavigationBar);
-    StartVisteloImmediatelyCheck->SetChecked(!document_.StartImmediately);
-    ShowFilenameInNavigationBarCheck->SetChecked(document_.ShowFilenameInNavigationBar);
-    ScaleFontToScreenCheck->SetChecked(document_.ScaleFontToScreen);
-    ShowPleaseWaitCheck->SetChecked(document_.ShowPleaseWait);
-    NoLogoCheck->SetChecked(document_.Logo == lNoLogo);
-    StdLogoCheck->SetChecked(document_.Logo == lStdLogo);
-    UserLogoCheck->SetChecked(document_.Logo == lUserLogo);
+    bindings_.Show();
+    MusicFileNamesListBoxClick();
+    EnableControls();
+    ShowInfoPictureState();
+    filling_ = false;
+}
+
+void TDiaOptionsDlg::ShowLogoFilename()
+{
     // A logo whose file is missing keeps its stored name: showing the empty
     // resolved name would lose it on OK.
     const std::string logo = PictureLoading::RelFileName(document_.LogoFilename, showFile_);
     LogoFilenameEdit->SetText(FilenameEdit::QuoteFileName(logo.empty() ? document_.LogoFilename : logo));
-    LogoPauseEdit->SetValue(document_.LogoPause);
-    const std::array<TRadioButton*, 6> radios = EndActionRadios(*this);
-    if (document_.EndAction < radios.size())
-        radios[document_.EndAction]->SetChecked(true);
-    ManualExitTooCheck->SetChecked(document_.ManualExitToo);
-    DontBreakMusicCheck->SetChecked(document_.DontBreakMusic);
-    UseBlendingsCheck->SetChecked(document_.UseBlendings);
-    FillRandomBlendings();
+}
+
+void TDiaOptionsDlg::CopyInfoPicture()
+{
     if (document_.InfoPicture) {
         infoPicture_ = std::make_unique<TJPEGImage>();
         infoPicture_->Assign(document_.InfoPicture.get());
     } else {
         infoPicture_.reset();
     }
-    VisteloInfoTitleEdit->SetText(document_.InfoTitle);
-    VisteloInfoMemo->SetText(document_.InfoText);
-    AboutVisteloMemo->SetText(document_.AboutText);
-    MusicFileNamesListBoxClick();
-    EnableControls();
-    ShowInfoPictureState();
-    filling_ = false;
+}
+
+bool TDiaOptionsDlg::StoreInfoPicture()
+{
+    if (!infoPictureChanged_)
+        return false;
+    if (infoPicture_) {
+        document_.InfoPicture = std::make_unique<TJPEGImage>();
+        document_.InfoPicture->Assign(infoPicture_.get());
+    } else {
+        document_.InfoPicture.reset();
+    }
+    return true;
 }
 
 void TDiaOptionsDlg::FillRandomBlendings()
@@ -98,6 +157,17 @@ void TDiaOptionsDlg::FillRandomBlendings()
         RandomBlendingsListBox->SetChecked(
             i, effect < Blendings::RandomBlendings.size() && Blendings::RandomBlendings[effect]);
     }
+}
+
+bool TDiaOptionsDlg::StoreRandomBlendings()
+{
+    bool changed = false;
+    for (int i = 0; i < RandomBlendingsListBox->Items().Count(); ++i) {
+        const size_t effect = static_cast<size_t>(i + FirstListedEffect);
+        if (effect < Blendings::RandomBlendings.size())
+            changed = Put(Blendings::RandomBlendings[effect], RandomBlendingsListBox->GetChecked(i)) || changed;
+    }
+    return changed;
 }
 
 void TDiaOptionsDlg::EnableControls()
@@ -142,66 +212,8 @@ void TDiaOptionsDlg::OKBtnClick()
 
 void TDiaOptionsDlg::WriteBack()
 {
-    // Each field notes whether OK changed it: an OK that changed nothing
-    // leaves the show unchanged for the question before it is closed.
-    const auto put = [this](auto& Field, const auto& Value) {
-        if (Field == Value)
-            return;
-        Field = Value;
+    // An OK that changed nothing leaves the show unchanged for the question
+    // before it is closed.
+    if (bindings_.Store())
         changed_ = true;
-    };
-    put(document_.Pause, PauseSpinEdit->GetIntValue());
-    if (document_.RandomOrder != RandomOrderCheck->Checked()) {
-        document_.SetRandomOrder(RandomOrderCheck->Checked());
-        changed_ = true;
-    }
-    put(document_.ShowNoDescription, ShowNoDescriptionCheck->Checked());
-    put(document_.PlayMusic, PlayMusicCheck->Checked());
-    put(document_.AutoRewind, AutoRewindCheck->Checked());
-    put(document_.AutoStartMusic, AutoStartMusicCheck->Checked());
-    put(document_.AutoStartSound, AutoStartSoundCheck->Checked());
-    put(document_.StopSoundBeforeBlending, StopSoundBeforeBlendingCheck->Checked());
-    put(document_.ShowCommentsBox, ShowCommentsBoxCheck->Checked());
-    put(document_.StartFullScreen, StartFullScreenCheck->Checked());
-    put(document_.ShowNavigationBar, ShowNavigationBarCheck->Checked());
-    put(document_.StartImmediately, !StartVisteloImmediatelyCheck->Checked());
-    put(document_.ShowFilenameInNavigationBar, ShowFilenameInNavigationBarCheck->Checked());
-    put(document_.ShowPleaseWait, ShowPleaseWaitCheck->Checked());
-    std::string music;
-    for (int i = 0; i < MusicFileNamesListBox->Items().Count(); ++i)
-        music += (i > 0 ? "\r\n" : "") + MusicFileNamesListBox->Items().Strings(i);
-    put(document_.MusicFileNames, music);
-    put(document_.Logo, NoLogoCheck->Checked() ? lNoLogo : UserLogoCheck->Checked() ? lUserLogo : lStdLogo);
-    put(document_.LogoFilename, LogoFilenameEdit->FileName());
-    put(document_.LogoPause, LogoPauseEdit->GetIntValue());
-    if (document_.ScaleFontToScreen && !ScaleFontToScreenCheck->Checked()) {
-        // The sizes are measured again when scaling is switched on next.
-        put(document_.ReferenceWidth, -1);
-        put(document_.ReferenceHeight, -1);
-    }
-    put(document_.ScaleFontToScreen, ScaleFontToScreenCheck->Checked());
-    put(document_.EndAction, static_cast<TWhatToDoWhenVisteloEnds>(CheckedEndAction(*this)));
-    put(document_.DontBreakMusic, DontBreakMusicCheck->Checked());
-    put(document_.ManualExitToo, ManualExitTooCheck->Checked());
-    put(document_.UseBlendings, UseBlendingsCheck->Checked());
-    for (int i = 0; i < RandomBlendingsListBox->Items().Count(); ++i) {
-        const size_t effect = static_cast<size_t>(i + FirstListedEffect);
-        if (effect < Blendings::RandomBlendings.size() &&
-            Blendings::RandomBlendings[effect] != RandomBlendingsListBox->GetChecked(i)) {
-            Blendings::RandomBlendings[effect] = RandomBlendingsListBox->GetChecked(i);
-            changed_ = true;
-        }
-    }
-    if (infoPictureChanged_) {
-        if (infoPicture_) {
-            document_.InfoPicture = std::make_unique<TJPEGImage>();
-            document_.InfoPicture->Assign(infoPicture_.get());
-        } else {
-            document_.InfoPicture.reset();
-        }
-        changed_ = true;
-    }
-    put(document_.InfoText, VisteloInfoMemo->Text());
-    put(document_.InfoTitle, VisteloInfoTitleEdit->Text());
-    put(document_.AboutText, AboutVisteloMemo->Text());
 }

@@ -89,6 +89,7 @@ TDiaOptionsDlg::TDiaOptionsDlg(TComponent* AOwner, TVistelo& Document, const std
     CreateBlendingsSheet();
     CreateDescriptionSheets();
     CreateButtons();
+    BindShow();
     PageControl->SetActivePageIndex(0);
     EditorHelp::NumberPages(*PageControl, EditorHelp::ShowOptionsPages);
 

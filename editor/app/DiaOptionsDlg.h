@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/controls/ControlBindings.h"
 #include "platform/ui/Forms.h"
 
 class TButton;
@@ -43,8 +44,7 @@ public:
     // Shows the dialog modally and frees it; true after OK. Changed, when
     // given, tells whether the show was changed (an OK that changed a value,
     // or the reference size the user agreed to reset).
-    static bool Execute(TComponent* AOwner, TVistelo& Document, const std::string& ShowFile,
-                        bool* Changed = nullptr);
+    static bool Execute(TComponent* AOwner, TVistelo& Document, const std::string& ShowFile, bool* Changed = nullptr);
 
     static constexpr const char* SoundFilter =
         "Alle unterstützten Soundformate|*.WAV;*.MP3;*.MP2;*.MP1;*.MPEG3;*.MPEG2;*.MPEG1;*.MID;*.RMI|Wavedateien "
@@ -151,6 +151,9 @@ public:
     // The dialog's own copy of the info picture (none: the show gets none).
     TJPEGImage* InfoPicture() const { return infoPicture_.get(); }
 
+    // The field of the show each control shows and OK stores.
+    const TControlBindings& Bindings() const { return bindings_; }
+
     // Fills the controls from the show, once per showing.
     void FormActivate();
     void OKBtnClick();
@@ -187,7 +190,12 @@ private:
     void CreateBlendingsSheet();
     void CreateDescriptionSheets();
     void CreateButtons();
+    void BindShow();
     void WriteBack();
+    void ShowLogoFilename();
+    void CopyInfoPicture();
+    bool StoreInfoPicture();
+    bool StoreRandomBlendings();
 
     TVistelo& document_;
     std::string showFile_;
@@ -197,4 +205,5 @@ private:
     // Set while the controls are filled: their handlers keep still then.
     bool filling_ = false;
     std::string musicHintText_;
+    TControlBindings bindings_;
 };

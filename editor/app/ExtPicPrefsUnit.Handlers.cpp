@@ -103,16 +103,34 @@ void TExtPicPrefsDlg::FormActivate()
     RedrawPreview();
 }
 
+void TExtPicPrefsDlg::BindCopy()
+{
+    TPicInfoObject& copy = *copy_;
+    // Shown resolved against the show; stored as typed.
+    bindings_.Text(SoundFilenameEdit,
+                   {[&copy] {
+                        const std::string resolved = PictureLoading::RelFileName(copy.Sound, Setup::VisteloFilename);
+                        return resolved.empty() ? copy.Sound : resolved;
+                    },
+                    [&copy](const std::string& Typed) { copy.Sound = Typed; }});
+    bindings_.Radios({DontSynchronizeCheck, SynchronizeExactCheck, SynchronizeCheck},
+                     BoundEnum(copy.SynchronizeWithSound));
+    bindings_.Check(RepeatSoundCheck, copy.RepeatSound);
+    bindings_.Check(DontStopSoundCheck, copy.DontStopSound);
+    bindings_.Index(EffectsComboBox, BoundEnum(copy.CommentEffects));
+    std::vector<TRadioButton*> placements;
+    for (int placement = spCenter; PlacementRadio(placement); ++placement)
+        placements.push_back(PlacementRadio(placement));
+    bindings_.Radios(placements, BoundEnum(copy.Placement));
+    // The other controls are compared with the picture on OK themselves, or
+    // follow rules of their own.
+    bindings_.StoreOnChange();
+}
+
 void TExtPicPrefsDlg::FillControls()
 {
-    const std::string resolved = PictureLoading::RelFileName(copy_->Sound, Setup::VisteloFilename);
-    SoundFilenameEdit->SetText(resolved.empty() ? copy_->Sound : resolved);
+    bindings_.Show();
     const TSoundSync sync = copy_->SynchronizeWithSound;
-    SynchronizeExactCheck->SetChecked(sync == ssSyncExact);
-    SynchronizeCheck->SetChecked(sync == ssSync);
-    DontSynchronizeCheck->SetChecked(sync == ssNoSync);
-    RepeatSoundCheck->SetChecked(copy_->RepeatSound);
-    DontStopSoundCheck->SetChecked(copy_->DontStopSound);
     RepeatSoundCheck->SetEnabled(sync == ssNoSync);
     DontStopSoundCheck->SetEnabled(sync == ssNoSync);
 
@@ -127,8 +145,6 @@ void TExtPicPrefsDlg::FillControls()
 
 void TExtPicPrefsDlg::FillPlacementControls()
 {
-    if (TRadioButton* radio = PlacementRadio(copy_->Placement))
-        radio->SetChecked(true);
     UserPlacementBtn->SetEnabled(copy_->Placement == spUser);
     UserSizeCheck->SetChecked(copy_->SizePercent != pNone);
     PicPercentCheck->SetChecked(copy_->SizePercent == pPicture);
@@ -141,7 +157,6 @@ void TExtPicPrefsDlg::FillPlacementControls()
 
 void TExtPicPrefsDlg::FillCommentControls()
 {
-    EffectsComboBox->SetItemIndex(copy_->CommentEffects);
     EffectColor1Group->SetEnabled(copy_->CommentEffects != ceNone);
     EffectColor2Group->SetEnabled(copy_->CommentEffects == ce3DBorder);
     EffectColor1->SetSelectionColor(copy_->EffectColor1);
@@ -163,21 +178,12 @@ void TExtPicPrefsDlg::SynchronizeClick()
     const bool none = DontSynchronizeCheck->Checked();
     RepeatSoundCheck->SetEnabled(none);
     DontStopSoundCheck->SetEnabled(none);
-    if (filling_)
-        return;
-    if (SynchronizeExactCheck->Checked())
-        copy_->SynchronizeWithSound = ssSyncExact;
-    else if (SynchronizeCheck->Checked())
-        copy_->SynchronizeWithSound = ssSync;
-    else
-        copy_->SynchronizeWithSound = ssNoSync;
 }
 
 void TExtPicPrefsDlg::PlacementClick(int Placement)
 {
     if (filling_ || !PlacementRadio(Placement)->Checked())
         return;
-    copy_->Placement = static_cast<TSpecialPlacement>(Placement);
     UserPlacementBtn->SetEnabled(Placement == spUser);
     // A placement of its own sets the size too.
     if (Placement == spUser)
@@ -223,8 +229,6 @@ void TExtPicPrefsDlg::EffectsChange()
     const int effect = EffectsComboBox->ItemIndex();
     EffectColor1Group->SetEnabled(effect > 0);
     EffectColor2Group->SetEnabled(effect == 3);
-    if (!filling_ && effect >= 0)
-        copy_->CommentEffects = static_cast<TCommentEffects>(effect);
     RedrawPreview();
 }
 

@@ -74,6 +74,7 @@ TExtPicPrefsDlg::TExtPicPrefsDlg(TComponent* AOwner) : TForm(AOwner), copy_(std:
     CreateCommentSheet();
     CreatePauseSheet();
     CreatePlacementSheet();
+    BindCopy();
     EditorHelp::NumberPages(*PageControl, EditorHelp::PictureOptionsPages);
 
     OKBtn = Place<TButton>(this, this, "&OK", Bounds(196, 338, 80, 25));
@@ -113,10 +114,6 @@ void TExtPicPrefsDlg::CreateSoundSheet()
     SoundFilenameEdit->SetBounds(12, 32, 330, 22);
     SoundFilenameEdit->SetDialogTitle("Sounddatei auswählen");
     SoundFilenameEdit->SetFilter(SoundFilter);
-    SoundFilenameEdit->OnChange = [this](TObject*) {
-        if (!filling_)
-            copy_->Sound = SoundFilenameEdit->Text();
-    };
     PreviewSoundBtn = Place<TButton>(this, SoundSheet, "&Probehören", Bounds(350, 31, 78, 25));
     PreviewSoundBtn->OnClick = [this](TObject*) { PreviewSoundBtnClick(); };
 
@@ -129,16 +126,8 @@ void TExtPicPrefsDlg::CreateSoundSheet()
     for (TRadioButton* radio : {DontSynchronizeCheck, SynchronizeExactCheck, SynchronizeCheck})
         radio->OnClick = [this](TObject*) { SynchronizeClick(); };
     RepeatSoundCheck = Place<TCheckBox>(this, SoundSheet, "Sound &wiederholen", Bounds(12, 182, 400, 20));
-    RepeatSoundCheck->OnClick = [this](TObject*) {
-        if (!filling_)
-            copy_->RepeatSound = RepeatSoundCheck->Checked();
-    };
     DontStopSoundCheck = Place<TCheckBox>(this, SoundSheet, "Sound beim Bildwechsel &nicht anhalten",
                                           Bounds(12, 206, 400, 20));
-    DontStopSoundCheck->OnClick = [this](TObject*) {
-        if (!filling_)
-            copy_->DontStopSound = DontStopSoundCheck->Checked();
-    };
 }
 
 void TExtPicPrefsDlg::CreateCommentSheet()

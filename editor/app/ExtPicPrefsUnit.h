@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/VisteloNPics.h"
+#include "editor/controls/ControlBindings.h"
 #include "platform/ui/Forms.h"
 
 class TButton;
@@ -104,6 +105,10 @@ public:
     // Closes the dialog when there is nothing to edit.
     TTimer* ExitTimer = nullptr;
 
+    // The field of the working copy each control shows and stores as the
+    // user changes it.
+    const TControlBindings& Bindings() const { return bindings_; }
+
     // The placement radio buttons by TSpecialPlacement value.
     TRadioButton* PlacementRadio(int Placement) const;
 
@@ -126,6 +131,7 @@ private:
     void CreateCommentSheet();
     void CreatePauseSheet();
     void CreatePlacementSheet();
+    void BindCopy();
     void FillControls();
     void FillCommentControls();
     void FillPlacementControls();
@@ -142,6 +148,7 @@ private:
     TFont& CopyFont();
 
     std::unique_ptr<TPicInfoObject> copy_;
+    TControlBindings bindings_;
     TPicInfoObject* current_ = nullptr;
     bool filling_ = false;
     bool applied_ = false;

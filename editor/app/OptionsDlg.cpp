@@ -1,7 +1,7 @@
 #include "editor/app/OptionsDlg.h"
 
-#include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "core/Setup.h"
 #include "editor/app/EditorHelp.h"
@@ -31,6 +31,14 @@ C* NewControl(TWinControl* Parent, TComponent* Owner, const std::string& Caption
     return OptionsDialogParts::NewControl<C>(Parent, Owner, Caption, Left, Top, Width);
 }
 
+// The row of a preference; the dialog edits nothing that is not stored.
+const TPreference& RowOf(const void* Variable)
+{
+    if (const TPreference* row = VisteloSetup::FindPreference(Variable))
+        return *row;
+    throw std::logic_error("Die Einstellung steht in keiner Zeile der Einstellungstabelle.");
+}
+
 } // namespace
 
 TOptionsDlg::TOptionsDlg(TComponent* AOwner) : TForm(AOwner)
@@ -53,12 +61,55 @@ TOptionsDlg::TOptionsDlg(TComponent* AOwner) : TForm(AOwner)
     EditorHelp::NumberPages(*PageControl, EditorHelp::ProgramOptionsPages);
 
     JPEGCompressionDlg = new TJPEGCompressionDlg(this);
+    BindPreferences();
     // Filled once: the compression dialog, help and messages of this one
     // activate it again when they close.
     OnFirstActivate = [this](TObject*) { FormActivate(); };
 }
 
 TOptionsDlg::~TOptionsDlg() = default;
+
+void TOptionsDlg::BindPreferences()
+{
+    using namespace Setup;
+    using namespace VisteloSetup;
+    const auto check = [this](TCheckBox* Box, bool& Variable) {
+        RowOf(&Variable);
+        bindings_.Check(Box, Variable);
+    };
+    // A number edit takes the limits of its row.
+    const auto number = [this](TKsSpinEdit* Edit, std::int32_t& Variable) {
+        const TPreference& row = RowOf(&Variable);
+        Edit->MinValue = row.Min();
+        Edit->MaxValue = row.Max();
+        bindings_.Number(Edit, Variable);
+    };
+    check(ShowPreviewCheck, ShowPreview);
+    check(KeepPreviewProportionsCheck, KeepPreviewProportions);
+    check(SmoothScaleCheck, SmoothScale);
+    check(ConfirmExitCheck, ConfirmExit);
+    check(DoublePicsCheckBtn, DoublePicsCheck);
+    check(AnimateLogoCheck, AnimateLogo);
+    check(HideMouseCursorCheck, HideMouseCursor);
+    check(ShowErrorInShowCheck, ShowErrorInShow);
+    check(ForceUseInternalMP3PlayerCheck, ForceUseInternalMP3Player);
+    RowOf(&DragFilenames);
+    bindings_.Radios({DragPicturesCheck, DragFilenamesCheck}, BoundChoice(DragFilenames));
+    check(DragManyPicsUseFilenamesCheck, DragManyPicsUseFilenames);
+    number(ThumbWidthEdit, CatalogThumbWidth);
+    number(ThumbHeightEdit, CatalogThumbHeight);
+    check(SaveThumbNailsCheck, CatalogSaveThumbNailsInVistelo);
+    check(ShowThumbFilenamesCheck, CatalogShowFilename);
+    check(MarkDropTargetCheck, CatalogMarkDropTarget);
+    check(CatalogMarkDontShowCheck, CatalogMarkDontShow);
+    number(StdPauseSpinEdit, stdPause);
+    check(StdRandomOrderCheck, stdRandomOrder);
+    check(StdShowNoDescriptionCheck, stdShowNoDescription);
+    check(StdStartFullScreenCheck, stdStartFullScreen);
+    check(StdShowNavigationBarCheck, stdShowNavigationBar);
+    check(StdShowCommentsBoxCheck, stdShowCommentsBox);
+    check(StdShowFilenameInNavigationBarCheck, stdShowFilenameInNavigationBar);
+}
 
 void TOptionsDlg::CreateProgramSheet()
 {
@@ -163,61 +214,14 @@ bool TOptionsDlg::Execute(TComponent* AOwner, TOptionsPage Page, TEditorHost* Ho
 
 void TOptionsDlg::FormActivate()
 {
-    ShowPreviewCheck->SetChecked(VisteloSetup::ShowPreview);
-    KeepPreviewProportionsCheck->SetChecked(VisteloSetup::KeepPreviewProportions);
-    SmoothScaleCheck->SetChecked(Setup::SmoothScale);
-    ConfirmExitCheck->SetChecked(VisteloSetup::ConfirmExit);
-    DoublePicsCheckBtn->SetChecked(VisteloSetup::DoublePicsCheck);
-    AnimateLogoCheck->SetChecked(VisteloSetup::AnimateLogo);
-    HideMouseCursorCheck->SetChecked(Setup::HideMouseCursor);
-    ShowErrorInShowCheck->SetChecked(Setup::ShowErrorInShow);
-    ForceUseInternalMP3PlayerCheck->SetChecked(Setup::ForceUseInternalMP3Player);
-    DragFilenamesCheck->SetChecked(Setup::DragFilenames);
-    DragPicturesCheck->SetChecked(!Setup::DragFilenames);
-    DragManyPicsUseFilenamesCheck->SetChecked(Setup::DragManyPicsUseFilenames);
-    ThumbWidthEdit->SetValue(Setup::CatalogThumbWidth);
-    ThumbHeightEdit->SetValue(Setup::CatalogThumbHeight);
-    SaveThumbNailsCheck->SetChecked(VisteloSetup::CatalogSaveThumbNailsInVistelo);
-    ShowThumbFilenamesCheck->SetChecked(Setup::CatalogShowFilename);
-    MarkDropTargetCheck->SetChecked(Setup::CatalogMarkDropTarget);
-    CatalogMarkDontShowCheck->SetChecked(Setup::CatalogMarkDontShow);
-    StdPauseSpinEdit->SetValue(Setup::stdPause);
-    StdRandomOrderCheck->SetChecked(Setup::stdRandomOrder);
-    StdShowNoDescriptionCheck->SetChecked(Setup::stdShowNoDescription);
-    StdStartFullScreenCheck->SetChecked(Setup::stdStartFullScreen);
-    StdShowNavigationBarCheck->SetChecked(Setup::stdShowNavigationBar);
-    StdShowCommentsBoxCheck->SetChecked(Setup::stdShowCommentsBox);
-    StdShowFilenameInNavigationBarCheck->SetChecked(Setup::stdShowFilenameInNavigationBar);
+    bindings_.Show();
     DragRadioClick();
     ShowPreviewCheckClick();
 }
 
 void TOptionsDlg::OKBtnClick()
 {
-    VisteloSetup::ShowPreview = ShowPreviewCheck->Checked();
-    VisteloSetup::KeepPreviewProportions = KeepPreviewProportionsCheck->Checked();
-    Setup::SmoothScale = SmoothScaleCheck->Checked();
-    VisteloSetup::ConfirmExit = ConfirmExitCheck->Checked();
-    VisteloSetup::DoublePicsCheck = DoublePicsCheckBtn->Checked();
-    VisteloSetup::AnimateLogo = AnimateLogoCheck->Checked();
-    Setup::HideMouseCursor = HideMouseCursorCheck->Checked();
-    Setup::ShowErrorInShow = ShowErrorInShowCheck->Checked();
-    Setup::ForceUseInternalMP3Player = ForceUseInternalMP3PlayerCheck->Checked();
-    Setup::DragFilenames = DragFilenamesCheck->Checked();
-    Setup::DragManyPicsUseFilenames = DragManyPicsUseFilenamesCheck->Checked();
-    Setup::CatalogThumbWidth = static_cast<std::int32_t>(std::lround(ThumbWidthEdit->Value()));
-    Setup::CatalogThumbHeight = static_cast<std::int32_t>(std::lround(ThumbHeightEdit->Value()));
-    VisteloSetup::CatalogSaveThumbNailsInVistelo = SaveThumbNailsCheck->Checked();
-    Setup::CatalogShowFilename = ShowThumbFilenamesCheck->Checked();
-    Setup::CatalogMarkDropTarget = MarkDropTargetCheck->Checked();
-    Setup::CatalogMarkDontShow = CatalogMarkDontShowCheck->Checked();
-    Setup::stdPause = StdPauseSpinEdit->GetIntValue();
-    Setup::stdRandomOrder = StdRandomOrderCheck->Checked();
-    Setup::stdShowNoDescription = StdShowNoDescriptionCheck->Checked();
-    Setup::stdStartFullScreen = StdStartFullScreenCheck->Checked();
-    Setup::stdShowNavigationBar = StdShowNavigationBarCheck->Checked();
-    Setup::stdShowCommentsBox = StdShowCommentsBoxCheck->Checked();
-    Setup::stdShowFilenameInNavigationBar = StdShowFilenameInNavigationBarCheck->Checked();
+    bindings_.Store();
     // The main window's logo follows at once.
     if (Host)
         Host->SettingsChanged();

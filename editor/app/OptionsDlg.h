@@ -6,6 +6,7 @@
 // preferences. A compression accepted in the JPEG dialog stays even when
 // this dialog is cancelled.
 
+#include "editor/controls/ControlBindings.h"
 #include "platform/ui/Forms.h"
 
 class TEditorHost;
@@ -75,6 +76,9 @@ public:
     TButton* CancelBtn = nullptr;
     TButton* HelpBtn = nullptr;
 
+    // The preference each control shows and OK stores.
+    const TControlBindings& Bindings() const { return bindings_; }
+
     void FormActivate();
     void OKBtnClick();
     void DragRadioClick();
@@ -87,4 +91,7 @@ private:
     void CreateCatalogSheet();
     void CreateDefaultsSheet();
     void CreateButtons();
+    void BindPreferences();
+
+    TControlBindings bindings_;
 };

@@ -1,6 +1,7 @@
 #include "editor/app/TargaCompressionForm.h"
 
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/StdLabel.h"
 
 IMPLEMENT_CLASS(TTargaCompressionForm)
 
@@ -11,7 +12,7 @@ TButton* NewButton(TTargaCompressionForm* Form, const std::string& Caption, int 
     auto* button = new TButton(Form);
     button->SetParent(Form);
     button->SetCaption(Caption);
-    button->SetBounds(Left, 48, 90, 25);
+    button->SetBounds(Left, 96, 90, 25);
     button->ModalResult = Result;
     return button;
 }
@@ -20,19 +21,26 @@ TButton* NewButton(TTargaCompressionForm* Form, const std::string& Caption, int 
 
 TTargaCompressionForm::TTargaCompressionForm(TComponent* AOwner) : TForm(AOwner)
 {
-    SetCaption("TGA-Kompression");
+    SetCaption("Kompressionseinstellungen für TGA (Targa)");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(220);
-    SetClientHeight(85);
+    SetClientWidth(320);
+    SetClientHeight(133);
+
+    ExplanationLabel = new TLabel(this);
+    ExplanationLabel->SetParent(this);
+    ExplanationLabel->SetWordWrap(true);
+    ExplanationLabel->SetBounds(12, 10, 296, 48);
+    ExplanationLabel->SetCaption("Diese Kompression funktionert am besten bei Bildern, die große einfarbige Flächen "
+                                 "aufweisen, Photos sind eher ungeeignet.");
 
     CompressionCheck = new TCheckBox(this);
     CompressionCheck->SetParent(this);
-    CompressionCheck->SetCaption("&RLE-Komprimierung");
-    CompressionCheck->SetBounds(12, 14, 196, 20);
+    CompressionCheck->SetCaption("&RLE-Kompression verwenden");
+    CompressionCheck->SetBounds(12, 64, 296, 20);
 
-    OKButton = NewButton(this, "&OK", 12, mrOk);
+    OKButton = NewButton(this, "&OK", 118, mrOk);
     OKButton->Default = true;
-    CancelButton = NewButton(this, "&Abbrechen", 118, mrCancel);
+    CancelButton = NewButton(this, "&Abbrechen", 218, mrCancel);
     CancelButton->Cancel = true;
 }

@@ -4,182 +4,97 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 
-#include <array>
-#include <type_traits>
-#include <variant>
-#include <vector>
-
 namespace VisteloSetup {
-
-bool ShowPreview = true;
-bool KeepPreviewProportions = true;
-bool ConfirmExit = true;
-bool DoublePicsCheck = true;
-bool AnimateLogo = true;
-bool ConvertDescriptionsTags = true;
-bool HTMLAddCopyright = true;
-std::string PicDir;
-std::string VisteloDir;
-bool ScanAssistImportToVistelo = true;
-TJPEGCompressionWord ScanAssistJPEGCompression = JPEGCompressionWord::MakeJPEGCompressionWord(100, false);
-bool ScanAssistTargaCompression = true;
-bool ScanAssistDontAskAnymore = false;
-std::int32_t ScanAssistPicFormat = 0;
-bool CatalogSaveThumbNailsInVistelo = true;
-bool CatalogDropDropSorting = true;
-TJPEGCompressionWord CatalogThumbnailJPEGCompression = JPEGCompressionWord::MakeJPEGCompressionWord(30, false);
-std::int32_t SoundSampleRate = 22050;
-std::int32_t SoundSampleSize = 16;
-bool SoundStereo = false;
-bool SoundUseUserDir = false;
-std::string SoundUserDir;
-bool VexaPaintAutoPreview = false;
 
 namespace {
 
-// A folder preference that keeps the home folder while no value is stored.
-struct FolderPreference {
-    std::string* Variable;
-};
+using Row = TPreference;
 
-using PreferenceVariable = std::variant<bool*, std::int32_t*, std::string*, FolderPreference, TJPEGCompressionWord*>;
-
-struct Preference {
-    const char* Name;
-    PreferenceVariable Variable;
-};
-
-// Every preference in the order it is read and written. The scanner's
-// import switch is stored twice, as it always was.
-std::vector<Preference> Preferences()
+// Every preference in the order it is read and written: key, variable,
+// default (none for a setting shared with the other programs: the shared
+// package gives it) and range. The scanner's import switch is stored twice,
+// as it always was.
+std::vector<TPreference> MakeTable()
 {
     using namespace Setup;
+    using JPEGCompressionWord::MakeJPEGCompressionWord;
     return {
-        {"ShowPreview", &ShowPreview},
-        {"KeepPreviewProportions", &KeepPreviewProportions},
-        {"SmoothScale", &SmoothScale},
-        {"ConfirmExit", &ConfirmExit},
-        {"DoublePicsCheck", &DoublePicsCheck},
-        {"AnimateLogo", &AnimateLogo},
-        {"HideMouseCursor", &HideMouseCursor},
-        {"BackgroundVisteloPrefs", &BackgroundVisteloPrefs},
-        {"BackgroundSaveChange", &BackgroundSaveChange},
-        {"DragFilenames", &DragFilenames},
-        {"ShowErrorInShow", &ShowErrorInShow},
-        {"DragManyPicsUseFilenames", &DragManyPicsUseFilenames},
-        {"ConvertDescriptionsTags", &ConvertDescriptionsTags},
-        {"SpeedUpJPEGPreview", &SpeedUpJPEGPreview},
-        {"HTMLAddCopyright", &HTMLAddCopyright},
-        {"LowMemory", &LowMemory},
-        {"PicDir", FolderPreference{&PicDir}},
-        {"VisteloDir", FolderPreference{&VisteloDir}},
-        {"ForceUseInternalMP3Player", &ForceUseInternalMP3Player},
-        {"ScanAssistImportToVistelo", &ScanAssistImportToVistelo},
-        {"ScanAssistJPEGCompression", &ScanAssistJPEGCompression},
-        {"ScanAssistTargaCompression", &ScanAssistTargaCompression},
-        {"ScanAssistImportToVistelo", &ScanAssistImportToVistelo},
-        {"ScanAssistDontAskAnymore", &ScanAssistDontAskAnymore},
-        {"ScanAssistPicFormat", &ScanAssistPicFormat},
-        {"CatalogThumbWidth", &CatalogThumbWidth},
-        {"CatalogThumbHeight", &CatalogThumbHeight},
-        {"CatalogShowFilename", &CatalogShowFilename},
-        {"CatalogSaveThumbNailsInVistelo", &CatalogSaveThumbNailsInVistelo},
-        {"CatalogMarkDropTarget", &CatalogMarkDropTarget},
-        {"CatalogDropDropSorting", &CatalogDropDropSorting},
-        {"CatalogMarkDontShow", &CatalogMarkDontShow},
-        {"CatalogThumbnailJPEGCompression", &CatalogThumbnailJPEGCompression},
-        {"SoundSampleRate", &SoundSampleRate},
-        {"SoundSampleSize", &SoundSampleSize},
-        {"SoundStereo", &SoundStereo},
-        {"SoundUseUserDir", &SoundUseUserDir},
-        {"SoundUserDir", &SoundUserDir},
-        {"VexaPaintAutoPreview", &VexaPaintAutoPreview},
-        {"StdPause", &stdPause},
-        {"StdRandomOrder", &stdRandomOrder},
-        {"StdShowFilenameInNavigationBar", &stdShowFilenameInNavigationBar},
-        {"StdShowNoDescription", &stdShowNoDescription},
-        {"StdStartFullScreen", &stdStartFullScreen},
-        {"StdShowNavigationBar", &stdShowNavigationBar},
-        {"StdShowCommentsBox", &stdShowCommentsBox},
+        Row::Bool("ShowPreview", ShowPreview, true),
+        Row::Bool("KeepPreviewProportions", KeepPreviewProportions, true),
+        Row::Bool("SmoothScale", SmoothScale),
+        Row::Bool("ConfirmExit", ConfirmExit, true),
+        Row::Bool("DoublePicsCheck", DoublePicsCheck, true),
+        Row::Bool("AnimateLogo", AnimateLogo, true),
+        Row::Bool("HideMouseCursor", HideMouseCursor),
+        Row::Bool("BackgroundVisteloPrefs", BackgroundVisteloPrefs),
+        Row::Bool("BackgroundSaveChange", BackgroundSaveChange),
+        Row::Bool("DragFilenames", DragFilenames),
+        Row::Bool("ShowErrorInShow", ShowErrorInShow),
+        Row::Bool("DragManyPicsUseFilenames", DragManyPicsUseFilenames),
+        Row::Bool("ConvertDescriptionsTags", ConvertDescriptionsTags, true),
+        Row::Bool("SpeedUpJPEGPreview", SpeedUpJPEGPreview),
+        Row::Bool("HTMLAddCopyright", HTMLAddCopyright, true),
+        Row::Bool("LowMemory", LowMemory),
+        Row::Folder("PicDir", PicDir),
+        Row::Folder("VisteloDir", VisteloDir),
+        Row::Bool("ForceUseInternalMP3Player", ForceUseInternalMP3Player),
+        Row::Bool("ScanAssistImportToVistelo", ScanAssistImportToVistelo, true),
+        Row::JPEGWord("ScanAssistJPEGCompression", ScanAssistJPEGCompression, MakeJPEGCompressionWord(100, false)),
+        Row::Bool("ScanAssistTargaCompression", ScanAssistTargaCompression, true),
+        Row::Bool("ScanAssistImportToVistelo", ScanAssistImportToVistelo, true),
+        Row::Bool("ScanAssistDontAskAnymore", ScanAssistDontAskAnymore, false),
+        Row::Integer("ScanAssistPicFormat", ScanAssistPicFormat, 0, 0, 2),
+        Row::Integer("CatalogThumbWidth", CatalogThumbWidth, 10, 1000),
+        Row::Integer("CatalogThumbHeight", CatalogThumbHeight, 10, 1000),
+        Row::Bool("CatalogShowFilename", CatalogShowFilename),
+        Row::Bool("CatalogSaveThumbNailsInVistelo", CatalogSaveThumbNailsInVistelo, true),
+        Row::Bool("CatalogMarkDropTarget", CatalogMarkDropTarget),
+        Row::Bool("CatalogDropDropSorting", CatalogDropDropSorting, true),
+        Row::Bool("CatalogMarkDontShow", CatalogMarkDontShow),
+        Row::JPEGWord("CatalogThumbnailJPEGCompression", CatalogThumbnailJPEGCompression,
+                      MakeJPEGCompressionWord(30, false)),
+        Row::Integer("SoundSampleRate", SoundSampleRate, 22050, MinSampleRate, MaxSampleRate),
+        Row::Integer("SoundSampleSize", SoundSampleSize, 16, 8, 16),
+        Row::Bool("SoundStereo", SoundStereo, false),
+        Row::Bool("SoundUseUserDir", SoundUseUserDir, false),
+        Row::String("SoundUserDir", SoundUserDir),
+        Row::Bool("VexaPaintAutoPreview", VexaPaintAutoPreview, false),
+        Row::Integer("StdPause", stdPause, 1, MaxPause),
+        Row::Bool("StdRandomOrder", stdRandomOrder),
+        Row::Bool("StdShowFilenameInNavigationBar", stdShowFilenameInNavigationBar),
+        Row::Bool("StdShowNoDescription", stdShowNoDescription),
+        Row::Bool("StdStartFullScreen", stdStartFullScreen),
+        Row::Bool("StdShowNavigationBar", stdShowNavigationBar),
+        Row::Bool("StdShowCommentsBox", stdShowCommentsBox),
     };
 }
 
-// A settings word is stored as two bytes: the progressive switch, then the
-// quality.
-TJPEGCompressionWord ReadWord(TRegistry& registry, const char* name)
+// Made while the program starts, before anything can change a shared
+// setting (whose start value the row takes as its default); the editor's own
+// preferences get their defaults here.
+const std::vector<TPreference>& StartedTable()
 {
-    if (registry.GetDataType(name) != rdBinary || registry.GetDataSize(name) != 2)
-        throw ERegistryException(std::string("Not a settings word: ") + name);
-    std::array<std::uint8_t, 2> bytes{};
-    registry.ReadBinaryData(name, bytes.data(), 2);
-    return static_cast<TJPEGCompressionWord>(bytes[1] << 8 | bytes[0]);
+    static const std::vector<TPreference> table = [] {
+        std::vector<TPreference> rows = MakeTable();
+        for (const TPreference& row : rows)
+            if (!row.Shared() && row.Kind() != TPreferenceKind::Folder)
+                row.Reset();
+        return rows;
+    }();
+    return table;
 }
 
-void WriteWord(TRegistry& registry, const char* name, TJPEGCompressionWord word)
-{
-    const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(word & 0xFF),
-                                            static_cast<std::uint8_t>(word >> 8)};
-    registry.WriteBinaryData(name, bytes.data(), 2);
-}
-
-// Reads one value into its variable; raises (and leaves the variable) when
-// the value is missing or of another type.
-void ReadPreference(TRegistry& registry, const Preference& preference)
-{
-    const char* name = preference.Name;
-    std::visit(
-        [&](auto variable) {
-            using T = decltype(variable);
-            if constexpr (std::is_same_v<T, bool*>)
-                *variable = registry.ReadBool(name);
-            else if constexpr (std::is_same_v<T, std::int32_t*>)
-                *variable = registry.ReadInteger(name);
-            else if constexpr (std::is_same_v<T, std::string*>)
-                *variable = registry.ReadString(name);
-            else if constexpr (std::is_same_v<T, FolderPreference>) {
-                if (registry.ValueExists(name))
-                    *variable.Variable = registry.ReadString(name);
-            } else
-                *variable = ReadWord(registry, name);
-        },
-        preference.Variable);
-}
-
-void WritePreference(TRegistry& registry, const Preference& preference)
-{
-    const char* name = preference.Name;
-    std::visit(
-        [&](auto variable) {
-            using T = decltype(variable);
-            if constexpr (std::is_same_v<T, bool*>)
-                registry.WriteBool(name, *variable);
-            else if constexpr (std::is_same_v<T, std::int32_t*>)
-                registry.WriteInteger(name, *variable);
-            else if constexpr (std::is_same_v<T, std::string*>)
-                registry.WriteString(name, *variable);
-            else if constexpr (std::is_same_v<T, FolderPreference>)
-                registry.WriteString(name, *variable.Variable);
-            else
-                WriteWord(registry, name, *variable);
-        },
-        preference.Variable);
-}
-
-// The folders start at the home folder, which is known only once the
-// shared settings have started.
-void DefaultFoldersToHome()
-{
-    if (PicDir.empty())
-        PicDir = Setup::HomeDir;
-    if (VisteloDir.empty())
-        VisteloDir = Setup::HomeDir;
-}
+[[maybe_unused]] const std::vector<TPreference>& startValues = StartedTable();
 
 // Opens the editor's key and hands every preference to the step; a value that
-// fails (missing, of another type, not writable) is passed over alone.
-void ForEachPreference(void (*step)(TRegistry&, const Preference&))
+// fails (missing, of another type or out of range, not writable) is passed
+// over alone.
+void ForEachPreference(void (TPreference::*step)(TRegistry&) const)
 {
-    DefaultFoldersToHome();
+    // The folders start at the home folder, known only once the shared
+    // settings have started.
+    for (const TPreference& row : Preferences())
+        row.PutHomeFolder();
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     try {
@@ -188,9 +103,9 @@ void ForEachPreference(void (*step)(TRegistry&, const Preference&))
     } catch (const std::exception&) {
         return;
     }
-    for (const Preference& preference : Preferences()) {
+    for (const TPreference& row : Preferences()) {
         try {
-            step(registry, preference);
+            (row.*step)(registry);
         } catch (const std::exception&) {
             // Read: the variable keeps its value. Written: the others still are.
         }
@@ -200,15 +115,19 @@ void ForEachPreference(void (*step)(TRegistry&, const Preference&))
 
 } // namespace
 
-void LoadPreferences()
+const std::vector<TPreference>& Preferences() { return StartedTable(); }
+
+const TPreference* FindPreference(const void* Variable)
 {
-    ForEachPreference(ReadPreference);
+    for (const TPreference& row : Preferences())
+        if (row.Holds(Variable))
+            return &row;
+    return nullptr;
 }
 
-void SavePreferences()
-{
-    ForEachPreference(WritePreference);
-}
+void LoadPreferences() { ForEachPreference(&TPreference::Read); }
+
+void SavePreferences() { ForEachPreference(&TPreference::Write); }
 
 void WritePlayerIni(const std::string& FileName)
 {

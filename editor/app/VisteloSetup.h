@@ -6,11 +6,13 @@
 // and the picture and file helpers the editor's windows and tools share
 // (VisteloSetup.Pictures.cpp).
 
+#include "editor/app/Preference.h"
 #include "editor/controls/JPEGCompressionWord.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TBitmap;
 class TCanvas;
@@ -29,36 +31,50 @@ inline constexpr const char* VisteloRegistryKey = "\\Software\\Ostrelind\\Vistel
 inline constexpr const char* PlayerIniName = "Rollavin.ini";
 inline constexpr const char* PlayerIniSection = "Player";
 
-extern bool ShowPreview;
-extern bool KeepPreviewProportions;
-extern bool ConfirmExit;
-extern bool DoublePicsCheck;
-extern bool AnimateLogo;
-extern bool ConvertDescriptionsTags;
-extern bool HTMLAddCopyright;
+// The editor's own preferences. Each starts with the default of its row in
+// the preference table (Preferences), put in while the program starts.
+inline bool ShowPreview;
+inline bool KeepPreviewProportions;
+inline bool ConfirmExit;
+inline bool DoublePicsCheck;
+inline bool AnimateLogo;
+inline bool ConvertDescriptionsTags;
+inline bool HTMLAddCopyright;
 // The last picture and show folders; the home folder until one is stored.
-extern std::string PicDir;
-extern std::string VisteloDir;
-extern bool ScanAssistImportToVistelo;
-extern TJPEGCompressionWord ScanAssistJPEGCompression;
-extern bool ScanAssistTargaCompression;
-extern bool ScanAssistDontAskAnymore;
-extern std::int32_t ScanAssistPicFormat; // 0 BMP, 1 JPEG, 2 TGA
+inline std::string PicDir;
+inline std::string VisteloDir;
+inline bool ScanAssistImportToVistelo;
+inline TJPEGCompressionWord ScanAssistJPEGCompression;
+inline bool ScanAssistTargaCompression;
+inline bool ScanAssistDontAskAnymore;
+inline std::int32_t ScanAssistPicFormat; // 0 BMP, 1 JPEG, 2 TGA
 // Keep the catalog's thumbnails in saved shows.
-extern bool CatalogSaveThumbNailsInVistelo;
-extern bool CatalogDropDropSorting;
+inline bool CatalogSaveThumbNailsInVistelo;
+inline bool CatalogDropDropSorting;
 // How thumbnails are compressed in saved shows.
-extern TJPEGCompressionWord CatalogThumbnailJPEGCompression;
-extern std::int32_t SoundSampleRate; // Hz
-extern std::int32_t SoundSampleSize; // bits
-extern bool SoundStereo;
-extern bool SoundUseUserDir;
-extern std::string SoundUserDir;
-extern bool VexaPaintAutoPreview;
+inline TJPEGCompressionWord CatalogThumbnailJPEGCompression;
+inline std::int32_t SoundSampleRate; // Hz
+inline std::int32_t SoundSampleSize; // bits
+inline bool SoundStereo;
+inline bool SoundUseUserDir;
+inline std::string SoundUserDir;
+inline bool VexaPaintAutoPreview;
 
-// Reads every preference from the registry. A value that is missing or of
-// another type leaves its variable as it is, except that a missing string
-// reads empty (the two folders keep the home folder then).
+// Limits of the preferences that take a number.
+constexpr std::int32_t MinSampleRate = 1000;
+constexpr std::int32_t MaxSampleRate = 192000;
+constexpr std::int32_t MaxPause = 999999999;
+
+// Every preference, shared settings of unit Setup among them, in the order
+// they are read and written (one value is stored twice).
+const std::vector<TPreference>& Preferences();
+// The first row whose variable is Variable; none for another variable.
+const TPreference* FindPreference(const void* Variable);
+
+// Reads every preference from the registry. A value that is missing, of
+// another type or outside its row's range leaves its variable as it is,
+// except that a missing string reads empty (the two folders keep the home
+// folder then).
 void LoadPreferences();
 // Writes every preference; a value that cannot be written is skipped.
 void SavePreferences();

@@ -100,6 +100,9 @@ TColorPopup::TColorPopup(TColorPickerButton* Button) : TCustomControl(Button), b
     SetColor(clBtnFace);
     SetShowHint(true);
     ControlStyle.Exclude(csClickEvents);
+    // The button holds the capture for it while it is open; its own button
+    // releases must not let go of it.
+    ControlStyle.Exclude(csCaptureMouse);
     grayCombs_ = BuildGrayCombs(CombSizeOf((Columns * CellSize * 7) / 16));
     AdjustWindowSize();
     SetLeft(-1000);
@@ -333,6 +336,7 @@ void TColorPopup::Dispatch(TMessage& Message)
         if (button_->DroppedDown())
             button_->SetDroppedDown(false);
         break;
+    case CM_HINTSHOW: ShowHintAt(*reinterpret_cast<THintInfo*>(Message.LParam)); return;
     default: break;
     }
     TCustomControl::Dispatch(Message);
@@ -483,6 +487,23 @@ void TColorPopup::NotifyButton(bool Cancelled)
             button_->DoDefaultSelect();
     }
     button_->SetDroppedDown(false);
+}
+
+// The hint of the point under the mouse; the slider's and the combs' values
+// stay 5 seconds, the slider's beside it at the mouse's height.
+void TColorPopup::ShowHintAt(THintInfo& Info)
+{
+    const TPoint at = ScreenToClient(Info.HintPos);
+    Info.HintStr = HintAt(at);
+    if (chosenCell_ != CustomCell || CellAt(at) != NoCell)
+        return;
+    if (SliderRect().Contains(at.X, at.Y)) {
+        Info.HideTimeout = CustomHintTimeout;
+        Info.HintPos = ClientToScreen({SliderRect().Right, at.Y});
+        Info.PosChanged = true;
+    } else if (CombAt(at) != 0) {
+        Info.HideTimeout = CustomHintTimeout;
+    }
 }
 
 std::string TColorPopup::HintAt(TPoint P)

@@ -121,6 +121,10 @@ public:
     void NotifyButton(bool Cancelled);
     // The hint for a client point (empty: none).
     std::string HintAt(TPoint P);
+    // How long the hints of the slider and the combs stay, in milliseconds.
+    static constexpr int CustomHintTimeout = 5000;
+    // The hint about to show at the mouse (CM_HINTSHOW).
+    void ShowHintAt(THintInfo& Info);
 
 protected:
     void CreateParams(TCreateParams& Params) override;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/BitmapTools.h"
+#include "editor/controls/JPEGCompressionWord.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
 
@@ -189,7 +190,7 @@ void TJPEGCompressPrefsForm::TrackBarChange(TObject*)
 {
     workJPEG_->CompressionQuality = JPEGCompressionDlgForm::QualityOfPosition(TrackBar->Position());
     char text[16];
-    std::snprintf(text, sizeof text, "%d%%", TrackBar->Position());
+    std::snprintf(text, sizeof text, "%d%%", JPEGCompressionWord::CompressionPercentOf(workJPEG_->CompressionQuality));
     PercentLabel->SetCaption(text);
     UpdateSizePreview();
 }

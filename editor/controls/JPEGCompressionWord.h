@@ -23,6 +23,9 @@ constexpr TJPEGCompressionWord MakeJPEGCompressionWord(int Quality, bool Progres
 }
 constexpr int QualityOf(TJPEGCompressionWord Word) { return Word >> 8; }
 constexpr bool ProgressiveOf(TJPEGCompressionWord Word) { return (Word & 0xFF) != 0; }
+// What the user reads as the compression of a quality, in percent: the
+// dialog and every summary of the settings say the same figure.
+constexpr int CompressionPercentOf(int Quality) { return 100 - Quality; }
 
 // The JPEG's next compression takes the word's quality and progressive switch.
 void SetJPEGCompressionWord(TJPEGImage& JPEG, TJPEGCompressionWord Word);

@@ -120,7 +120,7 @@ void TKsPopupMenu::DoPopup()
 
 void TKsPopupMenu::Highlighted(TMenuItem* Item)
 {
-    Application->Hint = Item ? Item->Hint : std::string();
+    Application->SetHint(Item ? GetLongHint(Item->Hint) : std::string());
     if (Cursor != crDefault)
         SetMenuCursor(Item ? Cursor : crDefault);
 }

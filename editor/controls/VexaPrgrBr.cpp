@@ -184,3 +184,12 @@ void TVexaProgressBar::DrawBar(TCanvas& Canvas)
 }
 
 void TVexaProgressBar::Paint() { DrawBar(*Canvas()); }
+
+void UseProgressMeterLook(TVexaProgressBar& Bar)
+{
+    Bar.SetColorFirst(clBlue);
+    Bar.SetColorSecond(clAqua);
+    Bar.SetColorThird(clWhite);
+    Bar.SetColorBackground(clBlack);
+    Bar.SetBitmapstyle(pbsVUMeter);
+}

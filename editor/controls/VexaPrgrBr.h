@@ -91,3 +91,6 @@ private:
     std::unique_ptr<TBitmap> bitmapSecond_;
     bool needsRebuild_ = false;
 };
+
+// The look of the editor's progress meters: blue, cyan and white on black.
+void UseProgressMeterLook(TVexaProgressBar& Bar);

@@ -22,6 +22,15 @@ inline constexpr const char* NoFontChosen =
 inline constexpr const char* FontDialogTitle = "Font auswählen";
 inline constexpr const char* FontDialogFilter = "Fonts (*.TTF;*.FOT;*.FON)|*.TTF;*.FOT;*.FON";
 
+// What the delete page warns of: the files that the chosen kind of deletion
+// removes (pictures and sounds, only the sounds, only the pictures).
+inline constexpr const char* DeletePicturesAndSounds =
+    "Die Dateien der Bilder mit rotem Kreuz und ihre Sounds werden unwiderruflich vom Datenträger gelöscht!";
+inline constexpr const char* DeleteSoundsOnly =
+    "Die Sounds der Bilder mit rotem Kreuz werden unwiderruflich vom Datenträger gelöscht!";
+inline constexpr const char* DeletePicturesOnly =
+    "Die Dateien der Bilder mit rotem Kreuz werden unwiderruflich vom Datenträger gelöscht!";
+
 // --- the CD folder ---
 inline constexpr const char* ShowNotBuilt = "Fehler beim CD-Erstellen!!!";
 inline constexpr const char* FolderNotCreated = "Das Verzeichnis \"%s\" konnte nicht erstellt werden.";

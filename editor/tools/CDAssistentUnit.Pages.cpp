@@ -19,6 +19,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/StdLabel.h"
 #include "widgets/FileLbl.h"
 
 using namespace CDAssistentLogic;
@@ -146,6 +147,9 @@ void TCDAssistentDlg::NextBtnClick(TObject*)
         ShowPicDirLabel->SetFileName(DirectoryListBox2->Directory());
         ShowPage("ConfirmCopyPicturesPage");
     } else if (page == DelSoundPicPage) {
+        DeleteWhatLabel->SetCaption(DelSoundsCheck->Checked()     ? CDAssistentTexts::DeleteSoundsOnly
+                                        : DelPicsCheck->Checked() ? CDAssistentTexts::DeletePicturesOnly
+                                                                  : CDAssistentTexts::DeletePicturesAndSounds);
         ShowPage("ConfirmDeletePicturesPage");
     } else if (page == CopyFontsPage) {
         TakeFontChoices();

@@ -251,8 +251,7 @@ void TCDAssistentDlg::CreateConfirmPages()
     DeleteWarningLabel = Place<TBlinkLabel>(ConfirmDeletePicturesPage, TextLeft, 16, TextWidth, 20);
     DeleteWarningLabel->SetCaption("Achtung:");
     DeleteWarningLabel->Font().SetColor(clRed);
-    Paragraph(ConfirmDeletePicturesPage,
-              "Die Dateien der Bilder mit rotem Kreuz werden unwiderruflich vom Datenträger gelöscht!", 44, 40);
+    DeleteWhatLabel = Paragraph(ConfirmDeletePicturesPage, CDAssistentTexts::DeletePicturesAndSounds, 44, 40);
     DeletePicturesBtn = startButton(ConfirmDeletePicturesPage, "&Löschen",
                                     [this](TObject* Sender) { DeletePicturesBtnClick(Sender); });
 

@@ -93,6 +93,7 @@ public:
     TFileLabel* ShowPicDirLabel = nullptr;
     TFileLabel* BurnVisteloListDirectoryLabel = nullptr;
     TBlinkLabel* DeleteWarningLabel = nullptr;
+    TLabel* DeleteWhatLabel = nullptr;
     TButton* StartCreateVisteloBtn = nullptr;
     TButton* StartCopyPicturesBtn = nullptr;
     TButton* DeletePicturesBtn = nullptr;

@@ -136,6 +136,15 @@ TPlayerCopy PlanCopy(const std::string& Home, const std::vector<std::string>& Pl
                                     std::string(PluginFolder) + "/" + plugin.Folder + "/" +
                                         fs::path(plugin.Source).filename().string());
         }
+        for (const ui::ToolkitPlugin& catalogue : toolkit.Catalogues) {
+            if (!IsRegularFile(catalogue.Source)) {
+                copy.Problems.push_back(Quoted(catalogue.Source) + " ist auf diesem Rechner nicht zu finden.");
+                continue;
+            }
+            copy.Files.emplace_back(catalogue.Source,
+                                    std::string(PluginFolder) + "/" + catalogue.Folder + "/" +
+                                        fs::path(catalogue.Source).filename().string());
+        }
         copy.ConfigFileName = toolkit.ConfigFileName;
         copy.ConfigText = toolkit.ConfigText;
         closure = rtl::CollectLibraries(roots, opened, Home + Program, search, StaysWithTheSystem);

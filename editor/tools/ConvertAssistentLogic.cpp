@@ -51,7 +51,7 @@ std::string FormatText(const TConvertSettings& settings)
     switch (settings.Format) {
     case cfJPEG:
         return Printf("JPEG (Kompression: %d%%) - verlustbehaftet",
-                      100 - JPEGCompressionWord::QualityOf(settings.JPEGSettings));
+                      JPEGCompressionWord::CompressionPercentOf(JPEGCompressionWord::QualityOf(settings.JPEGSettings)));
     case cfTGA: return "TrueVision Targa (TGA) - verlustfrei";
     default: return "Windows Bitmap (BMP) - verlustfrei";
     }

@@ -176,11 +176,7 @@ void TConvertAssistentForm::CreateReadyPage()
     FilenameLabel = Captioned<TLabel>(ReadyTabSheet, "", 16, 212, 480);
     // A meter from blue through cyan to white on black.
     ProgressBar = Place<TVexaProgressBar>(ReadyTabSheet, 16, 236, 480, 18);
-    ProgressBar->SetColorFirst(clBlue);
-    ProgressBar->SetColorSecond(clAqua);
-    ProgressBar->SetColorThird(clWhite);
-    ProgressBar->SetColorBackground(clBlack);
-    ProgressBar->SetBitmapstyle(pbsVUMeter);
+    UseProgressMeterLook(*ProgressBar);
     DoConvertBtn = Captioned<TButton>(ReadyTabSheet, "Konvertierung starten...", 316, 262, 180);
     DoConvertBtn->SetHeight(25);
     DoConvertBtn->OnClick = [this](TObject* Sender) { DoConvertBtnClick(Sender); };

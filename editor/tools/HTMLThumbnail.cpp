@@ -102,9 +102,18 @@ void AddShadow(TBitmap& Bitmap, int Shadow, TColor Background)
 bool MakeThumbnail(const std::string& Source, const std::string& Target, const TThumbnailJob& Job,
                    const std::function<void(int Percent)>& Progress)
 {
+    // The decoding drives the first quarter, the encoding the rest; each
+    // figure is told once.
+    int told = -1;
     const auto report = [&](int percent) {
-        if (Progress)
+        if (Progress && percent > told) {
+            told = percent;
             Progress(percent);
+        }
+    };
+    const auto within = [&](int from, int span) {
+        return [&report, from, span](TObject*, TProgressStage, std::uint8_t done, bool, const TRect&,
+                                     const std::string&) { report(from + done * span / 100); };
     };
     // A thumbnail needs no more pixels than its square: a JPEG is decoded at
     // the coarsest scale that still covers it.
@@ -115,6 +124,7 @@ bool MakeThumbnail(const std::string& Source, const std::string& Target, const T
         options.HeightMaxRed = std::max(std::abs(Job.Width < 0 || Job.Height < 0 ? Job.Width : Job.Height), 1);
     }
     TPicture picture;
+    picture.OnProgress = within(0, 25);
     std::optional<TSize> original;
     if (PictureLoading::LoadPictureAside(Source, Job.ShowFile, picture, options, original) != leOK ||
         !picture.Graphic() || picture.Graphic()->Empty() || !original)
@@ -131,6 +141,7 @@ bool MakeThumbnail(const std::string& Source, const std::string& Target, const T
         TJPEGImage jpeg;
         jpeg.Assign(bitmap.get());
         JPEGCompressionWord::SetJPEGCompressionWord(jpeg, Job.JPEGWord);
+        jpeg.OnProgress = within(25, 74);
         jpeg.Compress();
         TMemoryStream stream;
         jpeg.SaveToStream(stream);

@@ -41,7 +41,8 @@ struct TThumbnailJob {
 };
 
 // Loads Source, scales it, adds the shadow and writes Target as a JPEG.
-// Progress gets 25 after loading and 100 when the file is written. False
+// Progress rises from 0 to 25 while the picture decodes and on to 100 while
+// the JPEG is encoded and written, each figure once. False
 // when the picture cannot be loaded or the file cannot be written.
 bool MakeThumbnail(const std::string& Source, const std::string& Target, const TThumbnailJob& Job,
                    const std::function<void(int Percent)>& Progress = {});

@@ -42,6 +42,42 @@ TColor Inverted(TColor Color) { return static_cast<TColor>(gfx::ColorToPixelRGB(
 
 } // namespace
 
+void THTMLAssistent::BindPreset()
+{
+    TMyHTMLPreset& preset = *Preset;
+    bindings_.Text(BGPicEdit,
+                   {[&preset] { return preset.BGPicture; },
+                    [&preset](const std::string& Text) { preset.BGPicture = FilenameEdit::NameFromText(Text); }});
+    bindings_.Check(TabIndexCheck, preset.TabIndex);
+    bindings_.Check(PicturePageCheck, preset.PicturePage);
+    bindings_.Text(TabHeadLineEdit, preset.TabHeadLine);
+    bindings_.Text(TabUserText1Edit, preset.TabUserText1);
+    bindings_.Text(TabUserText2Edit, preset.TabUserText2);
+    bindings_.Number(TabColsEdit, preset.TabCols);
+    bindings_.Number(TabBorderWidthEdit, preset.TabBorderWidth);
+    bindings_.Check(ShowThumbNailsCheck, preset.ShowThumbNails);
+    bindings_.Check(ShowPicNamesCheck, preset.ShowPicNames);
+    bindings_.Check(ShowDescriptionCheck, preset.ShowDescription);
+    bindings_.Check(TabDeviderCheck, preset.TabDivider);
+    bindings_.Text(PicHeadLineEdit, preset.PicHeadLine);
+    bindings_.Text(PicUserText1Edit, preset.PicUserText1);
+    bindings_.Text(PicUserText2Edit, preset.PicUserText2);
+    bindings_.Check(PicShowBorderCheck, preset.PicShowBorder);
+    bindings_.Number(PicBorderWidthEdit, preset.PicBorderWidth);
+    bindings_.Check(PicShowDescriptionCheck, preset.PicShowDescription);
+    bindings_.Check(CreateNavigationCheck, preset.CreateNavigation);
+    bindings_.Check(PicDeviderCheck, preset.PicDivider);
+    bindings_.Radios({ConvertCheck, GenerateShadowCheck}, BoundChoice(preset.GenerateShadow));
+    bindings_.Number(ShadowWidthEdit, preset.ShadowWidth);
+    bindings_.Radios({LocalCheck, InternetCheck}, BoundChoice(preset.ForInternet));
+    bindings_.Check(UseSubDirsCheck, preset.UseSubDirs);
+    bindings_.Text(HTMLDirEdit, preset.HTMLDir);
+    bindings_.Text(PicDirEdit, preset.PicDir);
+    bindings_.Text(MainDirEdit, preset.MainDir);
+    bindings_.Text(MainFilenameEdit, preset.MainFilename);
+    bindings_.StoreOnChange();
+}
+
 void THTMLAssistent::ShowPage(int Index)
 {
     PageControl->SetActivePageIndex(Index);
@@ -116,7 +152,7 @@ void THTMLAssistent::RefreshColors()
     ShowColor(LinkColorEdit, Preset->LinkColor);
     ShowColor(ALinkColorEdit, Preset->ALinkColor);
     ShowColor(VLinkColorEdit, Preset->VLinkColor);
-    BGPicEdit->SetText(Preset->BGPicture);
+    bindings_.ShowWithin(*ColorTabSheet);
     refreshing_ = false;
 }
 
@@ -131,8 +167,7 @@ void THTMLAssistent::RefreshExample()
 void THTMLAssistent::RefreshPageKinds()
 {
     refreshing_ = true;
-    TabIndexCheck->SetChecked(Preset->TabIndex);
-    PicturePageCheck->SetChecked(Preset->PicturePage);
+    bindings_.ShowWithin(*TabSheet5);
     refreshing_ = false;
     TabIndexCheckClick(TabIndexCheck);
     PicturePageCheckClick(PicturePageCheck);
@@ -141,15 +176,7 @@ void THTMLAssistent::RefreshPageKinds()
 void THTMLAssistent::RefreshIndexPage()
 {
     refreshing_ = true;
-    TabHeadLineEdit->SetText(Preset->TabHeadLine);
-    TabUserText1Edit->SetText(Preset->TabUserText1);
-    TabUserText2Edit->SetText(Preset->TabUserText2);
-    TabColsEdit->SetValue(Preset->TabCols);
-    TabBorderWidthEdit->SetValue(Preset->TabBorderWidth);
-    ShowThumbNailsCheck->SetChecked(Preset->ShowThumbNails);
-    ShowPicNamesCheck->SetChecked(Preset->ShowPicNames);
-    ShowDescriptionCheck->SetChecked(Preset->ShowDescription);
-    TabDeviderCheck->SetChecked(Preset->TabDivider);
+    bindings_.ShowWithin(*TabIndexPage);
     ThumbNailOptionsBtn->SetEnabled(Preset->ShowThumbNails);
     refreshing_ = false;
 }
@@ -157,14 +184,7 @@ void THTMLAssistent::RefreshIndexPage()
 void THTMLAssistent::RefreshPicturePage()
 {
     refreshing_ = true;
-    PicHeadLineEdit->SetText(Preset->PicHeadLine);
-    PicUserText1Edit->SetText(Preset->PicUserText1);
-    PicUserText2Edit->SetText(Preset->PicUserText2);
-    PicShowBorderCheck->SetChecked(Preset->PicShowBorder);
-    PicBorderWidthEdit->SetValue(Preset->PicBorderWidth);
-    PicShowDescriptionCheck->SetChecked(Preset->PicShowDescription);
-    CreateNavigationCheck->SetChecked(Preset->CreateNavigation);
-    PicDeviderCheck->SetChecked(Preset->PicDivider);
+    bindings_.ShowWithin(*PicturePage);
     refreshing_ = false;
     PicShowBorderCheckClick(PicShowBorderCheck);
     CreateNavigationCheckClick(CreateNavigationCheck);
@@ -175,13 +195,10 @@ void THTMLAssistent::RefreshConvertPage()
     refreshing_ = true;
     FillExtensions(ConvertExtListBox, Preset->ConvertExts);
     FillExtensions(CopyExtListBox, Preset->CopyExts);
-    const bool shadow = Preset->GenerateShadow;
-    ConvertCheck->SetChecked(!shadow);
-    GenerateShadowCheck->SetChecked(shadow);
-    ShadowWidthEdit->SetValue(Preset->ShadowWidth);
+    bindings_.ShowWithin(*ConvertTabSheet);
     refreshing_ = false;
     GenerateShadowCheck->SetEnabled(Preset->PicturePage);
-    if (shadow)
+    if (Preset->GenerateShadow)
         GenerateShadowCheckClick(GenerateShadowCheck); // forces conversion without picture pages
     else
         ConvertCheckClick(ConvertCheck);
@@ -190,14 +207,11 @@ void THTMLAssistent::RefreshConvertPage()
 void THTMLAssistent::RefreshFilePage()
 {
     refreshing_ = true;
-    InternetCheck->SetChecked(Preset->ForInternet);
-    LocalCheck->SetChecked(!Preset->ForInternet);
-    UseSubDirsCheck->SetChecked(Preset->UseSubDirs);
-    HTMLDirEdit->SetText(Preset->HTMLDir);
+    bindings_.ShowWithin(*FilePage);
     HTMLDirEdit->SetEnabled(Preset->PicturePage);
-    PicDirEdit->SetText(Preset->PicDir);
-    MainDirEdit->SetText(Preset->MainDir);
-    MainFilenameEdit->SetText(Preset->MainFilename);
+    // The folder the pages go to on this system, not the stored text
+    // ("c:\html-vistelo" names a folder under the home folder).
+    MainDirEdit->SetText(HTMLLinks::ResolveMainDir(Preset->MainDir, HTMLLinks::HomeDir()));
     MainFilePanel->SetEnabled(Preset->TabIndex);
     refreshing_ = false;
     UseSubDirsCheckClick(UseSubDirsCheck);
@@ -258,7 +272,6 @@ void THTMLAssistent::TabIndexCheckClick(TObject*)
 {
     if (refreshing_)
         return;
-    Preset->TabIndex = TabIndexCheck->Checked();
     TabIndexPage->SetTabVisible(Preset->TabIndex);
     if (!TabIndexCheck->Checked() && !PicturePageCheck->Checked())
         PicturePageCheck->SetChecked(true); // runs its handler
@@ -268,7 +281,6 @@ void THTMLAssistent::PicturePageCheckClick(TObject*)
 {
     if (refreshing_)
         return;
-    Preset->PicturePage = PicturePageCheck->Checked();
     PicturePage->SetTabVisible(Preset->PicturePage);
     if (!TabIndexCheck->Checked() && !PicturePageCheck->Checked())
         TabIndexCheck->SetChecked(true);
@@ -280,7 +292,6 @@ void THTMLAssistent::ShowThumbNailsCheckClick(TObject*)
     if (refreshing_)
         return;
     ThumbNailOptionsBtn->SetEnabled(ShowThumbNailsCheck->Checked());
-    Preset->ShowThumbNails = ShowThumbNailsCheck->Checked();
     if (!ShowThumbNailsCheck->Checked() && !ShowPicNamesCheck->Checked())
         ShowPicNamesCheck->SetChecked(true);
 }
@@ -289,7 +300,6 @@ void THTMLAssistent::ShowPicNamesCheckClick(TObject*)
 {
     if (refreshing_)
         return;
-    Preset->ShowPicNames = ShowPicNamesCheck->Checked();
     if (!ShowThumbNailsCheck->Checked() && !ShowPicNamesCheck->Checked())
         ShowThumbNailsCheck->SetChecked(true);
 }
@@ -298,7 +308,6 @@ void THTMLAssistent::PicShowBorderCheckClick(TObject*)
 {
     if (refreshing_)
         return;
-    Preset->PicShowBorder = PicShowBorderCheck->Checked();
     PicBorderWidthEdit->SetEnabled(Preset->PicShowBorder);
     PicBorderWidthLabel->SetEnabled(Preset->PicShowBorder);
 }
@@ -307,7 +316,6 @@ void THTMLAssistent::CreateNavigationCheckClick(TObject*)
 {
     if (refreshing_)
         return;
-    Preset->CreateNavigation = CreateNavigationCheck->Checked();
     NavigationLinkPrefsBtn->SetEnabled(Preset->CreateNavigation);
 }
 
@@ -317,7 +325,6 @@ void THTMLAssistent::ConvertCheckClick(TObject*)
         return;
     ConvertListPanel->SetEnabled(ConvertCheck->Checked());
     ShadowPanel->SetEnabled(GenerateShadowCheck->Checked());
-    Preset->GenerateShadow = GenerateShadowCheck->Checked();
 }
 
 // A shadow needs picture pages to show it; without them conversion is forced.
@@ -327,7 +334,6 @@ void THTMLAssistent::GenerateShadowCheckClick(TObject*)
         return;
     ConvertListPanel->SetEnabled(ConvertCheck->Checked());
     ShadowPanel->SetEnabled(GenerateShadowCheck->Checked());
-    Preset->GenerateShadow = GenerateShadowCheck->Checked();
     if (!Preset->PicturePage && !ConvertCheck->Checked()) {
         ConvertCheck->SetChecked(true);
         ConvertCheckClick(ConvertCheck);
@@ -347,13 +353,6 @@ void THTMLAssistent::UseSubDirsCheckClick(TObject*)
     if (refreshing_)
         return;
     SubDirPanel->SetEnabled(UseSubDirsCheck->Checked());
-    Preset->UseSubDirs = UseSubDirsCheck->Checked();
-}
-
-void THTMLAssistent::InternetLocalCheck(TObject*)
-{
-    if (!refreshing_)
-        Preset->ForInternet = InternetCheck->Checked();
 }
 
 void THTMLAssistent::MoveEntries(TListBox* From, TListBox* To, bool All)

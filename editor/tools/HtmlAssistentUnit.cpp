@@ -95,6 +95,7 @@ THTMLAssistent::THTMLAssistent(TComponent* AOwner) : TForm(AOwner), Preset(std::
         PageControl->Pages(i)->SetTabVisible(false);
     PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
     CreateButtons();
+    BindPreset();
     // Set up once per showing: every message or dialog of the assistant
     // activates it again when it closes, and the user stays on the page.
     OnFirstActivate = [this](TObject* Sender) { FormActivate(Sender); };
@@ -166,10 +167,6 @@ void THTMLAssistent::CreateColorTab()
     Captioned<TLabel>(ColorTabSheet, "Hintergrundbild:", 12, 154, 130);
     BGPicEdit = Place<TFilenameEdit>(ColorTabSheet, 146, 152, 340, 22);
     BGPicEdit->SetFilter(HtmlAssistent::BackgroundFilter);
-    BGPicEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
-            Preset->BGPicture = BGPicEdit->FileName();
-    };
 
     ExBgPanel = Place<TPanel>(ColorTabSheet, 270, 10, 216, 130);
     ExBgPanel->SetCaption("");
@@ -185,31 +182,19 @@ void THTMLAssistent::CreateColorTab()
 void THTMLAssistent::CreateIndexTab()
 {
     TabIndexPage = NewPage(HTMLPageControl, "Tabellarische Übersicht");
-    auto textEdit = [this](const std::string& Caption, int Top, std::string TMyHTMLPreset::*Field) {
+    auto textEdit = [this](const std::string& Caption, int Top) {
         Captioned<TLabel>(TabIndexPage, Caption, 12, Top + 2, 130);
         auto* edit = Place<TComboEdit>(TabIndexPage, 146, Top, 340, 22);
         edit->OnButtonClick = [this, edit](TObject*) { ComboEditor(edit); };
-        edit->OnChange = [this, edit, Field](TObject*) {
-            if (!refreshing_)
-                (*Preset).*Field = edit->Text();
-        };
         return edit;
     };
-    TabHeadLineEdit = textEdit("Überschrift:", 10, &TMyHTMLPreset::TabHeadLine);
-    TabUserText1Edit = textEdit("Text oben:", 38, &TMyHTMLPreset::TabUserText1);
-    TabUserText2Edit = textEdit("Text unten:", 66, &TMyHTMLPreset::TabUserText2);
+    TabHeadLineEdit = textEdit("Überschrift:", 10);
+    TabUserText1Edit = textEdit("Text oben:", 38);
+    TabUserText2Edit = textEdit("Text unten:", 66);
     Captioned<TLabel>(TabIndexPage, "Spalten:", 12, 98, 130);
     TabColsEdit = SpinEdit(TabIndexPage, 146, 96, 1, HTMLPreset::MaxTabCols);
-    TabColsEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
-            Preset->TabCols = TabColsEdit->CheckValue(TabColsEdit->Value());
-    };
     Captioned<TLabel>(TabIndexPage, "Rahmenbreite:", 250, 98, 100);
     TabBorderWidthEdit = SpinEdit(TabIndexPage, 356, 96, 0, HTMLPreset::MaxWidthSetting);
-    TabBorderWidthEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
-            Preset->TabBorderWidth = TabBorderWidthEdit->CheckValue(TabBorderWidthEdit->Value());
-    };
     ShowThumbNailsCheck = Captioned<TCheckBox>(TabIndexPage, "&Thumbnails erstellen und anzeigen", 12, 130, 260);
     ThumbNailOptionsBtn = Captioned<TButton>(TabIndexPage, "&Einstellungen...", 280, 128, 110);
     ShowPicNamesCheck = Captioned<TCheckBox>(TabIndexPage, "Bild&dateinamen anzeigen", 12, 158, 300);
@@ -219,53 +204,29 @@ void THTMLAssistent::CreateIndexTab()
     ShowThumbNailsCheck->OnClick = [this](TObject* Sender) { ShowThumbNailsCheckClick(Sender); };
     ThumbNailOptionsBtn->OnClick = [this](TObject* Sender) { ThumbNailOptionsBtnClick(Sender); };
     ShowPicNamesCheck->OnClick = [this](TObject* Sender) { ShowPicNamesCheckClick(Sender); };
-    ShowDescriptionCheck->OnClick = [this](TObject*) {
-        if (!refreshing_)
-            Preset->ShowDescription = ShowDescriptionCheck->Checked();
-    };
-    TabDeviderCheck->OnClick = [this](TObject*) {
-        if (!refreshing_)
-            Preset->TabDivider = TabDeviderCheck->Checked();
-    };
 }
 
 void THTMLAssistent::CreatePictureTab()
 {
     PicturePage = NewPage(HTMLPageControl, "Bilderseiten");
-    auto textEdit = [this](const std::string& Caption, int Top, std::string TMyHTMLPreset::*Field) {
+    auto textEdit = [this](const std::string& Caption, int Top) {
         Captioned<TLabel>(PicturePage, Caption, 12, Top + 2, 130);
         auto* edit = Place<TComboEdit>(PicturePage, 146, Top, 340, 22);
         edit->OnButtonClick = [this, edit](TObject*) { ComboEditor(edit); };
-        edit->OnChange = [this, edit, Field](TObject*) {
-            if (!refreshing_)
-                (*Preset).*Field = edit->Text();
-        };
         return edit;
     };
-    PicHeadLineEdit = textEdit("Überschrift:", 10, &TMyHTMLPreset::PicHeadLine);
-    PicUserText1Edit = textEdit("Text oben:", 38, &TMyHTMLPreset::PicUserText1);
-    PicUserText2Edit = textEdit("Text unten:", 66, &TMyHTMLPreset::PicUserText2);
+    PicHeadLineEdit = textEdit("Überschrift:", 10);
+    PicUserText1Edit = textEdit("Text oben:", 38);
+    PicUserText2Edit = textEdit("Text unten:", 66);
     PicShowBorderCheck = Captioned<TCheckBox>(PicturePage, "Bild ein&rahmen", 12, 100, 200);
     PicBorderWidthLabel = Captioned<TLabel>(PicturePage, "Rahmenbreite:", 220, 102, 100);
     PicBorderWidthEdit = SpinEdit(PicturePage, 326, 98, 1, HTMLPreset::MaxWidthSetting);
-    PicBorderWidthEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
-            Preset->PicBorderWidth = PicBorderWidthEdit->CheckValue(PicBorderWidthEdit->Value());
-    };
     PicShowDescriptionCheck = Captioned<TCheckBox>(PicturePage, "Bildbeschreibung anzeigen", 12, 130, 300);
     PicDeviderCheck = Captioned<TCheckBox>(PicturePage, "Trennstriche zwischen jedem Seitenteil einfügen", 12, 156,
                                            400);
     CreateNavigationCheck = Captioned<TCheckBox>(PicturePage, "Na&vigationslinks einfügen", 12, 182, 260);
     NavigationLinkPrefsBtn = Captioned<TButton>(PicturePage, "Einstellungen", 280, 180, 110);
     PicShowBorderCheck->OnClick = [this](TObject* Sender) { PicShowBorderCheckClick(Sender); };
-    PicShowDescriptionCheck->OnClick = [this](TObject*) {
-        if (!refreshing_)
-            Preset->PicShowDescription = PicShowDescriptionCheck->Checked();
-    };
-    PicDeviderCheck->OnClick = [this](TObject*) {
-        if (!refreshing_)
-            Preset->PicDivider = PicDeviderCheck->Checked();
-    };
     CreateNavigationCheck->OnClick = [this](TObject* Sender) { CreateNavigationCheckClick(Sender); };
     NavigationLinkPrefsBtn->OnClick = [this](TObject* Sender) { NavigationLinkPrefsBtnClick(Sender); };
 }
@@ -299,10 +260,6 @@ void THTMLAssistent::CreateConvertPage()
     ShadowPanel = PlainPanel(ConvertTabSheet, 30, 240, 300, 26);
     Captioned<TLabel>(ShadowPanel, "Schattenbreite:", 0, 4, 100);
     ShadowWidthEdit = SpinEdit(ShadowPanel, 110, 2, 1, HTMLPreset::MaxWidthSetting);
-    ShadowWidthEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
-            Preset->ShadowWidth = ShadowWidthEdit->CheckValue(ShadowWidthEdit->Value());
-    };
     SetupJPEGBtn = Captioned<TButton>(ConvertTabSheet, "&JPEG-Kompression einstellen", 290, 280, 210);
     SetupJPEGBtn->SetHeight(25);
     ConvertCheck->OnClick = [this](TObject* Sender) { ConvertCheckClick(Sender); };
@@ -316,16 +273,10 @@ void THTMLAssistent::CreateFilePage()
     FilePage = NewPage(PageControl, "");
     LocalCheck = Captioned<TRadioButton>(FilePage, "Zum Anschauen auf der lokalen &Festplatte", 12, 12, 400);
     InternetCheck = Captioned<TRadioButton>(FilePage, "Zum Veröffentlichen im &Internet/Intranet", 12, 36, 400);
-    LocalCheck->OnClick = [this](TObject* Sender) { InternetLocalCheck(Sender); };
-    InternetCheck->OnClick = LocalCheck->OnClick;
     Captioned<TLabel>(FilePage, "Hauptverzeichnis:", 12, 72, 130);
     MainDirEdit = Place<TDirectoryEdit>(FilePage, 146, 70, 350, 22);
     MainDirEdit->DialogText = "Hauptverzeichnis für die Webseite(n) auswählen";
     MainDirEdit->OnBeforeDialog = [this](TObject*, std::string& Name, bool&) { Name = MainDirEdit->Text(); };
-    MainDirEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
-            Preset->MainDir = MainDirEdit->Text();
-    };
     UseSubDirsCheck = Captioned<TCheckBox>(FilePage, "&Unterverzeichnisse benutzen", 12, 104, 300);
     UseSubDirsCheck->OnClick = [this](TObject* Sender) { UseSubDirsCheckClick(Sender); };
     SubDirPanel = PlainPanel(FilePage, 30, 128, 470, 60);
@@ -333,21 +284,9 @@ void THTMLAssistent::CreateFilePage()
     PicDirEdit = Place<TComboEdit>(SubDirPanel, 116, 2, 200, 22);
     Captioned<TLabel>(SubDirPanel, "Webseiten:", 0, 34, 110);
     HTMLDirEdit = Place<TComboEdit>(SubDirPanel, 116, 32, 200, 22);
-    PicDirEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
-            Preset->PicDir = PicDirEdit->Text();
-    };
-    HTMLDirEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
-            Preset->HTMLDir = HTMLDirEdit->Text();
-    };
     MainFilePanel = PlainPanel(FilePage, 12, 200, 480, 26);
     Captioned<TLabel>(MainFilePanel, "&Dateiname der Hauptseite:", 0, 4, 170);
     MainFilenameEdit = Place<TComboEdit>(MainFilePanel, 176, 2, 200, 22);
-    MainFilenameEdit->OnChange = [this](TObject*) {
-        if (!refreshing_)
-            Preset->MainFilename = MainFilenameEdit->Text();
-    };
 }
 
 void THTMLAssistent::CreateReadyPage()
@@ -369,6 +308,8 @@ void THTMLAssistent::CreateReadyPage()
     ProgressLabel = Captioned<TLabel>(StatusPanel, "", 410, 0, 70);
     WholeProgressBar = Place<TVexaProgressBar>(StatusPanel, 0, 30, 480, 18);
     FileProgressbar = Place<TVexaProgressBar>(StatusPanel, 0, 60, 480, 18);
+    UseProgressMeterLook(*WholeProgressBar);
+    UseProgressMeterLook(*FileProgressbar);
 }
 
 void THTMLAssistent::CreateButtons()

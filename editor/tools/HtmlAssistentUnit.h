@@ -4,6 +4,7 @@
 // every change into the window's preset at once, loading and saving presets,
 // and the page that makes the web pages (HTMLExport) with its progress.
 
+#include "editor/controls/ControlBindings.h"
 #include "editor/tools/HTMLPreset.h"
 #include "platform/ui/Forms.h"
 
@@ -154,6 +155,9 @@ public:
     TSaveDialog* SavePresetDialog = nullptr;
     TJPEGCompressionDlg* JPEGCompressionDlg = nullptr;
 
+    // The field of the preset each control shows and stores as it changes.
+    const TControlBindings& Bindings() const { return bindings_; }
+
     // Shows the outer page and sets the buttons for it.
     void ShowPage(int Index);
     void FormActivate(TObject* Sender);
@@ -179,7 +183,6 @@ public:
     void GenerateShadowCheckClick(TObject* Sender);
     void ConvertLabelClick(TObject* Sender);
     void UseSubDirsCheckClick(TObject* Sender);
-    void InternetLocalCheck(TObject* Sender);
     void AddConvertExitClick(TObject* Sender);
     void AddCopyExtClick(TObject* Sender);
     void AddAllConvertExtBtnClick(TObject* Sender);
@@ -203,6 +206,7 @@ private:
     void CreateFilePage();
     void CreateReadyPage();
     void CreateButtons();
+    void BindPreset();
     void ShowColor(TComboEdit* Edit, TColor Color);
     void RefreshColors();
     void RefreshExample();
@@ -216,4 +220,5 @@ private:
     void CreateWebPages();
 
     bool refreshing_ = false;
+    TControlBindings bindings_;
 };

@@ -69,6 +69,7 @@ TSoundAssistentForm::TSoundAssistentForm(TComponent* AOwner, TAudioIn* AAudioIn)
         PageControl->Pages(i)->SetTabVisible(false);
     PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
     CreateButtons();
+    PageControlChange(PageControl); // the buttons as the first page wants them
 
     SoundControl = std::make_unique<TSoundControl>();
     SetUpMixer();
@@ -220,6 +221,8 @@ void TSoundAssistentForm::CreateRecordPage()
     VolumeLabel2 = Place<TLabel>(this, mixer, 12, 46, 100, 20);
     VolumeLabel2->SetCaption("Line In");
     VolumeTrackBar2 = Place<TTrackBar>(this, mixer, 112, 42, 380, 24);
+    NoMixerLabel = Place<TLabel>(this, mixer, 12, 30, 480, 20);
+    NoMixerLabel->SetCaption("Kein Mixer vorhanden: Die Aufnahmelautstärke lässt sich hier nicht einstellen.");
     for (TTrackBar* bar : {VolumeTrackBar1, VolumeTrackBar2}) {
         bar->SetMax(255);
         bar->OnChange = [this](TObject* Sender) { VolumeTrackBarChange(Sender); };
@@ -288,6 +291,7 @@ void TSoundAssistentForm::SetUpMixer()
         bars[bound]->Frequency = static_cast<int>(device.MaxVolume / 15);
         ++bound;
     }
+    NoMixerLabel->SetVisible(bound == 0);
 }
 
 void TSoundAssistentForm::ReadSliderVolumes()

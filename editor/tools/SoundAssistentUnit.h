@@ -79,6 +79,8 @@ public:
     TLabel* VolumeLabel2 = nullptr;
     TTrackBar* VolumeTrackBar1 = nullptr;
     TTrackBar* VolumeTrackBar2 = nullptr;
+    // Shown in the mixer frame where no device has a recording volume.
+    TLabel* NoMixerLabel = nullptr;
     TPopupMenu* PopupMenu = nullptr;
     TMenuItem* DeleteSound = nullptr;
     TButton* BackBtn = nullptr;

@@ -181,6 +181,7 @@ void TVexaPaintForm::BuildCentre()
     CancelButton = AddButton(this, "Abbrechen", 444, 470, 110);
     CancelButton->OnClick = [this](TObject*) { CancelClick(); };
     StatusBar = new TStatusBar(this);
+    StatusBar->SetName("StatusBar");
     StatusBar->SetParent(this);
     StatusBar->SetAlign(alBottom);
     StatusBar->AddPanel().Width = 250;

@@ -515,13 +515,16 @@ void TJPEGImage::Compress()
     const CompressSettings settings{std::clamp(CompressionQuality, 1, 100), grayscale_, ProgressiveEncoding};
     if (!TryConfigure(&cinfo, &encoder.trap, &settings))
         encoder.Fail();
+    ReportProgress(psStarting, 0, source.Height());
     for (int y = 0; y < source.Height(); ++y) {
         JSAMPROW row = source.ScanLine(y);
         if (!TryWriteRows(&cinfo, &encoder.trap, &row, 1))
             encoder.Fail();
+        ReportProgress(psRunning, y + 1, source.Height());
     }
     if (!TryFinish(&cinfo, &encoder.trap))
         encoder.Fail();
+    ReportProgress(psEnding, source.Height(), source.Height());
     data_.assign(encoder.buffer, encoder.buffer + encoder.size);
     header_.reset();
 }

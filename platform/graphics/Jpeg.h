@@ -84,7 +84,8 @@ public:
     void DIBNeeded();
     // Compresses the assigned bitmap now (no-op when the bytes are there).
     void JPEGNeeded();
-    // Compresses the current pixels again with the current settings.
+    // Compresses the current pixels again with the current settings,
+    // telling OnProgress row by row.
     void Compress();
     // The compressed bytes (compressing first when needed).
     const std::vector<std::uint8_t>& Data();

@@ -210,6 +210,10 @@ void TWinControl::WndProc(TMessage& Message)
         break;
     case WM_SETFOCUS: DoEnter(); break;
     case WM_KILLFOCUS: DoExit(); break;
+    case CM_MOUSEENTER:
+        if (Application)
+            Application->HintMouseMessage(this);
+        break;
     case CM_MOUSELEAVE: TrackMouseOver(nullptr); break;
     default: break;
     }
@@ -303,6 +307,8 @@ void TWinControl::TrackMouseOver(TControl* Control)
         return;
     TControl* old = mouseOver_;
     mouseOver_ = Control;
+    if (Application)
+        Application->HintMouseMessage(Control ? Control : this);
     if (surface_)
         surface_->ShowCursorShape(Control ? Control->Cursor() : Cursor());
     if (old)

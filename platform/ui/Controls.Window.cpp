@@ -241,6 +241,39 @@ void TWinControl::SetEnabled(bool Value)
         surface_->SetEnabled(Value);
 }
 
+// A control without a parent (a drop-down) is a window of its own, shown
+// where its bounds say on the screen, above the window of the form it
+// belongs to (so that a modal form does not shut it out), without a frame
+// and without taking the activation.
+void TWinControl::UpdatePopupShowing()
+{
+    if (!Visible()) {
+        if (surface_) {
+            if (ui::GetCaptureControl() == this)
+                ui::SetCaptureControl(nullptr);
+            surface_->SetShown(false);
+        }
+        return;
+    }
+    HandleNeeded();
+    TCustomForm* form = OwningForm();
+    surface_->MakePopup(form && form->HandleAllocated() ? form->WindowSurface() : nullptr);
+    surface_->SetGeometry(BoundsRect());
+    surface_->SetShown(true);
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            w->UpdateShowing();
+}
+
+// The form of the first control among the owners.
+TCustomForm* TWinControl::OwningForm() const
+{
+    for (TComponent* owner = Owner(); owner; owner = owner->Owner())
+        if (auto* control = dynamic_cast<TControl*>(owner))
+            return control->ParentForm();
+    return nullptr;
+}
+
 bool TWinControl::Showing() const
 {
     if (parent_)
@@ -251,7 +284,7 @@ bool TWinControl::Showing() const
 void TWinControl::UpdateShowing()
 {
     if (!parent_)
-        return; // top-level windows are shown by their form
+        return UpdatePopupShowing();
     bool show = Visible() && parent_->Showing();
     if (show) {
         HandleNeeded();

@@ -6,12 +6,21 @@
 
 #include <algorithm>
 
+#include "platform/ui/Forms.h"
 #include "platform/ui/WindowSurface.h"
 
 IMPLEMENT_CLASS(TControl)
 IMPLEMENT_CLASS(TWinControl)
 IMPLEMENT_CLASS(TGraphicControl)
 IMPLEMENT_CLASS(TCustomControl)
+
+std::string GetShortHint(const std::string& Hint) { return Hint.substr(0, Hint.find('|')); }
+
+std::string GetLongHint(const std::string& Hint)
+{
+    const std::size_t bar = Hint.find('|');
+    return bar == std::string::npos ? Hint : Hint.substr(bar + 1);
+}
 
 namespace ui {
 namespace {
@@ -22,8 +31,34 @@ std::function<void(TObject*)> exceptionHandler;
 
 } // namespace
 
+namespace {
+
+// A control without a parent that is shown on its own (a drop-down) and
+// takes the capture takes every input of the program from the window
+// system: a click anywhere, even outside the program's windows, and every
+// key reach it until it lets go.
+TWindowSurface* PopupSurfaceOf(TControl* Control)
+{
+    auto* window = dynamic_cast<TWinControl*>(Control);
+    if (!window || window->Parent() || dynamic_cast<TCustomForm*>(window) || !window->WindowSurface())
+        return nullptr;
+    return window->WindowSurface()->IsShown() ? window->WindowSurface() : nullptr;
+}
+
+} // namespace
+
 TControl* GetCaptureControl() { return captureControl; }
-void SetCaptureControl(TControl* Control) { captureControl = Control; }
+
+void SetCaptureControl(TControl* Control)
+{
+    if (Control == captureControl)
+        return;
+    if (TWindowSurface* popup = PopupSurfaceOf(captureControl))
+        popup->GrabInput(false);
+    captureControl = Control;
+    if (TWindowSurface* popup = PopupSurfaceOf(captureControl))
+        popup->GrabInput(true);
+}
 
 HWND GetFocus() { return focusWnd; }
 

@@ -517,6 +517,9 @@ public:
 
     // Shows or hides the window as Visible and the parent's showing say.
     virtual void UpdateShowing();
+    // A control without a parent shows as a drop-down window of its own.
+    void UpdatePopupShowing();
+    TCustomForm* OwningForm() const;
 
     // The window behind the control (nullptr before the handle exists).
     ui::TWindowSurface* WindowSurface() const { return surface_.get(); }
@@ -621,6 +624,22 @@ protected:
 
 private:
     TCanvas* paintCanvas_ = nullptr;
+};
+
+// A hint text holds the short hint for the hint window and, after a "|",
+// the long hint for status lines; without "|" both are the whole text.
+std::string GetShortHint(const std::string& Hint);
+std::string GetLongHint(const std::string& Hint);
+
+// A hint about to show (CM_HINTSHOW): its text, how long it stays (0: the
+// application's HintHidePause) and where it shows (screen coordinates; the
+// point below the mouse unless the control moves it).
+struct THintInfo {
+    TControl* HintControl = nullptr;
+    std::string HintStr;
+    int HideTimeout = 0;
+    TPoint HintPos{};
+    bool PosChanged = false;
 };
 
 namespace ui {

@@ -23,6 +23,22 @@ TApplication::~TApplication()
 
 void TApplication::Initialize() { ui::EnsurePlatform(); }
 
+void TApplication::SetHint(const std::string& Value)
+{
+    if (Value == hint_)
+        return;
+    hint_ = Value;
+    if (OnHint)
+        OnHint(this);
+}
+
+void TApplication::HintMouseMessage(TControl* Control)
+{
+    while (Control && Control->Hint.empty())
+        Control = Control->Parent();
+    SetHint(Control ? GetLongHint(Control->Hint) : std::string());
+}
+
 HWND TApplication::Handle()
 {
     if (!handle_)

@@ -222,9 +222,18 @@ public:
     void SetMainForm(TCustomForm* Form) { mainForm_ = Form; }
     std::string Title;
     std::string ExeName() const;
-    std::string Hint;
+    // The long hint of the control under the mouse; a new one fires OnHint.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& Value);
     bool ShowHint = true;
+    // Milliseconds: before a hint shows, before the next one shows while
+    // one is up, and how long one stays.
     int HintPause = 500;
+    int HintShortPause = 50;
+    int HintHidePause = 2500;
+    // The mouse went onto the control: its hint (or that of the first
+    // parent that has one) becomes the application's.
+    void HintMouseMessage(TControl* Control);
 
     // The program's help file ("<programs>/Vistelo.hlp"; its pages are in the
     // folder "help" beside it, see ui/Help.h). Empty: the program has none.
@@ -254,6 +263,7 @@ public:
     TNotifyEvent OnDeactivate;
     TNotifyEvent OnMinimize;
     TNotifyEvent OnRestore;
+    TNotifyEvent OnHint;
 
     // Called when the window system changes the application's activation.
     void ActivationChanged(bool active);
@@ -264,6 +274,7 @@ private:
     void WndProc(TMessage& Message);
 
     TCustomForm* mainForm_ = nullptr;
+    std::string hint_;
     bool terminated_ = false;
     bool minimized_ = false;
     bool active_ = false;

@@ -169,6 +169,9 @@ constexpr UINT CM_CURSORCHANGED = CM_BASE + 15;
 constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+// The hint of a control is about to show: LParam points to a THintInfo
+// (Controls.h) the control may change; a non-zero result shows none.
+constexpr UINT CM_HINTSHOW = CM_BASE + 48;
 constexpr UINT CM_BUTTONPRESSED = CM_BASE + 24;
 constexpr UINT CM_SHOWINGCHANGED = CM_BASE + 25;
 constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 40;

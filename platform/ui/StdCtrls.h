@@ -170,6 +170,7 @@ protected:
 
 private:
     void ApplyTextArea();
+    void ApplyColors();
     // Ctrl+V, Shift+Insert, Ctrl+X, Shift+Delete: the message they stand for (0: none).
     static UINT ClipboardMessageOfKey(WORD Key, TShiftState Shift);
 
@@ -202,8 +203,13 @@ protected:
     std::unique_ptr<ui::TNativeWidget> MakeNativeWidget() override;
     void NativeWidgetCreated() override;
     void Dispatch(TMessage& Message) override;
-    // Enter makes a new line and Escape stays in the memo; Tab moves on.
-    LRESULT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
+    // Enter makes a new line and Escape stays in the memo; Tab moves on. A
+    // memo that is only read leaves Enter and Escape to the dialog's
+    // buttons.
+    LRESULT DialogCode() const override
+    {
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (ReadOnly() ? 0 : DLGC_WANTALLKEYS);
+    }
 
 private:
     void LinesChanged();

@@ -9,6 +9,7 @@
 // what it posts is handled when the test lets the loop turn.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -213,6 +214,8 @@ struct TShownWidget {
     TSelectionMode Selection = TSelectionMode::Single;
     bool Editable = false;
     std::vector<int> RowHeights;
+    // Shown enabled (not greyed).
+    bool Enabled = false;
     // Track and progress bars.
     int Value = 0;
     int Maximum = 0;
@@ -255,7 +258,7 @@ struct TShownEntry {
     bool HasIcon = false;
     // It opens a sub-menu (a drop-down on the menu bar).
     bool SubMenu = false;
-    // The shortcut as the desktop writes it ("Ctrl+S").
+    // The shortcut as the menu writes it ("Strg+S").
     std::string ShortCut;
     // Where the entry lies in its menu window.
     TRect Area;
@@ -343,6 +346,26 @@ private:
     struct Native;
     std::unique_ptr<Native> native_;
 };
+
+// --- the toolkit's own dialogs (file, folder, colour, font) ---
+
+// The toolkit's modal dialog shown now: its title, every text it shows
+// (labels, buttons, titles of groups, the entries of its choice lists and
+// the column titles of its lists), the cells its lists show, and those of
+// them whose text does not fit their column (shown cut).
+struct TShownDialog {
+    bool Shown = false;
+    std::string Title;
+    std::vector<std::string> Texts;
+    std::vector<std::string> ListedCells;
+    std::vector<std::string> CutCells;
+};
+TShownDialog ShownToolkitDialog();
+// Closes that dialog as with its cancel button.
+void CancelToolkitDialog();
+// Calls check every 100 ms, also while such a dialog runs its own loop,
+// until it returns true.
+void WatchToolkitDialog(std::function<bool()> check);
 
 // --- the picture dialogs' file window ---
 

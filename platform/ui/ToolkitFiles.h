@@ -2,18 +2,20 @@
 
 // The toolkit's own files a program needs when it is copied, with the
 // libraries it links, to a machine that may not have the toolkit: the
-// plug-ins the toolkit opens by name to show windows on the X display, and a
-// configuration file beside the program that makes the toolkit take its
-// plug-ins from a folder beside the program instead of where this machine
-// keeps them (a copy must never mix with another version's plug-ins).
+// plug-ins the toolkit opens by name to show windows on the X display, its
+// German catalogue, and a configuration file beside the program that makes
+// the toolkit take both from a folder beside the program instead of where
+// this machine keeps them (a copy must never mix with another version's
+// plug-ins).
 
 #include <string>
 #include <vector>
 
 namespace ui {
 
+// A plug-in, or a catalogue, to copy.
 struct ToolkitPlugin {
-    std::string Source; // the plug-in's file on this machine
+    std::string Source; // the file on this machine
     std::string Folder; // its folder below the copied program's plug-in folder
 };
 
@@ -22,6 +24,8 @@ struct ToolkitFiles {
     // a copy needs the plug-ins only when it needs that library.
     std::string LoadingLibrary;
     std::vector<ToolkitPlugin> Plugins;
+    // Files that go below the plug-in folder too but are no libraries.
+    std::vector<ToolkitPlugin> Catalogues;
     std::string ConfigFileName; // beside the program
     std::string ConfigText;
 };

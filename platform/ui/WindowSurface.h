@@ -87,6 +87,13 @@ public:
     void Raise();
     void Lower();
 
+    // A drop-down: a top-level window without a frame or task-bar entry that
+    // stays above the owner's window and never takes the activation.
+    void MakePopup(const TWindowSurface* owner);
+    // While grabbed, the window gets every mouse event and key of the
+    // program, also those over or outside other windows.
+    void GrabInput(bool grab);
+
     // Top-level windows: title, icon (nullptr: none; pixels of the key
     // colour are see-through), the sizes the user's resizing may reach,
     // frame, show state, activation and modality.

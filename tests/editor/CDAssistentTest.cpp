@@ -20,6 +20,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/StdLabel.h"
 #include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/FileLbl.h"
@@ -163,6 +164,31 @@ TEST_F(CDAssistentTest, TheChoicesFollowWhatTheListHolds)
     EXPECT_FALSE(form->NextBtn->Enabled());
     form->BackBtnClick(nullptr);
     EXPECT_EQ(Page(), "DelSoundPicPage");
+}
+
+TEST_F(CDAssistentTest, TheDeleteWarningNamesWhatTheChoiceDeletes)
+{
+    AddPicture("a.jpg", true);
+    AddPicture("b.jpg", false);
+    auto form = Open();
+    struct Case {
+        TRadioButton* TCDAssistentDlg::*Choice;
+        const char* Warning;
+    };
+    for (const Case& c :
+         {Case{&TCDAssistentDlg::DelSoundsCheck,
+               "Die Sounds der Bilder mit rotem Kreuz werden unwiderruflich vom Datenträger gelöscht!"},
+          Case{&TCDAssistentDlg::DelPicsCheck,
+               "Die Dateien der Bilder mit rotem Kreuz werden unwiderruflich vom Datenträger gelöscht!"},
+          Case{&TCDAssistentDlg::DelAllCheck,
+               "Die Dateien der Bilder mit rotem Kreuz und ihre Sounds werden "
+               "unwiderruflich vom Datenträger gelöscht!"}}) {
+        form->ShowPage("DelSoundPicPage");
+        ((*form).*c.Choice)->SetChecked(true);
+        form->NextBtnClick(nullptr);
+        ASSERT_EQ(Page(), "ConfirmDeletePicturesPage");
+        EXPECT_EQ(form->DeleteWhatLabel->Caption(), c.Warning);
+    }
 }
 
 TEST_F(CDAssistentTest, WithoutPicturesOrShowsItSaysSoAndGoesNoFurther)

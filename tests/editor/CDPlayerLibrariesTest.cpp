@@ -63,8 +63,9 @@ TEST_F(PlayerOfThisBuild, BringsTheToolkitItsPluginThePictureAndSoundLibraries)
         return std::any_of(planned.begin(), planned.end(),
                            [&](const auto& entry) { return entry.first.rfind(prefix, 0) == 0; });
     };
-    for (const char* library : {"libQt6Core.so", "libQt6Gui.so", "libQt6Widgets.so", "libQt6XcbQpa.so", "libjpeg.so",
-                                "libSDL2-2.0.so", "libmpg123.so", "plugins/platforms/libqxcb.so"})
+    for (const char* library :
+         {"libQt6Core.so", "libQt6Gui.so", "libQt6Widgets.so", "libQt6XcbQpa.so", "libjpeg.so", "libSDL2-2.0.so",
+          "libmpg123.so", "plugins/platforms/libqxcb.so", "plugins/translations/qtbase_de.qm"})
         EXPECT_TRUE(has(library)) << library;
     EXPECT_FALSE(has("libfluidsynth.so")) << "MIDI needs the machine's sound font: its synthesizer stays there";
     for (const auto& [target, source] : planned) {
@@ -75,6 +76,8 @@ TEST_F(PlayerOfThisBuild, BringsTheToolkitItsPluginThePictureAndSoundLibraries)
     }
     EXPECT_EQ(copy.ConfigFileName, "qt.conf");
     EXPECT_NE(copy.ConfigText.find("Plugins = plugins"), std::string::npos) << copy.ConfigText;
+    EXPECT_NE(copy.ConfigText.find("Translations = plugins/translations"), std::string::npos)
+        << "the copy speaks German in the toolkit's own windows: " << copy.ConfigText;
 }
 
 TEST_F(PlayerOfThisBuild, AFolderMissingOneLibrarySaysWhichAndWhoNeedsIt)

@@ -8,11 +8,14 @@
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/SymbolChkList.h"
+#include "editor/tools/VexaPaint.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
@@ -121,6 +124,67 @@ TEST_F(ConfigPanelTest, OneSettingReachesEverySelectedPictureAndNoOther)
         EXPECT_EQ(Form->PicListBox->GetChecked(i), !selected) << i;
     }
     EXPECT_FALSE(Form->ZoomImageCheck->Enabled()) << "a skipped picture's settings are off";
+}
+
+// The panel's controls follow the picture now selected, also when the one
+// selected before was shown and this one is skipped, and with nothing
+// selected nothing can be set.
+TEST_F(ConfigPanelTest, ASkippedOrNoPictureLeavesThePanelsSettingsOff)
+{
+    Picture(1).ShowImage = false;
+    Form->UpdateAllListItems();
+    const std::vector<std::pair<const char*, TControl*>> settings = {{"strecken", Form->ZoomImageCheck},
+                                                                     {"Kommentar", Form->ShowCommentCheck},
+                                                                     {"Ausrichtung", Form->CommentAlignmentComboBox},
+                                                                     {"Platzierung", Form->CommentPlacementComboBox},
+                                                                     {"Überblendung", Form->BlendingComboBox},
+                                                                     {"Sound", Form->SoundBtn},
+                                                                     {"Schrift", Form->FontBtn},
+                                                                     {"Verweildauer", Form->SleepBtn},
+                                                                     {"Farbe", Form->BgColorBarBtn}};
+    const auto expectAll = [&](bool enabled, const char* when) {
+        for (const auto& [name, control] : settings)
+            EXPECT_EQ(control->Enabled(), enabled) << name << " " << when;
+    };
+    Select({0}, 0);
+    expectAll(true, "for a shown picture");
+    Select({1}, 1);
+    EXPECT_FALSE(Form->ShowImageCheck->Checked());
+    expectAll(false, "for a skipped picture");
+    Select({0}, 0);
+    expectAll(true, "for a shown picture again");
+    Form->PicListBox->SetSelected(0, false); // the current item stays, unselected
+    Form->PicListBoxClick(nullptr);
+    ASSERT_EQ(Form->PicSelCount(), 0);
+    expectAll(false, "with nothing selected");
+}
+
+// The long hint of the control under the mouse goes to the status bar of
+// the active window: a plain bar takes it whole, a bar of panels in its
+// first panel; a window without one leaves it to the main window's.
+TEST_F(ConfigPanelTest, TheLongHintGoesToTheActiveWindowsStatusBar)
+{
+    TPanel pointedAt(nullptr);
+    pointedAt.Hint = "Kurz|Der lange Hinweis";
+    Form->Show();
+    ui::test::ActivateWindow(Form);
+    Application->HintMouseMessage(&pointedAt);
+    EXPECT_EQ(Form->StatusBar->SimpleText(), "Der lange Hinweis");
+
+    TVexaPaintForm editor(nullptr);
+    editor.Show();
+    ui::test::ActivateWindow(&editor);
+    ASSERT_EQ(Screen->ActiveForm(), &editor);
+    pointedAt.Hint = "Hineinzoomen";
+    Application->HintMouseMessage(&pointedAt);
+    EXPECT_EQ(editor.StatusBar->Panels(0).Text, "Hineinzoomen");
+    EXPECT_EQ(Form->StatusBar->SimpleText(), "Der lange Hinweis");
+
+    TForm plain(nullptr);
+    plain.Show();
+    ui::test::ActivateWindow(&plain);
+    Application->HintMouseMessage(nullptr);
+    EXPECT_EQ(Form->StatusBar->SimpleText(), "") << "no control, no hint";
 }
 
 TEST_F(ConfigPanelTest, TwoSelectedShowTheCurrentSettingsButNoPreviewAndKeepTheirComments)

@@ -9,6 +9,8 @@
 #include "core/VisteloNPics.h"
 #include "editor/app/Config.h"
 #include "editor/app/PicInfoUnit.h"
+#include "editor/controls/JPEGCompressionDlgForm.h"
+#include "editor/controls/JPEGCompressionWord.h"
 #include "editor/tools/ToolResources.h"
 #include "imageformats/TargaGraphic.h"
 #include "platform/graphics/Bitmap.h"
@@ -354,6 +356,26 @@ TEST(ConvertAssistentForm, TheLastPageSumsUpTheChoices)
     EXPECT_EQ(form.WhatToDoMemo->Text(), SummaryText(form.Settings()));
     EXPECT_NE(form.WhatToDoMemo->Text().find("JPEG (Kompression: 20%)"), std::string::npos);
     EXPECT_NE(form.WhatToDoMemo->Text().find("unwiderruflich vom Datenträger gelöscht"), std::string::npos);
+}
+
+// The dialog that sets the JPEG settings and the summary say the same
+// compression figure for the same settings.
+TEST_F(ConvertAssistentWindow, TheJpegDialogShowsTheCompressionTheSummaryNames)
+{
+    TConvertAssistentForm form(nullptr);
+    form.FormatRadioGroup->SetItemIndex(cfJPEG);
+    for (const int quality : {80, 71, 100, 1}) {
+        form.JPEGSettings = JPEGCompressionWord::MakeJPEGCompressionWord(quality, false);
+        std::string shown;
+        LaterOnModalForm<TJPEGCompressPrefsForm>([&](TJPEGCompressPrefsForm& dialog) {
+            shown = dialog.PercentLabel->Caption();
+            dialog.CancelBtn->Click();
+        });
+        form.JPEGPrefsBtnClick(form.JPEGPrefsBtn);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NE(SummaryText(form.Settings()).find("JPEG (Kompression: " + shown + ")"), std::string::npos)
+            << "quality " << quality << ": the dialog shows " << shown;
+    }
 }
 
 } // namespace

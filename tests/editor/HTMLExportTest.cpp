@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -497,7 +499,17 @@ TEST(HTMLThumbnailTest, ThumbnailsAreJPEGsOfTheChosenSettings)
     const std::string target = scratch.Path("t.jpg");
     std::vector<int> progress;
     ASSERT_TRUE(HTMLThumbnail::MakeThumbnail(source, target, job, [&](int p) { progress.push_back(p); }));
-    EXPECT_EQ(progress, (std::vector<int>{25, 100}));
+    // The bar moves through the decoding (first quarter) and the encoding
+    // (the rest) in steps, not in two jumps.
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()) &&
+                std::adjacent_find(progress.begin(), progress.end()) == progress.end())
+        << "rises step by step";
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_NE(std::find(progress.begin(), progress.end(), 25), progress.end()) << "loaded";
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](int p) { return p > 0 && p < 25; })) << "decoding";
+    EXPECT_GE(std::count_if(progress.begin(), progress.end(), [](int p) { return p > 25 && p < 100; }), 3)
+        << "encoding";
     const std::string bytes = ReadAll(target);
     EXPECT_TRUE(JPEGCompressionWord::IsCompressedWith(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
                                                       job.JPEGWord));

@@ -9,6 +9,7 @@
 #include "editor/app/PicInfoUnit.h"
 #include "editor/controls/ComboEdit.h"
 #include "editor/controls/DirectoryEdit.h"
+#include "editor/tools/HTMLLinks.h"
 #include "editor/tools/HTMLSmallDialogs.h"
 #include "editor/tools/SmallEditor.h"
 #include "platform/graphics/Bitmap.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "platform/ui/TestDriver.h"
 #include "widgets/Spin.h"
 
 #include <filesystem>
@@ -181,6 +183,47 @@ TEST_F(HtmlAssistentTest, MovedExtensionsRebuildTheLists)
     EXPECT_EQ(form->CopyExtListBox->Items().Count(), 35);
     form->AddAllConvertExtBtnClick(nullptr);
     EXPECT_EQ(form->Preset->CopyExts, "");
+}
+
+// A colour edit is a sample of its colour: its ground is the colour, its
+// text the colour's code.
+TEST_F(HtmlAssistentTest, TheColourEditsShowTheirColour)
+{
+    TMyHTMLPreset other;
+    other.BGColor = 0x00C00000;   // blue
+    other.TextColor = 0x000000C0; // red
+    other.LinkColor = 0x0000A000; // green
+    const std::string file = scratch.Path("farben.HTMLPreset");
+    other.SaveToFile(file);
+    ui::ScriptAnswer(IDOK, file);
+    form->LoadPresetBtnClick(nullptr);
+    struct Case {
+        TComboEdit* Edit;
+        TColor Colour;
+    };
+    for (const Case& c : {Case{form->BGColorEdit, other.BGColor}, Case{form->TextColorEdit, other.TextColor},
+                          Case{form->LinkColorEdit, other.LinkColor}}) {
+        const ui::test::TShownImage shown = ui::test::GrabWidget(c.Edit);
+        ASSERT_FALSE(shown.Empty());
+        int inColour = 0;
+        for (int y = 0; y < shown.Height; ++y)
+            for (int x = 0; x < shown.Width; ++x)
+                inColour += shown.Color(x, y) == c.Colour ? 1 : 0;
+        EXPECT_GT(inColour, shown.Width * shown.Height / 3) << c.Edit->Text() << " is not shown in its colour";
+    }
+}
+
+// The folder field names the folder the pages really go to on this system.
+TEST_F(HtmlAssistentTest, TheMainFolderShownIsTheOneWrittenTo)
+{
+    TMyHTMLPreset other;
+    other.MainDir = "c:\\html-vistelo";
+    const std::string file = scratch.Path("ordner.HTMLPreset");
+    other.SaveToFile(file);
+    ui::ScriptAnswer(IDOK, file);
+    form->LoadPresetBtnClick(nullptr);
+    EXPECT_EQ(form->MainDirEdit->Text(), HTMLLinks::HomeDir() + "/html-vistelo");
+    EXPECT_EQ(form->MainDirEdit->Text(), HTMLLinks::ResolveMainDir(form->Preset->MainDir, HTMLLinks::HomeDir()));
 }
 
 TEST_F(HtmlAssistentTest, ALoadedPresetRefreshesEveryPage)

@@ -32,7 +32,7 @@ TEST_F(JPEGCompressionDlgTest, TrackPositionsMapToQualitiesFromTheLeftEnd)
     TJPEGCompressPrefsForm form(nullptr);
     EXPECT_EQ(form.Caption(), "JPEG-Kompression");
     EXPECT_EQ(form.TrackBar->Position(), 30) << "a new form starts at quality 71";
-    EXPECT_EQ(form.PercentLabel->Caption(), "30%");
+    EXPECT_EQ(form.PercentLabel->Caption(), "29%") << "the compression of quality 71";
     EXPECT_EQ(form.ClientHeight(), 356);
     form.SetPreviewVisible(false);
     EXPECT_EQ(form.ClientHeight(), 162);

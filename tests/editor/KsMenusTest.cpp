@@ -172,19 +172,19 @@ TEST_F(KsMenusTest, AHighlightedEntryShowsItsHintAndTheMenusCursor)
     TMenuItem* turn = Add(menu.Items(), "&Drehen");
     turn->Hint = "Dreht das Bild um 90 Grad";
     Add(menu.Items(), "Abbrechen");
-    Application->Hint = "vorher";
+    Application->SetHint("vorher");
     menu.Popup(20, 20);
     Turn();
     EXPECT_EQ(ui::test::PopupCursor(menu), crDefault);
 
     ui::test::HighlightPopupEntry(menu, 0);
-    EXPECT_EQ(Application->Hint, "Dreht das Bild um 90 Grad");
+    EXPECT_EQ(Application->Hint(), "Dreht das Bild um 90 Grad");
     EXPECT_EQ(ui::test::PopupCursor(menu), crCross);
     ui::test::HighlightPopupEntry(menu, 1);
-    EXPECT_EQ(Application->Hint, "") << "an entry without a hint clears it";
+    EXPECT_EQ(Application->Hint(), "") << "an entry without a hint clears it";
 
     menu.Highlighted(nullptr); // the menu closed
-    EXPECT_EQ(Application->Hint, "");
+    EXPECT_EQ(Application->Hint(), "");
     EXPECT_EQ(ui::test::PopupCursor(menu), crDefault);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/HiddenWindows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/StdLabel.h"
 #include "ui/UiFixture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,19 @@ TEST_F(SavePluginFiles, TheTgaDialogChangesTheSwitchOnlyOnOK)
         EXPECT_EQ(shownChecked, before);
         EXPECT_EQ(tga.Compressed, c.result);
     }
+}
+
+// The same dialog serves the picture editor and the conversion and scanner
+// assistants: it says what the compression suits.
+TEST(TargaCompressionDialog, NamesTheFormatAndExplainsTheCompression)
+{
+    TTargaCompressionForm form(nullptr);
+    EXPECT_EQ(form.Caption(), "Kompressionseinstellungen für TGA (Targa)");
+    EXPECT_EQ(form.CompressionCheck->Caption(), "&RLE-Kompression verwenden");
+    ASSERT_NE(form.ExplanationLabel, nullptr);
+    EXPECT_EQ(form.ExplanationLabel->Caption(),
+              "Diese Kompression funktionert am besten bei Bildern, die große einfarbige Flächen aufweisen, Photos "
+              "sind eher ungeeignet.");
 }
 
 TEST_F(SavePluginFiles, TheJpegDialogShowsTheSettingsAndTakesThemBackOnlyOnOK)

@@ -140,6 +140,23 @@ TEST_F(SoundAssist, WalksThePicturesOfTheChoice)
     }
 }
 
+TEST_F(SoundAssist, TheFirstPageHasNoWayBackAndTheMixerFrameIsNeverBlank)
+{
+    UseShow(2, {0, 1}, {});
+    TSoundAssistentForm form(nullptr);
+    EXPECT_FALSE(form.BackBtn->Enabled()) << "nothing lies before the first page";
+    EXPECT_TRUE(form.NextBtn->Enabled());
+    form.NextBtn->Click();
+    EXPECT_TRUE(form.BackBtn->Enabled());
+    form.BackBtn->Click();
+    EXPECT_FALSE(form.BackBtn->Enabled());
+
+    // Either a slider for a device, or the word that there is none.
+    const bool sliders = form.VolumeTrackBar1->Visible();
+    EXPECT_EQ(form.NoMixerLabel->Visible(), !sliders);
+    EXPECT_FALSE(form.NoMixerLabel->Caption().empty());
+}
+
 TEST_F(SoundAssist, AProposedNameStaysOnlyWithItsRecording)
 {
     UseShow(3, {}, {});

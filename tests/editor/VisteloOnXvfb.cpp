@@ -144,29 +144,6 @@ Window ManagedWindow(const xvfb::TPrivateServer& server, const std::string& patt
     return static_cast<Window>(id);
 }
 
-// openbox on the server, once it manages windows.
-std::unique_ptr<xvfb::TChildProcess> StartWindowManager(const xvfb::TPrivateServer& server)
-{
-    auto manager = std::make_unique<xvfb::TChildProcess>(std::vector<std::string>{"openbox"}, server.ClientEnv());
-    Display* display = server.Connection();
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    WaitFor(
-        [&] {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                                  AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-                items == 1;
-            if (data)
-                XFree(data);
-            return found;
-        },
-        std::chrono::seconds(20));
-    return manager;
-}
-
 } // namespace
 
 // A user deletes a picture and closes the editor with Alt+F4, pressing Enter
@@ -186,7 +163,8 @@ TEST(VisteloOnXvfb, ClosingAChangedShowWithEnterSavesIt)
     const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 141);
     ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
     Display* display = server.Connection();
-    const auto manager = StartWindowManager(server);
+    const auto manager = xvfb::StartWindowManager(server);
+    ASSERT_NE(manager, nullptr) << "openbox did not take over the screen";
     const fs::path program = OwnProgramFolder(folder);
     xvfb::TChildProcess editor({program.string(), show.string()}, EditorEnv(server.ClientEnv(), folder));
     ASSERT_TRUE(editor.Started());

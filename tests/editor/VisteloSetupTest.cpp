@@ -12,135 +12,50 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 using namespace VisteloSetup;
 
 namespace {
 
-// Every preference variable, to put back after each test.
-struct AllPreferences {
-    bool showPreview, keepPreviewProportions, confirmExit, doublePicsCheck, animateLogo, convertDescriptionsTags,
-        htmlAddCopyright;
-    std::string picDir, visteloDir;
-    bool scanImport;
-    TJPEGCompressionWord scanJpeg;
-    bool scanTarga, scanDontAsk;
-    std::int32_t scanFormat;
-    bool catalogSave, catalogDropSorting;
-    TJPEGCompressionWord catalogJpeg;
-    std::int32_t rate, size;
-    bool stereo, useUserDir;
-    std::string userDir;
-    bool paintPreview;
-    bool smoothScale, hideMouse, backgroundPrefs, backgroundSave, dragFilenames, showError, dragMany, speedUp,
-        lowMemory, forceMp3;
-    std::int32_t thumbWidth, thumbHeight;
-    bool catalogShowFilename, catalogMarkDropTarget, catalogMarkDontShow;
-    std::int32_t pause;
-    bool randomOrder, filenameInBar, noDescription, fullScreen, navigationBar, commentsBox;
+// The values of every preference, in the order of the table.
+using TValues = std::vector<TPreference::TValue>;
 
-    bool operator==(const AllPreferences&) const = default;
+TValues TakeAll()
+{
+    TValues values;
+    for (const TPreference& row : VisteloSetup::Preferences())
+        values.push_back(row.Value());
+    return values;
+}
 
-    void Take()
-    {
-        using namespace Setup;
-        *this = {ShowPreview,
-                 KeepPreviewProportions,
-                 ConfirmExit,
-                 DoublePicsCheck,
-                 AnimateLogo,
-                 ConvertDescriptionsTags,
-                 HTMLAddCopyright,
-                 PicDir,
-                 VisteloDir,
-                 ScanAssistImportToVistelo,
-                 ScanAssistJPEGCompression,
-                 ScanAssistTargaCompression,
-                 ScanAssistDontAskAnymore,
-                 ScanAssistPicFormat,
-                 CatalogSaveThumbNailsInVistelo,
-                 CatalogDropDropSorting,
-                 CatalogThumbnailJPEGCompression,
-                 SoundSampleRate,
-                 SoundSampleSize,
-                 SoundStereo,
-                 SoundUseUserDir,
-                 SoundUserDir,
-                 VexaPaintAutoPreview,
-                 SmoothScale,
-                 HideMouseCursor,
-                 BackgroundVisteloPrefs,
-                 BackgroundSaveChange,
-                 DragFilenames,
-                 ShowErrorInShow,
-                 DragManyPicsUseFilenames,
-                 SpeedUpJPEGPreview,
-                 LowMemory,
-                 ForceUseInternalMP3Player,
-                 CatalogThumbWidth,
-                 CatalogThumbHeight,
-                 CatalogShowFilename,
-                 CatalogMarkDropTarget,
-                 CatalogMarkDontShow,
-                 stdPause,
-                 stdRandomOrder,
-                 stdShowFilenameInNavigationBar,
-                 stdShowNoDescription,
-                 stdStartFullScreen,
-                 stdShowNavigationBar,
-                 stdShowCommentsBox};
+void PutAll(const TValues& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        VisteloSetup::Preferences()[i].SetValue(values[i]);
+}
+
+// A value the row accepts that is not its default.
+TPreference::TValue OtherValue(const TPreference& row)
+{
+    switch (row.Kind()) {
+    case TPreferenceKind::Bool: return !std::get<bool>(row.Default());
+    case TPreferenceKind::Integer: {
+        const std::int32_t value = std::get<std::int32_t>(row.Default());
+        return value == row.Max() ? row.Min() : row.Max();
     }
-    void Put() const
-    {
-        using namespace Setup;
-        ShowPreview = showPreview;
-        KeepPreviewProportions = keepPreviewProportions;
-        ConfirmExit = confirmExit;
-        DoublePicsCheck = doublePicsCheck;
-        AnimateLogo = animateLogo;
-        ConvertDescriptionsTags = convertDescriptionsTags;
-        HTMLAddCopyright = htmlAddCopyright;
-        PicDir = picDir;
-        VisteloDir = visteloDir;
-        ScanAssistImportToVistelo = scanImport;
-        ScanAssistJPEGCompression = scanJpeg;
-        ScanAssistTargaCompression = scanTarga;
-        ScanAssistDontAskAnymore = scanDontAsk;
-        ScanAssistPicFormat = scanFormat;
-        CatalogSaveThumbNailsInVistelo = catalogSave;
-        CatalogDropDropSorting = catalogDropSorting;
-        CatalogThumbnailJPEGCompression = catalogJpeg;
-        SoundSampleRate = rate;
-        SoundSampleSize = size;
-        SoundStereo = stereo;
-        SoundUseUserDir = useUserDir;
-        SoundUserDir = userDir;
-        VexaPaintAutoPreview = paintPreview;
-        SmoothScale = smoothScale;
-        HideMouseCursor = hideMouse;
-        BackgroundVisteloPrefs = backgroundPrefs;
-        BackgroundSaveChange = backgroundSave;
-        DragFilenames = dragFilenames;
-        ShowErrorInShow = showError;
-        DragManyPicsUseFilenames = dragMany;
-        SpeedUpJPEGPreview = speedUp;
-        LowMemory = lowMemory;
-        ForceUseInternalMP3Player = forceMp3;
-        CatalogThumbWidth = thumbWidth;
-        CatalogThumbHeight = thumbHeight;
-        CatalogShowFilename = catalogShowFilename;
-        CatalogMarkDropTarget = catalogMarkDropTarget;
-        CatalogMarkDontShow = catalogMarkDontShow;
-        stdPause = pause;
-        stdRandomOrder = randomOrder;
-        stdShowFilenameInNavigationBar = filenameInBar;
-        stdShowNoDescription = noDescription;
-        stdStartFullScreen = fullScreen;
-        stdShowNavigationBar = navigationBar;
-        stdShowCommentsBox = commentsBox;
+    case TPreferenceKind::String:
+    case TPreferenceKind::Folder: return std::string("/anderswo/") + row.Key() + "/\u00E4";
+    case TPreferenceKind::JPEGWord: {
+        const TJPEGCompressionWord value = std::get<TJPEGCompressionWord>(row.Default());
+        return JPEGCompressionWord::MakeJPEGCompressionWord(JPEGCompressionWord::QualityOf(value) == 1 ? 100 : 1,
+                                                            !JPEGCompressionWord::ProgressiveOf(value));
     }
-};
+    }
+    return {};
+}
 
 class Preferences : public ::testing::Test {
 protected:
@@ -151,11 +66,11 @@ protected:
              "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         setenv("VISTELO_REGISTRY", (folder / "registry.reg").c_str(), 1);
-        saved.Take();
+        saved = TakeAll();
     }
     void TearDown() override
     {
-        saved.Put();
+        PutAll(saved);
         unsetenv("VISTELO_REGISTRY");
         std::filesystem::remove_all(folder);
     }
@@ -167,7 +82,7 @@ protected:
     }
 
     std::filesystem::path folder;
-    AllPreferences saved{};
+    TValues saved;
 };
 
 TEST_F(Preferences, AnEmptyKeyKeepsTheDefaultsAndTheFoldersStayAtHome)
@@ -175,18 +90,19 @@ TEST_F(Preferences, AnEmptyKeyKeepsTheDefaultsAndTheFoldersStayAtHome)
     PicDir.clear();
     VisteloDir.clear();
     SoundUserDir = "/tmp/alt";
-    AllPreferences before{};
-    before.Take();
+    const TValues before = TakeAll();
     LoadPreferences();
-    AllPreferences after{};
-    after.Take();
+    const TValues after = TakeAll();
     EXPECT_EQ(PicDir, Setup::HomeDir);
     EXPECT_EQ(VisteloDir, Setup::HomeDir);
     EXPECT_EQ(SoundUserDir, "") << "other strings read empty when absent";
-    after.picDir = before.picDir;
-    after.visteloDir = before.visteloDir;
-    after.userDir = before.userDir;
-    EXPECT_TRUE(after == before);
+    for (size_t i = 0; i < before.size(); ++i) {
+        const TPreference& row = VisteloSetup::Preferences()[i];
+        const bool text = row.Kind() == TPreferenceKind::String || row.Kind() == TPreferenceKind::Folder;
+        if (!text) {
+            EXPECT_TRUE(after[i] == before[i]) << row.Key();
+        }
+    }
 }
 
 TEST_F(Preferences, SavedValuesComeBackWithTheirTypes)
@@ -275,6 +191,120 @@ TEST_F(Preferences, AValueOfAnotherTypeKeepsTheVariable)
     EXPECT_EQ(CatalogThumbnailJPEGCompression, 0x1E00);
     EXPECT_EQ(ScanAssistJPEGCompression, 0x6400);
     EXPECT_FALSE(ConfirmExit);
+}
+
+std::string FileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Writers of values that the row must refuse: of another type, of another
+// size, or outside its range.
+using TBadValue = std::function<void(TRegistry&, const char*)>;
+
+std::vector<TBadValue> BadValues(const TPreference& row)
+{
+    const TBadValue text = [](TRegistry& registry, const char* key) { registry.WriteString(key, "1"); };
+    const TBadValue number = [](TRegistry& registry, const char* key) { registry.WriteInteger(key, 7); };
+    const auto word = [](std::vector<std::uint8_t> bytes) -> TBadValue {
+        return [bytes](TRegistry& registry, const char* key) {
+            registry.WriteBinaryData(key, bytes.data(), static_cast<int>(bytes.size()));
+        };
+    };
+    const auto integer = [](std::int32_t value) -> TBadValue {
+        return [value](TRegistry& registry, const char* key) { registry.WriteInteger(key, value); };
+    };
+    switch (row.Kind()) {
+    case TPreferenceKind::Bool: return {text, word({1})};
+    case TPreferenceKind::Integer: return {text, integer(row.Min() - 1), integer(row.Max() + 1)};
+    case TPreferenceKind::String:
+    case TPreferenceKind::Folder: return {number};
+    case TPreferenceKind::JPEGWord:
+        // Quality 0 and 101, a progressive switch of 2, three bytes, a number.
+        return {word({0, 0}), word({0, 101}), word({2, 50}), word({0, 50, 1}), number};
+    }
+    return {};
+}
+
+TEST_F(Preferences, AFreshStartOnAnEmptyHiveHoldsEveryDefault)
+{
+    LoadPreferences();
+    for (const TPreference& row : VisteloSetup::Preferences()) {
+        const TPreference::TValue expected = row.Kind() == TPreferenceKind::Folder ? TPreference::TValue(Setup::HomeDir)
+                                                                                   : row.Default();
+        EXPECT_TRUE(row.Value() == expected) << row.Key();
+        EXPECT_TRUE(row.Accepts(row.Default())) << row.Key() << ": the default lies outside the range";
+    }
+    // Defaults that the rows and the shared settings must agree on with
+    // what users of earlier versions know.
+    EXPECT_EQ(ScanAssistJPEGCompression, JPEGCompressionWord::MakeJPEGCompressionWord(100, false));
+    EXPECT_EQ(CatalogThumbnailJPEGCompression, JPEGCompressionWord::MakeJPEGCompressionWord(30, false));
+    EXPECT_EQ(SoundSampleRate, 22050);
+    EXPECT_EQ(SoundSampleSize, 16);
+    EXPECT_EQ(Setup::CatalogThumbWidth, 80);
+    EXPECT_EQ(Setup::CatalogThumbHeight, 60);
+    EXPECT_EQ(Setup::stdPause, 5000);
+}
+
+TEST_F(Preferences, EveryPreferenceIsStoredAndReadBack)
+{
+    for (const TPreference& row : VisteloSetup::Preferences())
+        ASSERT_TRUE(row.SetValue(OtherValue(row))) << row.Key();
+    const TValues written = TakeAll();
+    SavePreferences();
+    for (const TPreference& row : VisteloSetup::Preferences())
+        row.Reset();
+    LoadPreferences();
+    const TValues read = TakeAll();
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_TRUE(read[i] == written[i]) << VisteloSetup::Preferences()[i].Key();
+}
+
+TEST_F(Preferences, AValueOutOfRangeOrOfAnotherTypeIsRefused)
+{
+    for (const TPreference& row : VisteloSetup::Preferences())
+        ASSERT_TRUE(row.SetValue(OtherValue(row))) << row.Key();
+    const TValues before = TakeAll();
+    // One kind of bad value for every preference in each round.
+    for (size_t round = 0; round < 5; ++round) {
+        {
+            TRegistry registry;
+            OpenKey(registry);
+            for (const TPreference& row : VisteloSetup::Preferences()) {
+                const std::vector<TBadValue> bad = BadValues(row);
+                registry.DeleteValue(row.Key());
+                if (round < bad.size())
+                    bad[round](registry, row.Key());
+            }
+        }
+        LoadPreferences();
+        const TValues after = TakeAll();
+        for (size_t i = 0; i < after.size(); ++i) {
+            const TPreference& row = VisteloSetup::Preferences()[i];
+            if (row.Kind() == TPreferenceKind::String && round > 0)
+                continue; // missing: a string reads empty
+            EXPECT_TRUE(after[i] == before[i]) << row.Key() << " in round " << round;
+        }
+        PutAll(before);
+    }
+    EXPECT_FALSE(VisteloSetup::Preferences().front().SetValue(std::int32_t{1})) << "a number for a switch";
+}
+
+TEST_F(Preferences, AHiveOfTheEarlierEditorIsWrittenAgainByteForByte)
+{
+    const std::filesystem::path earlier = VISTELO_TEST_DATA_DIR "/editor/preferences.reg";
+    const std::filesystem::path hive = folder / "registry.reg";
+    std::filesystem::copy_file(earlier, hive);
+    for (const TPreference& row : VisteloSetup::Preferences())
+        row.Reset();
+    LoadPreferences();
+    for (const TPreference& row : VisteloSetup::Preferences())
+        EXPECT_FALSE(row.Value() == row.Default()) << row.Key() << ": the hive holds another value for each";
+    SavePreferences();
+    EXPECT_EQ(FileText(hive), FileText(earlier));
 }
 
 TEST(PlayerIni, TheFourSwitchesAreWrittenInOrder)

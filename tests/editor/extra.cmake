@@ -25,3 +25,13 @@ target_include_directories(ClipIconPeer PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(ClipIconPeer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(test_editor ClipIconPeer)
 target_compile_definitions(test_editor PRIVATE CLIPICON_PEER="$<TARGET_FILE:ClipIconPeer>")
+
+# The editor's windows in the test's own process on a private X server with a
+# window manager (tests/editor/onscreen): a program of their own, since the
+# toolkit must start on that server, not offscreen.
+vistelo_collect_sources(onscreen_srcs ${CMAKE_CURRENT_SOURCE_DIR}/editor/onscreen)
+vistelo_add_gtest(test_editor_onscreen LABEL editor SOURCES ${onscreen_srcs}
+                  LIBS editor_app editor_tools editor_controls Kestrun)
+target_include_directories(test_editor_onscreen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+vistelo_embed_tool_resources(test_editor_onscreen)
+target_link_libraries(test_editor_onscreen PRIVATE X11::X11 X11::Xtst)

@@ -201,6 +201,45 @@ TEST_F(SaverOnXvfb, AKeyEndsTheRun)
     EXPECT_TRUE(saver->ExitedCleanly());
 }
 
+// Without a show the saver says so, in red letters with a dark border
+// across the middle of the screen, grown with the screen so that they can be
+// read from afar.
+TEST_F(SaverOnXvfb, WithoutAShowItsMessageIsLargeEnoughToRead)
+{
+    ::setenv("VISTELO_REGISTRY", hive_.c_str(), 1);
+    ScreenSaverSetup::Filename = temp_.File("fehlt.vsf");
+    ScreenSaverSetup::WriteScreenSaverSettings();
+    ::unsetenv("VISTELO_REGISTRY");
+    constexpr int Width = 1280;
+    constexpr int Height = 960;
+    const xvfb::TPrivateServer server(Width, Height, 186);
+    ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
+    auto saver = StartSaver(server, {"/s"});
+    ASSERT_TRUE(saver->Started());
+    // The span of the red letters in the middle band of the screen.
+    int left = Width, right = -1;
+    const auto redSpan = [&] {
+        xvfb::TScreenshot shot;
+        if (!server.Grab(shot))
+            return 0;
+        left = Width;
+        right = -1;
+        for (int y = Height / 3; y < 2 * Height / 3; ++y)
+            for (int x = 0; x < Width; ++x)
+                if (xvfb::NearColour(shot.At(x, y), {255, 0, 0}, 30)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    EXPECT_TRUE(WaitFor([&] { return redSpan() > 0 || !saver->Running(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(saver->Running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_GE(redSpan(), Width * 3 / 10) << "the message spans " << left << " to " << right;
+    EXPECT_LE(left, Width / 2);
+    EXPECT_GE(right, Width / 2);
+}
+
 // Another program's window taking the focus ends the run, unless other
 // applications are to be ignored.
 TEST_F(SaverOnXvfb, AnotherWindowTakingTheFocusEndsTheRunUnlessIgnored)

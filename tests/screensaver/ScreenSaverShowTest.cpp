@@ -45,6 +45,10 @@ TEST(ScreenSaverShow, ThePlaceholderShowHasTenRedCommentsOnRandomBackgrounds)
     }
     // Drawn afresh for each slide: ten equal colours would mean one draw.
     EXPECT_GT(backgrounds.size(), 1u);
+    // Readable on any screen: the comment font grows with the screen.
+    EXPECT_TRUE(show.ScaleFontToScreen);
+    EXPECT_EQ(show.ReferenceWidth, 640);
+    EXPECT_EQ(show.ReferenceHeight, 480);
 }
 
 TEST(ScreenSaverShow, EveryShowRepeatsWithoutBarFullScreenAndMuteSilencesIt)

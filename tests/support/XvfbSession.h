@@ -247,4 +247,32 @@ private:
     Display* display_ = nullptr;
 };
 
+// A window manager (openbox) on the server, as on a user's desktop: it
+// frames, places and activates the windows. Null when it is not installed or
+// did not take over the screen within 10 s.
+inline std::unique_ptr<TChildProcess> StartWindowManager(const TPrivateServer& server)
+{
+    if (!OnPath("openbox"))
+        return nullptr;
+    auto manager = std::make_unique<TChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                                   std::vector<std::string>{"DISPLAY=" + server.Name()});
+    Display* display = server.Connection();
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int i = 0; i < 200 && manager->Running(); ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success &&
+            data) {
+            XFree(data);
+            if (items > 0)
+                return manager;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
 } // namespace xvfb

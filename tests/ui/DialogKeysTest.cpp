@@ -105,7 +105,26 @@ TDialogParts ListChooser()
     return parts;
 }
 
-enum class TDialogKind { Value, ValueOnPanel, Message, List };
+// A text to read only, in a memo that has the focus, and one button.
+TDialogParts ReadingDialog()
+{
+    TDialogParts parts;
+    parts.Form = new TForm(nullptr);
+    parts.Form->SetBounds(40, 40, 300, 200);
+    auto* text = new TMemo(parts.Form);
+    text->SetParent(parts.Form);
+    text->SetBounds(8, 8, 280, 120);
+    text->SetReadOnly(true);
+    text->Lines().Add("Wussten Sie schon...");
+    TButton* close = NewButton(parts.Form, parts.Form, "&Schließen", 198, 140);
+    close->Default = true;
+    close->Cancel = true;
+    close->ModalResult = mrOk;
+    parts.First = text;
+    return parts;
+}
+
+enum class TDialogKind { Value, ValueOnPanel, Message, List, Reading };
 
 TDialogParts MakeDialog(TDialogKind kind)
 {
@@ -113,6 +132,7 @@ TDialogParts MakeDialog(TDialogKind kind)
     case TDialogKind::Value: return ValueDialog(false);
     case TDialogKind::ValueOnPanel: return ValueDialog(true);
     case TDialogKind::Message: return MessageDialog();
+    case TDialogKind::Reading: return ReadingDialog();
     default: return ListChooser();
     }
 }
@@ -177,6 +197,8 @@ TEST_F(DialogKeys, EnterEscapeTabAndArrowsWorkFromTheMomentADialogOpens)
          mrOk,
          1},
         {"list: Escape", TDialogKind::List, {TKey::Down, TKey::Escape}, mrCancel, 1},
+        {"text only to read: Enter", TDialogKind::Reading, {TKey::Down, TKey::Return}, mrOk, -2},
+        {"text only to read: Escape", TDialogKind::Reading, {TKey::Escape}, mrOk, -2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

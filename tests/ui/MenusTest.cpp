@@ -118,8 +118,13 @@ TEST_F(MenusTest, ShortCutsReachEnabledVisibleItemsAlsoInSubMenus)
     popup.Items().Add(new TMenuItem(nullptr));
     popup.Items().Items(0)->Caption = "Speichern";
     popup.Items().Items(0)->ShortCut = save->ShortCut;
+    // The keys are named in German, whatever the desktop's language.
+    popup.Items().Add(new TMenuItem(nullptr));
+    popup.Items().Items(1)->Caption = "Entfernen";
+    popup.Items().Items(1)->ShortCut = ShortCut(VK_DELETE, {ssShift});
     popup.Popup(0, 0);
-    EXPECT_EQ(ui::test::PopupEntries(popup).at(0).ShortCut, "Ctrl+S");
+    EXPECT_EQ(ui::test::PopupEntries(popup).at(0).ShortCut, "Strg+S");
+    EXPECT_EQ(ui::test::PopupEntries(popup).at(1).ShortCut, "Umschalt+Entf");
 }
 
 TEST_F(MenusTest, ItemTreeKeepsOwnershipStraight)

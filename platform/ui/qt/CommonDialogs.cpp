@@ -2,13 +2,17 @@
 
 #include "platform/ui/qt/CommonDialogs.h"
 
+#include <algorithm>
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QTreeView>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/StringList.h"
@@ -35,13 +39,35 @@ QStringList QtFilters(const std::string& filter)
 
 std::string LinesOf(const QStringList& files) { return files.join('\n').toStdString(); }
 
+// The toolkit's own file window, whatever the desktop offers: it speaks the
+// program's language and shows each filter by its description alone (the
+// patterns stay in it for the filtering).
+void UseOwnFileWindow(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+}
+
+// The detail columns (size, type, date) as wide as what they show, the
+// name column taking the rest of a window with room for both.
+void FitFileColumns(QFileDialog& dialog)
+{
+    dialog.resize(std::max(dialog.width(), 780), std::max(dialog.height(), 460));
+    for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 constexpr int PreviewSize = 160;
 
 } // namespace
 
 void AddPicturePreview(QFileDialog& dialog)
 {
-    dialog.setOption(QFileDialog::DontUseNativeDialog); // only the toolkit's own dialog takes extra parts
+    UseOwnFileWindow(dialog); // only the toolkit's own dialog takes extra parts
     auto* layout = qobject_cast<QGridLayout*>(dialog.layout());
     if (!layout)
         return;
@@ -70,6 +96,7 @@ TDialogAnswer ShowFileWindow(const TFileWindow& window, int& FilterIndex)
                            : window.MultiSelect ? QFileDialog::ExistingFiles
                                                 : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked through the scriptable layer
+    UseOwnFileWindow(dialog);
     QStringList filters = QtFilters(window.Filter);
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
@@ -78,6 +105,7 @@ TDialogAnswer ShowFileWindow(const TFileWindow& window, int& FilterIndex)
         dialog.selectFile(Q(window.FileName));
     if (window.Preview)
         AddPicturePreview(dialog);
+    FitFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {IDCANCEL, {}};
     FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
@@ -94,7 +122,7 @@ TDialogAnswer ShowColorWindow(const TDialogRequest& request, TStrings& customCol
             QColorDialog::setCustomColor(i, QColor(GetRValue(custom), GetGValue(custom), GetBValue(custom)));
     }
     QColor initial(Q("#" + request.Value));
-    QColor chosen = QColorDialog::getColor(initial, nullptr, Q(request.Caption));
+    QColor chosen = QColorDialog::getColor(initial, nullptr, Q(request.Caption), QColorDialog::DontUseNativeDialog);
     for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
         QColor c = QColorDialog::customColor(i);
         customColors.SetValues("Color" + std::string(1, static_cast<char>('A' + i)),
@@ -114,7 +142,7 @@ TDialogAnswer ShowFontWindow(const TDialogRequest& request, const TFont& font)
     initial.setUnderline(font.Style().Contains(fsUnderline));
     initial.setStrikeOut(font.Style().Contains(fsStrikeOut));
     bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, Q(request.Caption));
+    QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, Q(request.Caption), QFontDialog::DontUseNativeDialog);
     if (!ok)
         return {IDCANCEL, {}};
     std::string styles = std::string(chosen.bold() ? "b" : "") + (chosen.italic() ? "i" : "") +
@@ -127,13 +155,15 @@ TDialogAnswer ShowFontWindow(const TDialogRequest& request, const TFont& font)
 TDialogAnswer ShowFolderWindow(const std::string& caption, const std::string& start, bool allowCreate)
 {
     EnsurePlatform();
-    QFileDialog::Options options = QFileDialog::ShowDirsOnly;
-    if (!allowCreate)
-        options |= QFileDialog::ReadOnly;
-    QString chosen = QFileDialog::getExistingDirectory(nullptr, Q(caption), Q(start), options);
-    if (chosen.isEmpty())
+    QFileDialog dialog(nullptr, Q(caption), Q(start));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::ReadOnly, !allowCreate);
+    UseOwnFileWindow(dialog);
+    FitFileColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {IDCANCEL, {}};
-    return {IDOK, chosen.toStdString()};
+    return {IDOK, dialog.selectedFiles().front().toStdString()};
 }
 
 } // namespace backend

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QTranslator>
 
@@ -12,6 +13,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/StartTrace.h"
 #include "platform/rtl/Threads.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/HiddenWindows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/qt/KeyPresses.h"
@@ -39,10 +41,14 @@ std::function<void(bool)>& StateHandler()
 
 bool virtualTime = false;
 
-// The toolkit's own windows (the file, print and page set-up windows) speak
-// German like everything else, whatever the desktop's language.
+// The toolkit's own windows (the file, folder, colour, font, print and page
+// set-up windows) and the names of keys in menus ("Strg+S") speak German
+// like everything else, whatever the desktop's language (a copied program
+// brings the catalogue, ToolkitFiles.h).
 void TranslateToolkitWindows()
 {
+    // Names of file types, dates and sizes in the toolkit's windows too.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto* translator = new QTranslator(qApp);
     if (translator->load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -50,6 +56,19 @@ void TranslateToolkitWindows()
     else
         delete translator;
 }
+
+// The hint pauses of the application: a hint shows once the mouse rested
+// HintPause milliseconds over a control.
+class HintPauseStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay && Application)
+            return Application->HintPause;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -66,6 +85,7 @@ void EnsurePlatform()
     rtl::StartTrace::Mark("toolkit connected");
     QApplication::setQuitOnLastWindowClosed(false);
     TranslateToolkitWindows();
+    QApplication::setStyle(new HintPauseStyle); // the application owns it
     WatchKeyPresses();
     rtl::SetMainThreadWakeup(WakeUp);
     SetPostWakeup(WakeUp);

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -263,6 +264,29 @@ void TCustomEdit::NativeWidgetCreated()
     edit->setSelection(selStart_, selLength_);
     edit->setAlignment(AlignmentOf(alignment_));
     ApplyTextArea();
+    ApplyColors();
+}
+
+// An edit the program gave a colour of its own (a colour field shows its
+// colour as its ground) shows it and its font's colour; others keep the
+// desktop's.
+void TCustomEdit::ApplyColors()
+{
+    QWidget* widget = NativeWidget() ? NativeWidget()->Widget() : nullptr;
+    if (!widget)
+        return;
+    if (Color() == clWindow && Font().Color() == clWindowText) {
+        widget->setPalette(QPalette());
+        return;
+    }
+    const auto qcolor = [](TColor color) {
+        const TColor rgb = ColorToRGB(color);
+        return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    };
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, qcolor(Color()));
+    palette.setColor(QPalette::Text, qcolor(Font().Color()));
+    widget->setPalette(palette);
 }
 
 void TCustomEdit::Dispatch(TMessage& Message)
@@ -277,6 +301,8 @@ void TCustomEdit::Dispatch(TMessage& Message)
             *area = TextArea();
         return;
     }
+    if (Message.Msg == CM_COLORCHANGED || Message.Msg == CM_FONTCHANGED)
+        ApplyColors();
     if (Message.Msg != CM_TEXTCHANGED)
         return TNativeControl::Dispatch(Message);
     std::string clipped = ClipText(Text(), maxLength_);

@@ -36,7 +36,7 @@ std::vector<TShownEntry> EntriesOf(const QWidget* widget, const QMenu* menu)
         entry.Checked = action->isChecked();
         entry.HasIcon = !action->icon().isNull();
         entry.SubMenu = action->menu() != nullptr;
-        entry.ShortCut = action->shortcut().toString(QKeySequence::PortableText).toStdString();
+        entry.ShortCut = action->shortcut().toString(QKeySequence::NativeText).toStdString();
         if (menu) {
             QRect area = menu->actionGeometry(action);
             entry.Area = Bounds(area.x(), area.y(), area.width(), area.height());

@@ -166,6 +166,7 @@ TShownWidget ShownWidget(TNativeControl* control)
     if (!widget)
         return shown;
     shown.Exists = true;
+    shown.Enabled = widget->isEnabled();
     shown.Width = widget->width();
     shown.Height = widget->height();
     if (QWidget* host = widget->parentWidget())

@@ -13,6 +13,8 @@ namespace {
 // plug-in is the one it needs. Others (other window systems, input methods,
 // themes, picture formats it reads itself) would only pull in libraries.
 const char* const NeededPlugins[][2] = {{"platforms", "libqxcb.so"}};
+constexpr const char* GermanCatalogue = "qtbase_de.qm";
+constexpr const char* TranslationsFolder = "translations";
 
 // The library file a loaded object lies in.
 std::string FileHolding(const void* object)
@@ -30,9 +32,13 @@ ToolkitFiles ToolkitFilesForCopy(const std::string& PluginFolder)
     const std::string plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString();
     for (const auto& [folder, file] : NeededPlugins)
         files.Plugins.push_back({plugins + "/" + folder + "/" + file, folder});
+    // The German catalogue of the toolkit's own windows and key names.
+    const std::string translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString();
+    files.Catalogues.push_back({translations + "/" + GermanCatalogue, TranslationsFolder});
     // Paths in the file are taken from the folder it stands in.
     files.ConfigFileName = "qt.conf";
-    files.ConfigText = "[Paths]\nPrefix = .\nPlugins = " + PluginFolder + "\n";
+    files.ConfigText = "[Paths]\nPrefix = .\nPlugins = " + PluginFolder + "\nTranslations = " + PluginFolder + "/" +
+        TranslationsFolder + "\n";
     return files;
 }
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
@@ -125,6 +126,8 @@ public:
 
     TWindowSurface* Owner() const { return owner_; }
     bool applyingGeometry = false;
+    // The window should hold the program's input (see GrabInput).
+    bool grabbing = false;
 
 protected:
     bool event(QEvent* e) override
@@ -143,6 +146,16 @@ protected:
         case QEvent::FocusIn: FocusFromWindowSystem(); return true;
         case QEvent::FocusOut: return true;
         case QEvent::ToolTip: ShowHint(static_cast<QHelpEvent*>(e)); return true;
+        case QEvent::Show:
+            // The window system gives a grab only to a window on the screen.
+            if (grabbing && isWindow())
+                QTimer::singleShot(0, this, [this] {
+                    if (grabbing && isVisible()) {
+                        grabMouse();
+                        grabKeyboard();
+                    }
+                });
+            return QWidget::event(e);
         case QEvent::WindowStateChange: {
             Qt::WindowStates s = windowState();
             WPARAM kind = (s & Qt::WindowMinimized) ? SIZE_MINIMIZED
@@ -227,19 +240,27 @@ private:
             active->WindowSurface()->TakeFocus();
     }
 
-    // The hint of the control under the mouse, up to a "|" (the rest is the
-    // long hint for status lines).
+    // The short hint of the control under the mouse (the long one is for
+    // status lines); the control may change it, its place and how long it
+    // stays (CM_HINTSHOW).
     void ShowHint(QHelpEvent* e)
     {
         TWinControl* control = owner_->Control();
         TControl* target = control->ControlAtPos({e->pos().x(), e->pos().y()}, false);
         if (!target)
             target = control;
-        std::string hint = target->Hint.substr(0, target->Hint.find('|'));
-        if (Application->ShowHint && target->ShowHint() && !hint.empty())
-            QToolTip::showText(e->globalPos(), QString::fromStdString(hint), this);
-        else
+        THintInfo info;
+        info.HintControl = target;
+        info.HintStr = GetShortHint(target->Hint);
+        info.HintPos = {e->globalPos().x(), e->globalPos().y()};
+        if (!Application->ShowHint || !target->ShowHint() ||
+            target->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || info.HintStr.empty()) {
             QToolTip::hideText();
+            return;
+        }
+        const int stays = info.HideTimeout > 0 ? info.HideTimeout : Application->HintHidePause;
+        QToolTip::showText(QPoint(info.HintPos.X, info.HintPos.Y), QString::fromStdString(info.HintStr), this, {},
+                           stays);
     }
 
     void Post(UINT msg, WPARAM w, LPARAM l, QPoint global, std::uint8_t shift, char32_t ch = 0)
@@ -430,6 +451,36 @@ void TWindowSurface::Lower()
         widget->lower();
 }
 
+void TWindowSurface::MakePopup(const TWindowSurface* owner)
+{
+    QWidget* widget = native_->Widget;
+    if (!widget)
+        return;
+    QWidget* ownerWidget = owner ? owner->native_->Widget.data() : nullptr;
+    const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+        Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
+    if (widget->parentWidget() == ownerWidget && widget->windowFlags() == flags)
+        return;
+    widget->setParent(ownerWidget, flags);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setAttribute(Qt::WA_X11NetWmWindowTypeDropDownMenu);
+}
+
+void TWindowSurface::GrabInput(bool grab)
+{
+    auto* widget = static_cast<SurfaceWidget*>(native_->Widget.data());
+    if (!widget)
+        return;
+    widget->grabbing = grab;
+    if (grab && widget->isVisible()) {
+        widget->grabMouse();
+        widget->grabKeyboard();
+    } else if (!grab) {
+        widget->releaseMouse();
+        widget->releaseKeyboard();
+    }
+}
+
 void TWindowSurface::SetTitle(const std::string& title)
 {
     if (QWidget* widget = native_->Widget)
@@ -542,8 +593,14 @@ void TWindowSurface::SyncControlBounds()
     QWidget* widget = native_->Widget;
     if (!widget)
         return;
+    // A normal top-level window's position is that of its frame, as moving
+    // it takes it: the position of its inside would move it down by the
+    // title bar each time it is placed again. (A maximised or full-screen
+    // window is placed by the window system.)
     QRect g = widget->geometry();
-    control_->SetBounds(g.x(), g.y(), g.width(), g.height());
+    const bool framed = widget->isWindow() && widget->windowState() == Qt::WindowNoState;
+    const QPoint at = framed ? widget->pos() : g.topLeft();
+    control_->SetBounds(at.x(), at.y(), g.width(), g.height());
 }
 
 QWidget* WidgetOf(TWinControl* control)

@@ -1,0 +1,110 @@
+// The test driver's view of the toolkit's own dialogs: what they say and
+// whether their lists show every cell whole.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QTreeView>
+
+#include "platform/ui/qt/TestDriver.h"
+
+namespace ui::test {
+namespace {
+
+QDialog* ShownDialog() { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }
+
+void AddText(std::vector<std::string>& texts, const QString& text)
+{
+    if (!text.isEmpty())
+        texts.push_back(text.toStdString());
+}
+
+// The cells of the tree's rows, and those whose text is wider than their
+// column.
+void AddCells(const QTreeView& view, std::vector<std::string>& listed, std::vector<std::string>& cut)
+{
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return;
+    // What the view's own painter needs for a cell (text, icon, margins)
+    // against the room its column gives it.
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.decorationSize = view.iconSize();
+    const QModelIndex root = view.rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row)
+        for (int column = 0; column < model->columnCount(root); ++column) {
+            if (view.isColumnHidden(column))
+                continue;
+            const QModelIndex cell = model->index(row, column, root);
+            const QString text = model->data(cell, Qt::DisplayRole).toString();
+            listed.push_back(text.toStdString());
+            const QRect room = view.visualRect(cell);
+            const int needed = view.itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+            if (!room.isEmpty() && needed > room.width())
+                cut.push_back(text.toStdString());
+        }
+}
+
+} // namespace
+
+TShownDialog ShownToolkitDialog()
+{
+    TShownDialog shown;
+    QDialog* dialog = ShownDialog();
+    if (!dialog)
+        return shown;
+    shown.Shown = true;
+    shown.Title = dialog->windowTitle().toStdString();
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->isVisible())
+            AddText(shown.Texts, label->text());
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            AddText(shown.Texts, button->text());
+    for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
+        if (group->isVisible())
+            AddText(shown.Texts, group->title());
+    for (const QComboBox* combo : dialog->findChildren<QComboBox*>())
+        if (combo->isVisible())
+            for (int i = 0; i < combo->count(); ++i)
+                AddText(shown.Texts, combo->itemText(i));
+    for (const QTreeView* view : dialog->findChildren<QTreeView*>()) {
+        if (!view->isVisible())
+            continue;
+        const QHeaderView* header = view->header();
+        for (int column = 0; header && view->model() && column < header->count(); ++column)
+            if (!header->isSectionHidden(column))
+                AddText(shown.Texts, view->model()->headerData(column, Qt::Horizontal).toString());
+        AddCells(*view, shown.ListedCells, shown.CutCells);
+    }
+    return shown;
+}
+
+void WatchToolkitDialog(std::function<bool()> check)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, check = std::move(check)] {
+        if (check())
+            timer->deleteLater();
+    });
+    timer->start();
+}
+
+void CancelToolkitDialog()
+{
+    if (QDialog* dialog = ShownDialog())
+        dialog->reject();
+}
+
+} // namespace ui::test

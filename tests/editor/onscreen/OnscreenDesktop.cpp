@@ -1,0 +1,126 @@
+// The private desktop: the X server and the window manager, the pointer and
+// keys through the server, and what the screen shows.
+
+#include "tests/editor/onscreen/Onscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+// Last: Xlib defines macros such as Bool and None.
+#include "tests/support/XvfbSession.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace onscreen {
+namespace {
+
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 900;
+
+struct TDesktop {
+    std::unique_ptr<xvfb::TPrivateServer> Server;
+    std::unique_ptr<xvfb::TChildProcess> WindowManager;
+};
+
+TDesktop& Desktop()
+{
+    static TDesktop desktop;
+    return desktop;
+}
+
+// Starts the desktop before any test touches the toolkit, and gives the
+// process the environment of a user who chose no language.
+class TOnscreenEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!xvfb::OnPath("Xvfb"))
+            return;
+        TDesktop& desktop = Desktop();
+        desktop.Server = std::make_unique<xvfb::TPrivateServer>(ScreenWidth, ScreenHeight, 150);
+        if (!desktop.Server->Connection()) {
+            desktop.Server.reset();
+            return;
+        }
+        desktop.WindowManager = xvfb::StartWindowManager(*desktop.Server);
+        ::setenv("DISPLAY", desktop.Server->Name().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("LANG", "C", 1);
+        ::setenv("LC_ALL", "C", 1);
+        ::unsetenv("LANGUAGE");
+    }
+    void TearDown() override { Desktop().WindowManager.reset(); }
+};
+
+[[maybe_unused]] const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
+    new TOnscreenEnvironment);
+
+Display* Connection() { return Desktop().Server->Connection(); }
+
+void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
+} // namespace
+
+bool Available() { return Desktop().Server && Desktop().WindowManager; }
+
+void PressKey(const std::string& key, bool ctrl)
+{
+    Display* display = Connection();
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    if (ctrl)
+        XTestFakeKeyEvent(display, control, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (ctrl)
+        XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XFlush(display);
+    Settle();
+}
+
+void MovePointer(TPoint screen)
+{
+    XTestFakeMotionEvent(Connection(), -1, screen.X, screen.Y, CurrentTime);
+    XFlush(Connection());
+    Settle();
+}
+
+void Click(TPoint screen)
+{
+    MovePointer(screen);
+    XTestFakeButtonEvent(Connection(), 1, True, CurrentTime);
+    XFlush(Connection());
+    Settle();
+    XTestFakeButtonEvent(Connection(), 1, False, CurrentTime);
+    XFlush(Connection());
+    Settle();
+}
+
+TColor ScreenColor(TPoint screen)
+{
+    XImage* image = XGetImage(Connection(), DefaultRootWindow(Connection()), screen.X, screen.Y, 1, 1, AllPlanes,
+                              ZPixmap);
+    if (!image)
+        return clNone;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+void KeepScreenshot(const std::string& name)
+{
+    const char* folder = std::getenv("VISTELO_ONSCREEN_SHOTS");
+    if (!folder || !Desktop().Server)
+        return;
+    const std::string command = "import -display " + Desktop().Server->Name() + " -window root '" +
+        std::string(folder) + "/" + name + ".png'";
+    if (std::system(command.c_str()) != 0)
+        ADD_FAILURE() << "no screenshot: " << command;
+}
+
+} // namespace onscreen
