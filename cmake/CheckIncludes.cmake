@@ -5,7 +5,9 @@
 # the platform layers, the picture readers' sources and their
 # tests (which make compressed test data with it), libdeflate only by the
 # picture readers' sources. The benchmarks are left
-# out: they measure against the reference tools, Qt among them.
+# out: they measure against the reference tools, Qt among them. The editor's
+# tools and dialogs do not include the main window's header
+# (editor/app/Config.h): they see it through editor/app/EditorHost.h.
 #
 # Every source and header of the tree is checked when the project is
 # configured (adding a file configures again) and whenever one of them
@@ -45,6 +47,11 @@ vistelo_include_rule(libjpeg "^(jpeglib|jerror|jconfig|jmorecfg|turbojpeg)\\.h$"
 vistelo_include_rule(zlib "^(zlib|zconf)\\.h$" "^(platform/|imageformats/[^/]*\\.(c|cc|cpp)$|tests/imageformats/)"
                      "platform/, the sources of imageformats/ and tests/imageformats/")
 vistelo_include_rule(libdeflate "^libdeflate\\.h$" "^imageformats/[^/]*\\.(c|cc|cpp)$" "the sources of imageformats/")
+# The editor's tools and dialogs see the main window only through its host
+# (editor/app/EditorHost.h); its own units, the start-up and the tests see all.
+vistelo_include_rule("the main window's header" "^editor/app/Config\\.h$"
+                     "^(editor/app/(Config|EditorStart)(\\.[A-Za-z]+)?\\.(h|cpp)$|editor/main/|tests/)"
+                     "the main window's own units (editor/app/Config*), the start-up and tests/")
 
 # Top-level folders that hold no sources of the product or its tests.
 set(VISTELO_INCLUDE_SKIPPED_FOLDERS "^(bench|docs|scripts|build[^/]*|\\..*)$")
@@ -94,7 +101,7 @@ function(vistelo_check_include_boundaries root)
 
   if(problems)
     list(JOIN problems "\n  " text)
-    message(FATAL_ERROR "Headers of the toolkit or of a library outside their layer:\n  ${text}")
+    message(FATAL_ERROR "Headers outside their layer:\n  ${text}")
   endif()
   if(ARG_FILES)
     set(${ARG_FILES} ${files} PARENT_SCOPE)

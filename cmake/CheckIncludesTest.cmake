@@ -26,6 +26,11 @@ put(${kept} platform/graphics/Text.cpp
 put(${kept} imageformats/Png.cpp "#include <zlib.h>")
 put(${kept} tests/imageformats/PngTest.cpp "#include <zlib.h>")
 put(${kept} bench/ini.cpp "#include <QSettings>")
+put(${kept} editor/app/Config.Tools.cpp "#include \"editor/app/Config.h\"")
+put(${kept} editor/app/EditorStart.cpp "#include \"editor/app/Config.h\"")
+put(${kept} editor/main/Vistelo.cpp "#include \"editor/app/Config.h\"")
+put(${kept} tests/editor/ConfigTest.cpp "#include \"editor/app/Config.h\"")
+put(${kept} editor/app/OptionsDlg.cpp "#include \"editor/app/EditorHost.h\"")
 put(${kept} core/Plain.cpp "#include <queue>\n#include \"platform/ui/Forms.h\"\n// #include <QWidget> is only a comment")
 check(${kept} result out)
 if(NOT result EQUAL 0)
@@ -47,7 +52,11 @@ set(violations
   "player/Fonts.cpp|#include \"fontconfig/fontconfig.h\"|fontconfig/fontconfig.h"
   "imageformats/Jpg.h|#include <jerror.h>|jerror.h"
   "imageformats/Png.h|#include <zlib.h>|zlib.h"
-  "fuzz/Target.cpp|#include <zlib.h>|zlib.h")
+  "fuzz/Target.cpp|#include <zlib.h>|zlib.h"
+  "editor/tools/ToolRegistration.cpp|#include \"editor/app/Config.h\"|editor/app/Config.h"
+  "editor/app/OptionsDlg.cpp|#include \"editor/app/Config.h\"|editor/app/Config.h"
+  "editor/app/ConfigWizard.h|#include \"editor/app/Config.h\"|editor/app/Config.h"
+  "player/PlayerForm.cpp|#include <editor/app/Config.h>|editor/app/Config.h")
 foreach(violation IN LISTS violations)
   string(REPLACE "|" ";" parts "${violation}")
   list(GET parts 0 path)

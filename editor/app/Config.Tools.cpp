@@ -1,7 +1,8 @@
 // The main window's commands that open the editor's tools.
 
 #include "editor/app/Config.h"
-#include "editor/app/ToolHooks.h"
+#include "editor/app/EditorHost.h"
+#include "editor/controls/SymbolChkList.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -9,6 +10,16 @@ namespace {
 void NotAvailable(const std::string& what) { ui::ShowMessage(what + " ist noch nicht verfügbar."); }
 
 } // namespace
+
+// --- what the tools see of the window ---
+
+void TAAForm::ClearShowCopy() { Document->Clear(); }
+
+void TAAForm::BeginListUpdate() { PicListBox->Items().BeginUpdate(); }
+
+void TAAForm::EndListUpdate() { PicListBox->Items().EndUpdate(); }
+
+// --- the commands ---
 
 std::vector<std::string> TAAForm::ToolFingerprint() const
 {
@@ -37,12 +48,12 @@ void TAAForm::EditPictureClick(TObject*)
         ui::ShowMessage("Sie müssen EIN Bild markieren, um es bearbeiten zu können.");
         return;
     }
-    if (!ToolHooks::EditPicture()) {
+    if (!EditorHost::Tools().EditPicture) {
         NotAvailable("Die Bildbearbeitung");
         return;
     }
     bool edited = false;
-    RunPictureTool([&] { edited = ToolHooks::EditPicture()(*GetPicInfoObject(index)); });
+    RunPictureTool([&] { edited = EditorHost::Tools().EditPicture(*GetPicInfoObject(index)); });
     if (edited) {
         UpdateListItem(index);
         PicListBoxClick(nullptr);
@@ -56,58 +67,58 @@ void TAAForm::PrintPictureClick(TObject*)
         ui::ShowMessage("Sie müssen EIN Bild markieren, um diese Operation ausführen zu können.");
         return;
     }
-    if (!ToolHooks::PrintPicture()) {
+    if (!EditorHost::Tools().PrintPicture) {
         NotAvailable("Das Drucken");
         return;
     }
-    ToolHooks::PrintPicture()(*GetPicInfoObject(index));
+    EditorHost::Tools().PrintPicture(*GetPicInfoObject(index));
 }
 
 void TAAForm::ScannerImportClick(TObject*)
 {
-    if (!ToolHooks::ScannerImport()) {
+    if (!EditorHost::Tools().ScannerImport) {
         NotAvailable("Der Import-Assistent");
         return;
     }
-    ToolHooks::ScannerImport()(*this);
+    EditorHost::Tools().ScannerImport(*this);
 }
 
 void TAAForm::HTMLAssistentClick(TObject*)
 {
-    if (!ToolHooks::HTMLAssistent()) {
+    if (!EditorHost::Tools().HTMLAssistent) {
         NotAvailable("Der HTML-Assistent");
         return;
     }
-    ToolHooks::HTMLAssistent()(*this);
+    EditorHost::Tools().HTMLAssistent(*this);
 }
 
 void TAAForm::ConvertAssistentClick(TObject*)
 {
-    if (!ToolHooks::ConvertAssistent()) {
+    if (!EditorHost::Tools().ConvertAssistent) {
         NotAvailable("Der Konvertierungs-Assistent");
         return;
     }
-    RunPictureTool([this] { ToolHooks::ConvertAssistent()(*this); });
+    RunPictureTool([this] { EditorHost::Tools().ConvertAssistent(*this); });
     UpdateAllListItems();
 }
 
 void TAAForm::CDAssistentClick(TObject* Sender)
 {
-    if (!ToolHooks::CDAssistent()) {
+    if (!EditorHost::Tools().CDAssistent) {
         NotAvailable("Der Zusammenstellungs-Assistent");
         return;
     }
-    ToolHooks::CDAssistent()(*this);
+    EditorHost::Tools().CDAssistent(*this);
     UpdateAllListItems();
     PicListBoxClick(Sender);
 }
 
 void TAAForm::SoundAssistentClick(TObject* Sender)
 {
-    if (!ToolHooks::SoundAssistent()) {
+    if (!EditorHost::Tools().SoundAssistent) {
         NotAvailable("Der Sound-Assistent");
         return;
     }
-    RunPictureTool([this] { ToolHooks::SoundAssistent()(*this); });
+    RunPictureTool([this] { EditorHost::Tools().SoundAssistent(*this); });
     PicListBoxClick(Sender);
 }

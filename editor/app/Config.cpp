@@ -207,7 +207,7 @@ void TAAForm::FormCreate()
     KeepProportionsCheck->SetChecked(Setup::stdProportions);
     ShowCommentCheck->SetChecked(Setup::stdShowComments);
     ShowImageCheck->SetChecked(Setup::stdShowImage);
-    OpenPictureDialog->Filter = PictureFilter();
+    OpenPictureDialog->Filter = EditorHost::PictureFilter();
     OpenVisteloDialog->Filter = "Vistelo-Dateien (*.vsf)|*.vsf|Alle Dateien|*.*";
     Document = std::make_unique<TConfigVistelo>();
     UpdateControlsEnabled();
@@ -382,9 +382,11 @@ void TAAForm::HilfeClick(TObject*) { Application->HelpCommand(HELP_FINDER, 0); }
 
 void TAAForm::Info1Click(TObject*) { About::ShowAboutBox(this); }
 
-void TAAForm::ProgramOptionsClick(int Page) { TOptionsDlg::Execute(this, static_cast<TOptionsPage>(Page)); }
+void TAAForm::ProgramOptionsClick(int Page) { TOptionsDlg::Execute(this, static_cast<TOptionsPage>(Page), this); }
 
 void TAAForm::SetLogoAnimation(bool Active) { LogoAnimate->SetActive(Active); }
+
+void TAAForm::SettingsChanged() { SetLogoAnimation(VisteloSetup::AnimateLogo); }
 
 void TAAForm::DiaOptionsClick(TObject*)
 {
@@ -428,53 +430,4 @@ void TAAForm::DropFileTargetDrop(TObject* Sender, TShiftState, TPoint, DWORD&)
     for (int i = 0; i < target->Files().Count(); ++i)
         files.push_back(target->Files().Strings(i));
     AddPictures(files);
-}
-
-std::string TAAForm::PictureFilter()
-{
-    static const char* const entries[][2] = {
-        {"Alle unterstützten Bildformate",
-         "*.BMP;*.JPG;*.JPEG;*.PNG;*.PCX;*.TGA;*.TIF;*.TIFF;*.WMF;*.EMF;*.ICO;*.WIN;*.VST;*.VGA;*.ICB;*.SGI;*.RPF;*."
-         "RLE;*.RLA;*.RGBA;*.RGB;*.PSP;*.PSD;*.PDD;*.PPM;*.PGM;*.PBM;*.PIC;*.PCD;*.GIF;*.DIB;*.CUT;*.CEL;*.BW;*.FAX;"
-         "*.PCC"},
-        {"Jpeg (*.JPG)", "*.JPG;*.JPEG"},
-        {"Windows Bitmap (*.BMP)", "*.BMP"},
-        {"Windows Bitmap (*.DIB)", "*.DIB"},
-        {"RLE-Windows Bitmap (*.RLE)", "*.RLE"},
-        {"Portable Networks Graphics (*.PNG)", "*.PNG"},
-        {"zSoft PaintBrush (*.PCX)", "*.PCX"},
-        {"Tagged Image File Format (*.TIF)", "*.TIF;*.TIFF"},
-        {"Windows Meta Datei (*.WMF)", "*.WMF"},
-        {"Erweiterte Meta Datei (*.EMF)", "*.EMF"},
-        {"Icons (*.ICO)", "*.ICO"},
-        {"Truevision Images (*.TGA)", "*.TGA"},
-        {"Truevision Images (*.WIN)", "*.WIN"},
-        {"Truevision Images (*.VST)", "*.VST"},
-        {"Truevision Images (*.VDA", "*.VGA"},
-        {"Truevision Images (*.ICB)", "*.ICB"},
-        {"SGI True Color Images (*.SGI)", "*.SGI"},
-        {"SGI Wavefront Images (*.RPF)", "*.RPF"},
-        {"SGI Wavefront Images (*.RLA)", "*.RLA"},
-        {"SGI True Color Images (*.RGBA)", "*.RGBA"},
-        {"SGI True Color Images (*.RGB)", "*.RGB"},
-        {"Paint Shop Pro Images (*.PSP)", "*.PSP"},
-        {"Photoshop Images (*.PSD)", "*.PSD"},
-        {"Photoshop Images (*.PDD)", "*.PDD"},
-        {"Portable Pixel Map Images (*.PPM)", "*.PPM"},
-        {"Portable Grayscale Images (*.PGM)", "*.PGM"},
-        {"Portable B&W Images (*.PBM)", "*.PBM"},
-        {"Autodesk Images (*.PIC)", "*.PIC"},
-        {"Kodak Photo-CD Images (*.PCD)", "*.PCD"},
-        {"ZSoft PCC Images (*.PCC)", "*.PCC"},
-        {"CompuServe Images (*.GIF)", "*.GIF"},
-        {"Dr. Halo Images (*.CUT)", "*.CUT"},
-        {"Autodesk Images (*.CEL)", "*.CEL"},
-        {"SGI Black/White Images (*.BW)", "*.BW"},
-        {"GFI Fax Images (*.FAX)", "*.FAX"},
-        {"Alle Dateien", "*.*"},
-    };
-    std::string filter;
-    for (const auto& entry : entries)
-        filter += (filter.empty() ? "" : "|") + std::string(entry[0]) + "|" + entry[1];
-    return filter;
 }

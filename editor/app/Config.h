@@ -7,6 +7,7 @@
 
 #include "editor/app/AddPictures.h"
 #include "editor/app/EditorCommands.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicturePanel.h"
 #include "platform/ui/Forms.h"
@@ -50,7 +51,7 @@ class TStatusBar;
 class TSymbolCheckListBox;
 class TTimer;
 
-class TAAForm : public TForm {
+class TAAForm : public TForm, public TEditorHost {
     DECLARE_CLASS(TAAForm, TForm)
 public:
     explicit TAAForm(TComponent* AOwner);
@@ -205,8 +206,9 @@ public:
     // Fills the list with the document's entries; the document is left empty.
     void FillListFromShow();
     bool LoadShowIntoList(const std::string& FileName);
-    bool BuildShowFromList();
-    void AddPictures(const std::vector<std::string>& Files);
+    bool BuildShowFromList() override;
+    void ClearShowCopy() override;
+    void AddPictures(const std::vector<std::string>& Files) override;
     void AddPictureFiles(const std::vector<std::string>& Files, bool Ask);
     void AddPictureItemFor(const std::string& FileName);
     bool IsPictureInList(const std::string& FileName) const;
@@ -214,9 +216,11 @@ public:
     void UpdateControlsEnabled();
     void UpdateListItem(int Index);
     void UpdateListItems(int First, int Last);
-    void UpdateAllListItems();
+    void UpdateAllListItems() override;
+    void BeginListUpdate() override;
+    void EndListUpdate() override;
     // Takes the picture out of the list and frees it.
-    void RemoveItem(int Index);
+    void RemoveItem(int Index) override;
     // The text of a list item: "N. name".
     static std::string ListItemText(int Index, const std::string& FileName);
 
@@ -269,7 +273,9 @@ public:
     void ProgramOptionsClick(int Page);
     // Starts or stops the logo's animation in the tool bar.
     void SetLogoAnimation(bool Active);
-    void PicListBoxClick(TObject* Sender);
+    // The logo follows the preferences.
+    void SettingsChanged() override;
+    void PicListBoxClick(TObject* Sender) override;
     // The user ticked or crossed an item.
     void PicListBoxClickCheck(TObject* Sender);
     // The assistants of the tools (Config.Tools.cpp).
@@ -348,9 +354,6 @@ public:
     void FormResize(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
-
-    // The picture open dialog's filter.
-    static std::string PictureFilter();
 
 private:
     void BindCommands();

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/PictureLoading.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/MarkListBox.h"
 #include "editor/app/MusicListMoves.h"
-#include "editor/app/ToolHooks.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Picture.h"
@@ -92,8 +92,8 @@ void TDiaOptionsDlg::PreviewMusicClick()
         ui::ShowMessage(NoMusicSelectedMessage);
         return;
     }
-    if (ToolHooks::PreviewMusic())
-        ToolHooks::PreviewMusic()(MusicFileNamesListBox->Items().Strings(current));
+    if (EditorHost::Tools().PreviewMusic)
+        EditorHost::Tools().PreviewMusic(MusicFileNamesListBox->Items().Strings(current));
 }
 
 void TDiaOptionsDlg::MusicFileNamesListBoxClick()

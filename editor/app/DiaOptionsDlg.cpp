@@ -4,8 +4,8 @@
 
 #include "core/Blendings.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/Config.h"
 #include "editor/app/EditorHelp.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/LinkDlg.h"
 #include "editor/app/MarkListBox.h"
 #include "editor/app/OptionsDialogParts.h"
@@ -207,7 +207,7 @@ void TDiaOptionsDlg::CreatePlayerSheet()
     LogoFilenameEdit->SetParent(LogoFilenamePanel);
     LogoFilenameEdit->SetBounds(0, 0, 330, 21);
     LogoFilenameEdit->SetDialogKind(dkOpenPicture);
-    LogoFilenameEdit->SetFilter(TAAForm::PictureFilter());
+    LogoFilenameEdit->SetFilter(EditorHost::PictureFilter());
     LogoPausePanel = NewPanel(PlayerSheet, this, 12, top + 3 * RowHeight + 4, 440, 25);
     NewLabel(LogoPausePanel, this, "&Anzeigedauer des Logos (in Millisekunden):", 0, 4);
     LogoPauseEdit = NewSpinEdit(LogoPausePanel, this, 260, 0, 0, 999999999, 500);
@@ -286,7 +286,7 @@ void TDiaOptionsDlg::CreateDescriptionSheets()
     DeleteInfoPictureBtn->OnClick = [this](TObject*) { DeleteInfoPictureClick(); };
     InfoPictureOpenDialog = new TOpenDialog(this);
     InfoPictureOpenDialog->Title = "Bild auswählen";
-    InfoPictureOpenDialog->Filter = TAAForm::PictureFilter();
+    InfoPictureOpenDialog->Filter = EditorHost::PictureFilter();
     InfoPictureOpenDialog->InitialDir = VisteloSetup::PicDir;
 
     InfoSheet = NewSheet(PageControl, this, "Info");

@@ -11,11 +11,11 @@
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/SmoothBitmap.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/ExtPicPrefsApply.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicPlacementUnit.h"
 #include "editor/app/SizeRect.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/FilenameEdit.h"
@@ -261,8 +261,8 @@ void TExtPicPrefsDlg::PreviewSoundBtnClick()
         ui::ShowMessage(NoSoundMessage);
         return;
     }
-    if (ToolHooks::PreviewMusic())
-        ToolHooks::PreviewMusic()(sound);
+    if (EditorHost::Tools().PreviewMusic)
+        EditorHost::Tools().PreviewMusic(sound);
 }
 
 void TExtPicPrefsDlg::ChooseFontBtnClick()

@@ -3,7 +3,6 @@
 
 #include "editor/app/ExtPicPrefsUnit.h"
 
-#include "editor/app/Config.h"
 #include "editor/app/EditorHelp.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/FilenameEdit.h"

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "core/Setup.h"
-#include "editor/app/Config.h"
 #include "editor/app/EditorHelp.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/OptionsDialogParts.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/JPEGCompressionDlg.h"
@@ -204,9 +204,10 @@ void TOptionsDlg::CreateButtons()
     HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
 }
 
-bool TOptionsDlg::Execute(TComponent* AOwner, TOptionsPage Page)
+bool TOptionsDlg::Execute(TComponent* AOwner, TOptionsPage Page, TEditorHost* Host)
 {
     std::unique_ptr<TOptionsDlg> dialog(new TOptionsDlg(AOwner));
+    dialog->Host = Host;
     dialog->PageControl->SetActivePageIndex(Page);
     return dialog->ShowModal() == mrOk;
 }
@@ -221,12 +222,9 @@ void TOptionsDlg::FormActivate()
 void TOptionsDlg::OKBtnClick()
 {
     bindings_.Store();
-    // The main window's logo follows at once, wherever the dialog was opened.
-    auto* main = dynamic_cast<TAAForm*>(Owner());
-    if (!main && Application)
-        main = dynamic_cast<TAAForm*>(Application->MainForm());
-    if (main)
-        main->SetLogoAnimation(VisteloSetup::AnimateLogo);
+    // The main window's logo follows at once.
+    if (Host)
+        Host->SettingsChanged();
     ModalResult = mrOk;
 }
 

@@ -9,6 +9,7 @@
 #include "editor/controls/ControlBindings.h"
 #include "platform/ui/Forms.h"
 
+class TEditorHost;
 class TButton;
 class TCheckBox;
 class TJPEGCompressionDlg;
@@ -27,8 +28,12 @@ public:
     explicit TOptionsDlg(TComponent* AOwner);
     ~TOptionsDlg() override;
 
-    // Shows the dialog modally at the tab and frees it; true after OK.
-    static bool Execute(TComponent* AOwner, TOptionsPage Page = opProgram);
+    // Shows the dialog modally at the tab and frees it; true after OK, which
+    // Host (if any) hears of.
+    static bool Execute(TComponent* AOwner, TOptionsPage Page = opProgram, TEditorHost* Host = nullptr);
+
+    // Told when OK accepts the preferences; not owned.
+    TEditorHost* Host = nullptr;
 
     TPageControl* PageControl = nullptr;
     TTabSheet* ProgramSheet = nullptr;

@@ -3,7 +3,7 @@
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/ToolHooks.h"
+#include "editor/app/EditorHost.h"
 #include "platform/graphics/Picture.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -19,10 +19,10 @@ void OpenPicInfoInApplication(const TPicInfoObject& Entry)
 
 void PrintPicture(const TPicInfoObject& Entry, TPicture* Picture)
 {
-    if (!ToolHooks::PrintLoadedPicture())
+    if (!EditorHost::Tools().PrintLoadedPicture)
         return;
     if (Picture) {
-        ToolHooks::PrintLoadedPicture()(*Picture);
+        EditorHost::Tools().PrintLoadedPicture(*Picture);
         return;
     }
     TPicture loaded;
@@ -30,7 +30,7 @@ void PrintPicture(const TPicInfoObject& Entry, TPicture* Picture)
         ui::ShowMessage("Fehler beim Laden des Bildes!");
         return;
     }
-    ToolHooks::PrintLoadedPicture()(loaded);
+    EditorHost::Tools().PrintLoadedPicture(loaded);
 }
 
 } // namespace PicInfoTools

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/app/Config.h"
 #include "editor/app/EditorHelp.h"
 #include "editor/app/MonitorGfx.h"
 #include "editor/app/SizeRect.h"

@@ -5,7 +5,6 @@
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/Config.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/SearchResultsUnit.h"
 #include "platform/rtl/Files.h"

@@ -10,7 +10,7 @@
 #include "editor/app/ChangesQuestion.h"
 #include "editor/app/CommandGlyphs.h"
 #include "editor/app/EditorGlyphs.h"
-#include "editor/app/ToolHooks.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
@@ -323,8 +323,9 @@ void TVisteloManagerForm::CheckClicked()
 void TVisteloManagerForm::ThumbSizeChanged()
 {
     const int position = ThumbSizeTrackbar->Position();
-    if (!refreshing_ && (list_->ThumbWidth != VisteloManager::ThumbWidthOf(position) ||
-                         list_->ThumbHeight != VisteloManager::ThumbHeightOf(position))) {
+    if (!refreshing_ &&
+        (list_->ThumbWidth != VisteloManager::ThumbWidthOf(position) ||
+         list_->ThumbHeight != VisteloManager::ThumbHeightOf(position))) {
         list_->ThumbWidth = VisteloManager::ThumbWidthOf(position);
         list_->ThumbHeight = VisteloManager::ThumbHeightOf(position);
         modified_ = true;
@@ -479,11 +480,11 @@ void TVisteloManagerForm::SortModeClick(TObject*)
 
 void TVisteloManagerForm::CompilationClick(TObject*)
 {
-    if (!ToolHooks::CDListAssistent()) {
+    if (!EditorHost::Tools().CDListAssistent) {
         ui::ShowMessage("Der Zusammenstellungs-Assistent ist noch nicht verfügbar.");
         return;
     }
-    ToolHooks::CDListAssistent()(*list_);
+    EditorHost::Tools().CDListAssistent(*list_);
 }
 
 void TVisteloManagerForm::InfoClick(TObject*) { About::ShowAboutBox(this); }

@@ -1,7 +1,6 @@
 #include "editor/app/WinBackgroundDlgUnit.h"
 
 #include "core/Setup.h"
-#include "editor/app/Config.h"
 #include "editor/app/WinBackground.h"
 #include "platform/ui/Autostart.h"
 #include "platform/ui/Dialogs.h"

@@ -6,6 +6,7 @@
 #include "core/Setup.h"
 #include "core/VisteloList.h"
 #include "editor/app/CreateDirDlgUnit.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/controls/DirectoryListBox.h"
 #include "editor/controls/SymbolChkList.h"
@@ -304,15 +305,15 @@ void TCDAssistentDlg::MoreFontsBtnClick(TObject*)
 
 void TCDAssistentDlg::RemoveCurrentPicture(int Index)
 {
-    if (RemovePicture)
-        RemovePicture(Index);
+    if (Host)
+        Host->RemoveItem(Index);
     else if (TVistelo* show = PicInfoUnit::CurrentVistelo())
         RemovePictureFromShow(*show, Index);
 }
 
 void TCDAssistentDlg::StartCreateVisteloClick(TObject*)
 {
-    const bool built = BuildShowFromList ? BuildShowFromList() : PicInfoUnit::PicCount() > 0;
+    const bool built = Host ? Host->BuildShowFromList() : PicInfoUnit::PicCount() > 0;
     TVistelo* show = built ? PicInfoUnit::CurrentVistelo() : nullptr;
     if (!show) {
         ui::MessageDlg(CDAssistentTexts::ShowNotBuilt, mtError, {mbOK}, 0);
@@ -326,15 +327,15 @@ void TCDAssistentDlg::StartCreateVisteloClick(TObject*)
     maker.CreateShowCD(*show, true, Setup::VisteloFilename, VisteloCDCopySoundsCheck->Checked(),
                        CopyAllPicturesCheck->Checked());
     CreateVisteloAnimate->SetActive(false);
-    if (ClearCurrentShow)
-        ClearCurrentShow();
+    if (Host)
+        Host->ClearShowCopy();
     Close();
 }
 
 void TCDAssistentDlg::StartCopyPicturesBtnClick(TObject*)
 {
     ShowPage("CopyingFilesWorkingPage");
-    const bool built = BuildShowFromList ? BuildShowFromList() : PicInfoUnit::PicCount() > 0;
+    const bool built = Host ? Host->BuildShowFromList() : PicInfoUnit::PicCount() > 0;
     TVistelo* show = built ? PicInfoUnit::CurrentVistelo() : nullptr;
     if (!show) {
         ui::MessageDlg(CDAssistentTexts::CopyShowNotBuilt, mtError, {mbOK}, 0);
@@ -346,8 +347,8 @@ void TCDAssistentDlg::StartCopyPicturesBtnClick(TObject*)
                        CopyPicturesCopySoundsCheck->Checked(), CreateVisteloCheck->Checked(),
                        {CopyPicturesProgressBar, CopyPicturesFileProgressBar});
     CopyFilesAnimate->SetActive(false);
-    if (ClearCurrentShow)
-        ClearCurrentShow();
+    if (Host)
+        Host->ClearShowCopy();
     Close();
 }
 
@@ -356,15 +357,15 @@ void TCDAssistentDlg::DeletePicturesBtnClick(TObject*)
     ShowPage("DeleteFilesWorkingPage");
     DeleteFilesAnimate->SetActive(true);
     DeleteFilesProgressBar->SetMax(CountPictures(2));
-    if (PictureListUpdate)
-        PictureListUpdate(true);
+    if (Host)
+        Host->BeginListUpdate();
     const int failures = DeleteMarkedFiles(DeleteFilesProgressBar, 2, !DelSoundsCheck->Checked(),
                                            !DelPicsCheck->Checked(), Setup::VisteloFilename,
                                            [this](int Index) { RemoveCurrentPicture(Index); });
-    if (PictureListUpdate)
-        PictureListUpdate(false);
-    if (UpdateAllListItems)
-        UpdateAllListItems();
+    if (Host) {
+        Host->EndListUpdate();
+        Host->UpdateAllListItems();
+    }
     DeleteFilesAnimate->SetActive(false);
     ui::MessageDlg(DeleteMessage(failures), mtInformation, {mbOK}, 0);
     Close();

@@ -22,6 +22,7 @@ class TBlinkLabel;
 class TButton;
 class TCheckBox;
 class TDirectoryListBox;
+class TEditorHost;
 class TFileLabel;
 class TLabel;
 class TOpenDialog;
@@ -46,13 +47,10 @@ public:
     // The used fonts: "1"/"0" and the name, each with its list of files.
     std::unique_ptr<TStringList> UsedFonts;
 
-    // The main window's side of picture mode. Without a main window the
-    // access layer's show is the current show and these work on it.
-    std::function<bool()> BuildShowFromList;
-    std::function<void()> ClearCurrentShow;
-    std::function<void(bool Begin)> PictureListUpdate;
-    std::function<void()> UpdateAllListItems;
-    CDAssistentLogic::TPictureRemover RemovePicture;
+    // The main window whose list picture mode works on (not owned). Without
+    // one the access layer's show is the current show and the assistant
+    // works on it.
+    TEditorHost* Host = nullptr;
 
     TPageControl* PageControl = nullptr;
     TTabSheet* StartPage = nullptr;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/Setup.h"
-#include "editor/app/Config.h"
 #include "editor/app/EditorHelp.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/TargaCompressionForm.h"

@@ -1,6 +1,5 @@
 #include "editor/tools/HTMLSmallDialogs.h"
 
-#include "editor/app/Config.h"
 #include "editor/controls/ComboEdit.h"
 #include "editor/controls/JPEGCompressionDlg.h"
 #include "editor/tools/FormPlacing.h"

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "editor/app/Config.h"
 #include "editor/app/EditorHelp.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"

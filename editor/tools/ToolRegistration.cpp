@@ -1,13 +1,17 @@
-// Gives the main window its ways to the picture editor, printing and the
-// scanner import.
+// Puts the editor's tools into the host's tool table when the program
+// starts: the picture editor, printing, the music preview and the
+// assistants. Each opener shows its window modally over the host.
 
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/Config.h"
-#include "editor/app/ToolHooks.h"
+#include "editor/app/EditorHost.h"
+#include "editor/tools/CDAssistentUnit.h"
+#include "editor/tools/ConvertAssistentUnit.h"
+#include "editor/tools/HtmlAssistentUnit.h"
 #include "editor/tools/MusicPreviewForm.h"
 #include "editor/tools/ScannerAssistUnit.h"
+#include "editor/tools/SoundAssistentUnit.h"
 #include "editor/tools/VexaPaint.h"
 #include "editor/tools/VexaPrint.h"
 #include "editor/tools/VexaPrintForm.h"
@@ -56,10 +60,10 @@ void PreviewMusic(const std::string& fileName)
     preview->ShowModal();
 }
 
-void ScannerImport(TAAForm& form)
+void ScannerImport(TEditorHost& host)
 {
     auto* wizard = new TScannerAssistent(Application);
-    wizard->OnAddPictures = [&form](const std::vector<std::string>& files) { form.AddPictures(files); };
+    wizard->OnAddPictures = [&host](const std::vector<std::string>& files) { host.AddPictures(files); };
     wizard->OnEditPicture = [](TBitmap& bitmap, const std::string& fileName) {
         auto* editor = new TVexaPaintForm(Application);
         editor->SetBitmapFileName(fileName);
@@ -68,12 +72,55 @@ void ScannerImport(TAAForm& form)
     wizard->ShowModal();
 }
 
+void OpenHTMLAssistent(TEditorHost&)
+{
+    THTMLAssistent form(nullptr);
+    form.ShowModal();
+}
+
+// The main window redraws its list afterwards.
+void OpenConvertAssistent(TEditorHost&)
+{
+    TConvertAssistentForm form(nullptr);
+    form.ShowModal();
+}
+
+// The main window shows the current picture again afterwards.
+void OpenSoundAssistent(TEditorHost&)
+{
+    TSoundAssistentForm form(nullptr);
+    form.ShowModal();
+}
+
+// Picture mode works on the host's list: its show, its items and their
+// refreshing.
+void OpenCDAssistent(TEditorHost& host)
+{
+    TCDAssistentDlg dialog(nullptr);
+    dialog.Host = &host;
+    dialog.ShowModal();
+}
+
+void OpenCDListAssistent(TVisteloList& list)
+{
+    TCDAssistentDlg dialog(nullptr);
+    dialog.Mode = 1;
+    dialog.VisteloList = &list;
+    dialog.ShowModal();
+}
+
 [[maybe_unused]] const bool registered = [] {
-    ToolHooks::EditPicture() = EditPicture;
-    ToolHooks::PrintPicture() = PrintPicture;
-    ToolHooks::PrintLoadedPicture() = PrintLoadedPicture;
-    ToolHooks::PreviewMusic() = PreviewMusic;
-    ToolHooks::ScannerImport() = ScannerImport;
+    TEditorTools& tools = EditorHost::Tools();
+    tools.EditPicture = EditPicture;
+    tools.PrintPicture = PrintPicture;
+    tools.PrintLoadedPicture = PrintLoadedPicture;
+    tools.PreviewMusic = PreviewMusic;
+    tools.ScannerImport = ScannerImport;
+    tools.HTMLAssistent = OpenHTMLAssistent;
+    tools.ConvertAssistent = OpenConvertAssistent;
+    tools.SoundAssistent = OpenSoundAssistent;
+    tools.CDAssistent = OpenCDAssistent;
+    tools.CDListAssistent = OpenCDListAssistent;
     return true;
 }();
 

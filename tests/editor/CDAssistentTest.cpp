@@ -11,7 +11,6 @@
 #include "core/VisteloList.h"
 #include "editor/app/Config.h"
 #include "editor/app/PicInfoUnit.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/controls/DirectoryListBox.h"
 #include "editor/controls/SymbolChkList.h"
 #include "editor/tools/CDAssistentTexts.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/FileLbl.h"
 
@@ -289,8 +289,7 @@ TEST_F(CDAssistentTest, TheStartButtonsRunAndClose)
     for (const char* file : CDAssistentLogic::PlayerFiles)
         std::ofstream(home / file) << file;
     std::ofstream(home / CDAssistentLogic::StartProgram) << "start";
-    const std::string savedHome = Setup::HomeDir;
-    Setup::HomeDir = home.string() + "/";
+    testenv::TScopedGlobal playerHome(Setup::HomeDir, home.string() + "/");
 
     auto form = Open();
     fs::create_directories(root_ / "cd");
@@ -309,7 +308,6 @@ TEST_F(CDAssistentTest, TheStartButtonsRunAndClose)
     EXPECT_FALSE(fs::exists(root_ / "bilder" / "b.jpg"));
     ASSERT_FALSE(ui::RecordedDialogs().empty());
     EXPECT_EQ(ui::RecordedDialogs().back().Request.Text, "Das Löschen wurde erfolgreich abgeschlossen.");
-    Setup::HomeDir = savedHome;
 }
 
 // The main window's command opens the assistant over the window's own list:
@@ -372,12 +370,10 @@ TEST_F(CDAssistentMainWindowTest, TheMenuOpensItOverTheListAndDeletingTakesItems
 std::vector<std::string> MakeCDFolderWithTheAssistant(TVistelo& Show, const std::string& ShowFile,
                                                       const std::string& Home, const std::string& Target)
 {
-    const std::string savedHome = Setup::HomeDir;
-    const std::string savedShowFile = Setup::VisteloFilename;
-    Setup::HomeDir = Home;
-    Setup::VisteloFilename = ShowFile;
-    PicInfoUnit::PicInfoAccessMethod = paVistelo;
-    PicInfoUnit::AccessVistelo = &Show;
+    testenv::TScopedGlobal home(Setup::HomeDir, Home);
+    testenv::TScopedGlobal showFile(Setup::VisteloFilename, ShowFile);
+    testenv::TScopedGlobal access(PicInfoUnit::PicInfoAccessMethod, paVistelo);
+    testenv::TScopedGlobal accessed(PicInfoUnit::AccessVistelo, &Show);
     ui::BeginDialogScript();
     {
         TCDAssistentDlg assistant(nullptr);
@@ -389,10 +385,6 @@ std::vector<std::string> MakeCDFolderWithTheAssistant(TVistelo& Show, const std:
     for (const ui::TDialogRecord& record : ui::RecordedDialogs())
         told.push_back(record.Request.Text);
     ui::EndDialogScript();
-    PicInfoUnit::PicInfoAccessMethod = paPicListBox;
-    PicInfoUnit::AccessVistelo = nullptr;
-    Setup::HomeDir = savedHome;
-    Setup::VisteloFilename = savedShowFile;
     return told;
 }
 

@@ -6,8 +6,8 @@
 
 #include "core/Setup.h"
 #include "editor/app/Config.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoUnit.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
@@ -26,6 +26,7 @@
 #include "platform/ui/TestDriver.h"
 #include "tests/editor/MainWindowFixture.h"
 #include "tests/editor/ShippedHelp.h"
+#include "tests/support/ScopedGlobal.h"
 #include "widgets/DropSource.h"
 #include "widgets/FileLbl.h"
 #include "widgets/KSCtrls.h"
@@ -579,14 +580,13 @@ TEST_F(CatalogFormTest, TheMainWindowOpensTheCatalogFromItsMenuAndToolbar)
 TEST_F(CatalogFormTest, ThePictureEditorAndPrintingOpenOnTheCatalogsPicture)
 {
     AddPictures(3);
-    const auto savedEdit = ToolHooks::EditPicture();
-    const auto savedPrint = ToolHooks::PrintPicture();
     std::string edited, printed;
-    ToolHooks::EditPicture() = [&](TPicInfoObject& entry) {
+    testenv::TScopedGlobal editing(EditorHost::Tools().EditPicture, [&](TPicInfoObject& entry) {
         edited = entry.FileName;
         return false;
-    };
-    ToolHooks::PrintPicture() = [&](TPicInfoObject& entry) { printed = entry.FileName; };
+    });
+    testenv::TScopedGlobal printing(EditorHost::Tools().PrintPicture,
+                                    [&](TPicInfoObject& entry) { printed = entry.FileName; });
     WithCatalog([&](TCatalogForm& catalog) {
         Click(catalog, CellCentre(catalog, 2));
         TMenuItem* picture = catalog.CatalogMenu->Items().Find("Bild");
@@ -594,8 +594,6 @@ TEST_F(CatalogFormTest, ThePictureEditorAndPrintingOpenOnTheCatalogsPicture)
         picture->Find("Bild bearbeiten")->Click();
         picture->Find("Bild drucken")->Click();
     });
-    ToolHooks::EditPicture() = savedEdit;
-    ToolHooks::PrintPicture() = savedPrint;
     EXPECT_EQ(edited, Scratch.Path("3.jpg"));
     EXPECT_EQ(printed, Scratch.Path("3.jpg"));
 }

@@ -3,8 +3,8 @@
 
 #include "editor/app/Config.h"
 #include "core/Setup.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoUnit.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/rtl/Files.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/editor/MainWindowFixture.h"
+#include "tests/support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -426,7 +427,7 @@ TEST_F(ConfigTest, HelpWithoutItsFolderBesideTheProgramSaysSo)
 
 TEST_F(ConfigTest, PictureFilterHasItsThirtySixEntries)
 {
-    const std::string filter = TAAForm::PictureFilter();
+    const std::string filter = EditorHost::PictureFilter();
     EXPECT_EQ(std::count(filter.begin(), filter.end(), '|'), 71);
     EXPECT_EQ(filter.rfind("|Alle Dateien|*.*"), filter.size() - std::string("|Alle Dateien|*.*").size());
 }
@@ -442,15 +443,13 @@ TEST_F(ConfigTest, ToolCommandsNeedAPictureAndHandTheSelectedOneOver)
 
     AddNumbered(3);
     Select({1});
-    const auto savedEdit = ToolHooks::EditPicture();
     std::string edited;
-    ToolHooks::EditPicture() = [&](TPicInfoObject& entry) {
+    testenv::TScopedGlobal editing(EditorHost::Tools().EditPicture, [&](TPicInfoObject& entry) {
         edited = entry.FileName;
         entry.FileName = "/b/2.bmp";
         return true;
-    };
+    });
     Form->EditPictureClick(nullptr);
-    ToolHooks::EditPicture() = savedEdit;
     EXPECT_EQ(edited, "/b/2.jpg");
     EXPECT_EQ(Texts()[1], TAAForm::ListItemText(1, "/b/2.bmp")) << "the changed item is shown again";
 }

@@ -7,10 +7,10 @@
 
 #include "core/Setup.h"
 #include "editor/app/Config.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicPlacementUnit.h"
 #include "editor/app/SizeRect.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/controls/FilenameEdit.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/editor/EditorScratch.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/KSCtrls.h"
 #include "widgets/Spin.h"
@@ -234,13 +235,14 @@ TEST_F(ExtPicPrefsDlgTest, TheSoundButtonOpensTheSoundTabAndCancelChangesNothing
         EXPECT_EQ(form->GetPicInfoObject(0)->SynchronizeWithSound, ssSync) << "the picture waits for OK";
         dialog.PreviewSoundBtn->Click();
         EXPECT_EQ(ui::RecordedDialogs().back().Request.Text, TExtPicPrefsDlg::NoSoundMessage);
-        const auto savedHook = ToolHooks::PreviewMusic();
         std::string played;
-        ToolHooks::PreviewMusic() = [&](const std::string& name) { played = name; };
-        dialog.SoundFilenameEdit->SetText("klang.wav");
-        EXPECT_EQ(dialog.WorkingCopy().Sound, "klang.wav") << "the typed text goes into the copy";
-        dialog.PreviewSoundBtn->Click();
-        ToolHooks::PreviewMusic() = savedHook;
+        {
+            testenv::TScopedGlobal previewing(EditorHost::Tools().PreviewMusic,
+                                              [&](const std::string& name) { played = name; });
+            dialog.SoundFilenameEdit->SetText("klang.wav");
+            EXPECT_EQ(dialog.WorkingCopy().Sound, "klang.wav") << "the typed text goes into the copy";
+            dialog.PreviewSoundBtn->Click();
+        }
         EXPECT_EQ(played, "klang.wav");
         dialog.CancelBtn->Click();
     });

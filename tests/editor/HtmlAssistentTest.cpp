@@ -5,8 +5,8 @@
 #include "editor/tools/HtmlAssistentUnit.h"
 
 #include "core/VisteloNPics.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoUnit.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/controls/ComboEdit.h"
 #include "editor/controls/DirectoryEdit.h"
 #include "editor/tools/HTMLLinks.h"
@@ -326,7 +326,7 @@ TEST_F(HtmlAssistentTest, ARunThatLeftPicturesOutNamesThemAndIsNoSuccess)
 
 TEST(HtmlAssistentCommand, TheEditorsCommandHasItsWindow)
 {
-    EXPECT_TRUE(static_cast<bool>(ToolHooks::HTMLAssistent()));
+    EXPECT_TRUE(static_cast<bool>(EditorHost::Tools().HTMLAssistent));
 }
 
 class HtmlSmallDialogsTest : public UiTest { };

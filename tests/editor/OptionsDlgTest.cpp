@@ -176,6 +176,32 @@ TEST_F(OptionsDlgTest, LimitsEnablingAndTheTabToOpenAt)
         opCatalog));
 }
 
+// A host that only counts the word that the preferences changed.
+class SettingsListener : public TEditorHost {
+public:
+    int Changes = 0;
+    void SettingsChanged() override { ++Changes; }
+    bool BuildShowFromList() override { return false; }
+    void ClearShowCopy() override { }
+    void AddPictures(const std::vector<std::string>&) override { }
+    void RemoveItem(int) override { }
+    void BeginListUpdate() override { }
+    void EndListUpdate() override { }
+    void UpdateAllListItems() override { }
+    void PicListBoxClick(TObject*) override { }
+};
+
+TEST_F(OptionsDlgTest, OnlyOkTellsTheHostThatThePreferencesChanged)
+{
+    SettingsListener host;
+    LaterOnModalForm<TOptionsDlg>([](TOptionsDlg& dialog) { dialog.CancelBtn->Click(); });
+    EXPECT_FALSE(TOptionsDlg::Execute(nullptr, opProgram, &host));
+    EXPECT_EQ(host.Changes, 0);
+    LaterOnModalForm<TOptionsDlg>([](TOptionsDlg& dialog) { dialog.OKBtn->Click(); });
+    EXPECT_TRUE(TOptionsDlg::Execute(nullptr, opCatalog, &host));
+    EXPECT_EQ(host.Changes, 1);
+}
+
 TEST_F(OptionsDlgTest, TheMainWindowsCommandOpensItAndOkSwitchesTheLogo)
 {
     VisteloSetup::AnimateLogo = true;

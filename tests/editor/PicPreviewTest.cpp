@@ -8,7 +8,7 @@
 
 #include "core/Setup.h"
 #include "editor/app/Config.h"
-#include "editor/app/ToolHooks.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ScrollBox.h"
 #include "tests/editor/EditorScratch.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/KSCtrls.h"
 
@@ -147,9 +148,9 @@ TEST_F(PicPreviewFormTest, APictureThatDoesNotLoadOpensNoWindow)
 TEST_F(PicPreviewFormTest, PrintingHandsTheShownPictureOn)
 {
     SelectOnly(0);
-    const auto saved = ToolHooks::PrintLoadedPicture();
     int printedWidth = 0;
-    ToolHooks::PrintLoadedPicture() = [&](TPicture& picture) { printedWidth = picture.Width(); };
+    testenv::TScopedGlobal printing(EditorHost::Tools().PrintLoadedPicture,
+                                    [&](TPicture& picture) { printedWidth = picture.Width(); });
     LaterOnModalForm<TPicPreviewForm>([&](TPicPreviewForm& preview) {
         preview.ZoomOutBtn->Click();
         preview.PrintBtn->Click();
@@ -162,7 +163,6 @@ TEST_F(PicPreviewFormTest, PrintingHandsTheShownPictureOn)
     PicInfoTools::PrintPicture(*form->GetPicInfoObject(1), nullptr);
     EXPECT_EQ(printedWidth, 0);
     EXPECT_EQ(ui::RecordedDialogs().back().Request.Text, "Fehler beim Laden des Bildes!");
-    ToolHooks::PrintLoadedPicture() = saved;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "editor/tools/VexaPaint.h"
 
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/WriteRights.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoUnit.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/controls/JPEGCompressionDlgForm.h"
 #include "editor/controls/KsMenus.h"
 #include "editor/tools/VexaPaintView.h"
@@ -250,16 +251,16 @@ TEST_F(VexaPaintFormTest, APictureOfTheShowIsOpenedByItsNumberAndSavedUnderItsNa
         entry.FileName = (folder / (std::to_string(i) + ".bmp")).string();
         show.AddDia(entry);
     }
-    Setup::VisteloFilename = (folder / "show.vsf").string();
-    PicInfoUnit::PicInfoAccessMethod = paVistelo;
-    PicInfoUnit::AccessVistelo = &show;
+    testenv::TScopedGlobal showFile(Setup::VisteloFilename, (folder / "show.vsf").string());
+    testenv::TScopedGlobal access(PicInfoUnit::PicInfoAccessMethod, paVistelo);
+    testenv::TScopedGlobal accessed(PicInfoUnit::AccessVistelo, &show);
     std::string caption;
     During([&](TVexaPaintForm& form) {
         caption = form.Caption();
         form.MenuItemClick(vmColour, 1);
         form.OKClick();
     });
-    EXPECT_TRUE(ToolHooks::EditShowPicture(1));
+    EXPECT_TRUE(EditorHost::EditShowPicture(1));
     EXPECT_EQ(caption, "Bild bearbeiten (Vergrößerung 1:1) [1.bmp]");
     TBitmap saved;
     saved.LoadFromFile((folder / "1.bmp").string());
@@ -267,10 +268,8 @@ TEST_F(VexaPaintFormTest, APictureOfTheShowIsOpenedByItsNumberAndSavedUnderItsNa
     saved.LoadFromFile((folder / "0.bmp").string());
     EXPECT_EQ(saved.ScanLine(0)[0], 0) << "the other picture is left alone";
 
-    EXPECT_FALSE(ToolHooks::EditShowPicture(2)) << "no such picture, no editor";
-    EXPECT_FALSE(ToolHooks::EditShowPicture(-1));
-    PicInfoUnit::PicInfoAccessMethod = paPicListBox;
-    PicInfoUnit::AccessVistelo = nullptr;
+    EXPECT_FALSE(EditorHost::EditShowPicture(2)) << "no such picture, no editor";
+    EXPECT_FALSE(EditorHost::EditShowPicture(-1));
     fs::remove_all(folder);
 }
 

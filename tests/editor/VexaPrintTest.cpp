@@ -12,8 +12,8 @@
 #include "core/Setup.h"
 #include "core/SmoothBitmap.h"
 #include "core/VisteloNPics.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoTools.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/tools/PrintLayout.h"
 #include "editor/tools/PrinterTools.h"
 #include "editor/tools/Units.h"
@@ -28,6 +28,7 @@
 #include "tests/support/PdfPages.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 
 namespace {
@@ -298,7 +299,7 @@ TEST_F(VexaPrintTest, ThePrintCommandSaysADamagedPictureBeforeAnyWindowOpens)
             form->Close();
         }
     });
-    ToolHooks::PrintPicture()(entry);
+    EditorHost::Tools().PrintPicture(entry);
     ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, "Fehler beim Laden des Bildes!");
     Turn();
@@ -339,8 +340,7 @@ TEST_F(VexaPrintTest, AListEntryIsPrintedInsideTheMarginsOfItsPage)
     FillRed(red);
     const std::string picture = (folder / "Rot.bmp").string();
     red.SaveToFile(picture);
-    const std::string savedShow = Setup::VisteloFilename;
-    Setup::VisteloFilename = (folder / "Schau.vsf").string();
+    testenv::TScopedGlobal showFile(Setup::VisteloFilename, (folder / "Schau.vsf").string());
     TPicInfoObject entry;
     entry.FileName = "Rot.bmp";
 
@@ -359,7 +359,6 @@ TEST_F(VexaPrintTest, AListEntryIsPrintedInsideTheMarginsOfItsPage)
         form.Close();
     });
     PicInfoTools::PrintPicture(entry, nullptr);
-    Setup::VisteloFilename = savedShow;
 
     if (noQueue) {
         EXPECT_EQ(shownPrinter, "PDF-Datei") << "without a queue the window prints into a PDF file";

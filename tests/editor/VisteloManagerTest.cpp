@@ -11,13 +11,14 @@
 #include "core/Setup.h"
 #include "editor/app/About.h"
 #include "editor/app/Config.h"
+#include "editor/app/EditorHost.h"
 #include "editor/app/PicInfoUnit.h"
-#include "editor/app/ToolHooks.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/HiddenWindows.h"
 #include "tests/editor/EditorScratch.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/KSCtrls.h"
 
@@ -320,24 +321,23 @@ TEST_F(VisteloManagerTest, TheToolButtonsShowPicturesAndTheAnimationFollowsThePr
     const TPoint infoPanel = Form->ThumbnailImage->Parent()->ClientToScreen({0, 0});
     EXPECT_LE(lastRadio.Y, infoPanel.Y);
 
-    const bool animate = VisteloSetup::AnimateLogo;
     for (bool on : {true, false}) {
-        VisteloSetup::AnimateLogo = on;
+        testenv::TScopedGlobal animate(VisteloSetup::AnimateLogo, on);
         auto* manager = new TVisteloManagerForm(nullptr);
         EXPECT_EQ(manager->LogoAnimate->Active(), on);
         delete manager;
     }
-    VisteloSetup::AnimateLogo = animate;
 }
 
 TEST_F(VisteloManagerTest, TheCompilationAssistantGetsTheListAndInfoShowsTheAboutBox)
 {
     AddShows({"a.vsf", "b.vsf"});
-    const auto opener = ToolHooks::CDListAssistent();
     const TVisteloList* handed = nullptr;
-    ToolHooks::CDListAssistent() = [&handed](TVisteloList& list) { handed = &list; };
-    Form->CompilationBtn->Click();
-    ToolHooks::CDListAssistent() = opener;
+    {
+        testenv::TScopedGlobal opening(EditorHost::Tools().CDListAssistent,
+                                       [&handed](TVisteloList& list) { handed = &list; });
+        Form->CompilationBtn->Click();
+    }
     EXPECT_EQ(handed, &Form->List()) << "the assistant in show-list mode, with this list";
 
     bool shown = false;
