@@ -133,15 +133,27 @@ void TCustomLabel::Paint()
     DoDrawText(r, flags);
 }
 
+TRect TCustomLabel::TextRect()
+{
+    TRect r = ClientRect();
+    if (!wordWrap_)
+        r.Right = r.Left + 0x7FFF;
+    DoDrawText(r, DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0));
+    return r;
+}
+
 void TCustomLabel::AdjustBounds()
 {
     if (!autoSize_ || (ComponentState() & csLoading))
         return;
-    TRect r = ClientRect();
-    if (!wordWrap_)
-        r.Right = r.Left + 0x7FFF;
-    unsigned flags = DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0);
-    DoDrawText(r, flags);
+    const TRect r = TextRect();
+    // A wrapping label keeps its width and takes the height of its lines:
+    // narrowed to its widest line, a label given its text later (or its
+    // blank line, before it has one) would wrap every word alone.
+    if (wordWrap_) {
+        SetBounds(Left(), Top(), Width(), r.Height());
+        return;
+    }
     int x = Left();
     // A right-aligned label keeps its right edge, a centred one its centre.
     if (alignment_ == taRightJustify)
