@@ -22,6 +22,7 @@
 #include "editor/app/RenameUnit.h"
 #include "editor/app/SearchResultsUnit.h"
 #include "editor/app/SearchUnit.h"
+#include "editor/app/SizeRect.h"
 #include "editor/app/TargaCompressionForm.h"
 #include "editor/app/VisteloManager.h"
 #include "editor/app/WinBackgroundDlgUnit.h"
@@ -55,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -138,16 +140,37 @@ const TFormCase Cases[] = {
     {"CreateDirectory", Plain<TCreateDirDlg>()},
     {"AddFolder", [](TFormWorld&) { return std::make_unique<TAddDirForm>(nullptr, [](const auto&) { }); }},
     {"AddFolderProgress", Plain<TAddDirProgress>()},
-    {"ShowOptions", [](TFormWorld& w) { return std::make_unique<TDiaOptionsDlg>(nullptr, w.Show, "Muster.vsf"); }},
+    {"ShowOptions", [](TFormWorld& w) { return std::make_unique<TDiaOptionsDlg>(nullptr, w.Show, "Muster.vsf"); },
+     [](TCustomForm& form, formlayout::TLayoutCheck& check) {
+         auto& dialog = static_cast<TDiaOptionsDlg&>(form);
+         // The prompt to pick a picture lies on the picture's box.
+         check.AllowOverlap(dialog.DiaInfoThumbnailPaintBox, dialog.DiaInfoThumbnailLabel);
+     }},
     {"PictureOptions", Plain<TExtPicPrefsDlg>()},
     {"ProgramOptions", Plain<TOptionsDlg>()},
-    {"Placement", Plain<TPicPlacementDlg>()},
+    {"Placement", Plain<TPicPlacementDlg>(),
+     [](TCustomForm& form, formlayout::TLayoutCheck& check) {
+         auto& dialog = static_cast<TPicPlacementDlg&>(form);
+         // The monitor is drawn around the screen that shows the picture.
+         check.AllowOverlap(dialog.ComputerPaintBox, dialog.ScreenPanel);
+         // The size rectangle lies on the picture; until the dialog runs,
+         // both of its kinds are there and lie on each other.
+         check.AllowOverlap(dialog.Image, dialog.SizeRect);
+         check.AllowOverlap(dialog.Image, dialog.SizeRectDoubleBuffer);
+         check.AllowOverlap(dialog.SizeRect, dialog.SizeRectDoubleBuffer);
+     }},
     {"PicturePreview", Plain<TPicPreviewForm>()},
     {"Rename", [](TFormWorld& w) { return std::make_unique<TRenameForm>(nullptr, w.Picture); }},
     {"Search", [](TFormWorld& w) { return std::make_unique<TSearchForm>(nullptr, w.Catalog); }},
     {"SearchResults", [](TFormWorld& w) { return std::make_unique<TSearchResultsForm>(nullptr, w.Catalog); }},
     {"TransitionPreview", [](TFormWorld&) { return std::make_unique<TBlendingPreviewForm>(nullptr, [] { return 0; }); }},
-    {"WebLinks", Plain<TLinkForm>()},
+    {"WebLinks",
+     [](TFormWorld& w) {
+         const fs::path data = w.Folder / "murls.dat";
+         std::ofstream(data) << "Freie MIDI-Dateien zum Herunterladen|https://example.org/midi|"
+                                "Musik f\xFCr Bilder-Vorf\xFChrungen|https://example.org/musik";
+         return std::make_unique<TLinkForm>(nullptr, data.string());
+     }},
     {"WallpaperSetup",
      [](TFormWorld& w) { return std::make_unique<TWinBackgroundSetupDlg>(nullptr, [&w] { return &w.Picture; }); }},
     {"ShowListManager", Plain<TVisteloManagerForm>()},
@@ -174,7 +197,12 @@ const TFormCase Cases[] = {
      }},
     {"ScannerSource", Plain<TSourceSelectForm>()},
     {"ScannerSettings", Plain<TScanSettingsForm>()},
-    {"ScannedPictureQuestion", Plain<TAskGotPictureForm>()},
+    {"ScannedPictureQuestion", Plain<TAskGotPictureForm>(),
+     [](TCustomForm& form, formlayout::TLayoutCheck& check) {
+         auto& dialog = static_cast<TAskGotPictureForm&>(form);
+         // The monitor is drawn around the picture on its screen.
+         check.AllowOverlap(dialog.MonitorBox, dialog.PreviewImage);
+     }},
     {"PictureEditor", Plain<TVexaPaintForm>()},
     {"RotateDegrees", Plain<TAskDegreesForm>()},
     {"Print", Plain<TVexaPrintForm>()},
