@@ -73,10 +73,12 @@ void PushButtonTexts(QPushButton* button, std::vector<TShownText>& texts)
     QStyleOptionButton option;
     option.initFrom(button);
     const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-    const int margins = style->pixelMetric(QStyle::PM_ButtonMargin, &option, button) +
-        2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
-    const int width = ShownWidth(metrics, button->text()) + iconWidth + margins;
-    const int height = metrics.height() + margins;
+    const int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    const int margins = style->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    const int width = ShownWidth(metrics, button->text()) + iconWidth + margins + frame;
+    // Upright the text is centred inside the frame; the margins are the
+    // style's wish for the sides.
+    const int height = metrics.height() + frame;
     const TRect room = RectOf(button->rect());
     texts.push_back({"caption", button->text().toStdString(), Aligned(room, width, height, taCenter, 0), room});
 }
