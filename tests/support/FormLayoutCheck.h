@@ -60,6 +60,9 @@ class TLayoutCheck {
 public:
     // The form places one of the two on the other on purpose.
     void AllowOverlap(const TControl* a, const TControl* b) { allowed_.emplace_back(a, b); }
+    // The texts of every control of the class run through it by design
+    // (a scrolling label): they are not checked.
+    void AllowLongerTextsIn(const std::string& className) { longerTexts_.push_back(className); }
     // The children of every control of the class lie on each other by
     // design (the two arrows of a spin button share their middle line).
     void AllowOverlapsIn(const std::string& className) { overlappingParents_.push_back(className); }
@@ -86,8 +89,10 @@ private:
         });
     }
 
-    static void CheckTexts(TControl* control, std::vector<std::string>& faults)
+    void CheckTexts(TControl* control, std::vector<std::string>& faults) const
     {
+        if (std::find(longerTexts_.begin(), longerTexts_.end(), control->ClassName()) != longerTexts_.end())
+            return;
         for (const ui::test::TShownText& text : ui::test::ShownTexts(control))
             if (!text.Fits())
                 faults.push_back("cut " + text.Part + " \"" + text.Text + "\": needs " + RectText(text.Needed) +
@@ -122,6 +127,7 @@ private:
 
     std::vector<std::pair<const TControl*, const TControl*>> allowed_;
     std::vector<std::string> overlappingParents_;
+    std::vector<std::string> longerTexts_;
 };
 
 // The check with what holds for every form of the suite.
@@ -130,6 +136,8 @@ inline TLayoutCheck StandardCheck()
     TLayoutCheck check;
     // Up and down arrow share the line between them, as on every spin button.
     check.AllowOverlapsIn("TSpinButton");
+    // A scrolling label shows its text a piece at a time.
+    check.AllowLongerTextsIn("TScrollLabel");
     return check;
 }
 
