@@ -31,6 +31,9 @@ char32_t UpperAscii(char32_t c) { return c < 128 ? static_cast<char32_t>(std::to
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     ControlStyle = ControlStyle + TControlStyle{csOpaque, csReplicatable};
+    // A label fills its background in the colour of what it lies on, unless
+    // it is given a colour of its own.
+    SetParentColor(true);
     SetBounds(0, 0, 65, 17);
 }
 
