@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Backend.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 
 namespace ui::test {
 
@@ -38,5 +40,11 @@ std::vector<TShownText> ShownTexts(TControl* control);
 // The part of the control's client area its children may cover: all of it,
 // but a group box's below its caption and inside its frame.
 TRect ChildRoom(TWinControl* control);
+
+// The platform's message box for the request, laid out as it would show
+// (and taken off the screen again): its message and its buttons in the
+// box's client coordinates, and the "window" itself on the screen's
+// available area.
+std::vector<TShownText> MessageWindowTexts(const TDialogRequest& Request, backend::TMessageIcon Icon);
 
 } // namespace ui::test

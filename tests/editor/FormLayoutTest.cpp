@@ -30,6 +30,7 @@
 #include "editor/controls/JPEGCompressionDlgForm.h"
 #include "editor/tools/AskDegrees.h"
 #include "editor/tools/AskGotPicture.h"
+#include "editor/tools/CDAssistentTexts.h"
 #include "editor/tools/CDAssistentUnit.h"
 #include "editor/tools/ConvertAssistentUnit.h"
 #include "editor/tools/HTMLPreset.h"
@@ -48,6 +49,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/ui/LayoutProbe.h"
+#include "tests/editor/LookingCatalogHost.h"
 #include "tests/editor/MainWindowFixture.h"
 #include "tests/support/FormLayoutCheck.h"
 #include "tests/support/SaneTestDevice.h"
@@ -75,19 +78,6 @@ public:
 
 private:
     TBitmap error{8, 8, pf24bit};
-};
-
-// The catalog over the main window's list, which it only shows here.
-class TLookingHost : public TCatalogHost {
-public:
-    int StartIndex() override { return 0; }
-    bool StartSelected(int) override { return false; }
-    void Run(TCatalogCommand, TCatalogForm&) override { }
-    void MovePicture(int, int) override { }
-    void PicturesMoved(int, int) override { }
-    void AddFiles(const std::vector<std::string>&) override { }
-    void Leave(TCatalogForm&) override { }
-    bool AnimateLogo() override { return false; }
 };
 
 // What a case builds its form from.
@@ -255,6 +245,43 @@ TEST_F(MainWindowFixture, FormLayoutOfTheMainWindow)
     const formlayout::TLayoutCheck check = formlayout::StandardCheck();
     const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(Form, check);
     EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+}
+
+// The platform's message box with the longest texts the editor shows:
+// every text inside its control, the box on the screen.
+TEST(EditorMessageBoxes, FormLayoutOfTheLongestMessages)
+{
+    ui::EnsurePlatform();
+    std::string cdDone = CDAssistentTexts::Done;
+    cdDone.replace(cdDone.find("%s"), 2, "/home/benutzer/Vistelos/Urlaub am Meer 2001/CD-Verzeichnis");
+    std::string notSaved = CDAssistentTexts::ShowNotSaved;
+    notSaved.replace(notSaved.find("%s"), 2, "Urlaub am Meer 2001.vsf");
+    notSaved.replace(notSaved.find("%s"), 2, "/home/benutzer/Vistelos/Urlaub am Meer 2001/CD-Verzeichnis");
+    cdDone.replace(cdDone.find("%s"), 2, notSaved);
+    cdDone.replace(cdDone.find("%s"), 2, "");
+    const std::string texts[] = {
+        HtmlAssistent::BadColorInputText,
+        HtmlAssistent::NoPicturesText,
+        std::string(HTMLSmallDialogs::FormatErrorText) + "\r\rVoriges Bild: " + "Kein \"%s\" vorhanden!",
+        cdDone,
+        TAAForm::NoHelpMessage,
+    };
+    ui::BeginDialogScript();
+    for (const std::string& text : texts) {
+        ui::MessageDlg(text, mtInformation, TMsgDlgButtons{mbOK, mbHelp}, 0);
+        ui::MessageDlg(text, mtConfirmation, mbYesNoCancel, 0);
+    }
+    const std::vector<ui::TDialogRecord> asked = ui::RecordedDialogs();
+    ui::EndDialogScript();
+    ASSERT_EQ(asked.size(), 2 * std::size(texts));
+    for (const ui::TDialogRecord& record : asked) {
+        const std::vector<ui::test::TShownText> shown =
+            ui::test::MessageWindowTexts(record.Request, ui::backend::TMessageIcon::Information);
+        ASSERT_GE(shown.size(), 3u) << "the message, a button and the window";
+        for (const ui::test::TShownText& text : shown)
+            EXPECT_TRUE(text.Fits()) << "cut " << text.Part << " \"" << text.Text << "\": needs "
+                                     << formlayout::RectText(text.Needed) << ", has " << formlayout::RectText(text.Room);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FormLayout, EditorForm, ::testing::ValuesIn(Cases),

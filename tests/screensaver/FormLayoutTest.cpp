@@ -6,7 +6,12 @@
 #include "screensaver/ScreenSaverAbout.h"
 #include "screensaver/ScreenSaverConfig.h"
 #include "tests/support/FormLayoutCheck.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/UiFixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <functional>
 #include <memory>
@@ -27,7 +32,13 @@ const TFormCase Cases[] = {
     {"About", [] { return std::make_unique<TScreenSaverAboutForm>(nullptr); }},
 };
 
-class ScreenSaverForm : public UiTest, public ::testing::WithParamInterface<TFormCase> { };
+class ScreenSaverForm : public UiTest, public ::testing::WithParamInterface<TFormCase>  {
+protected:
+    // The settings are read from a registry of the test's own.
+    const testenv::TScopedVariable registry_{
+        "VISTELO_REGISTRY", (std::filesystem::temp_directory_path() /
+                             ("saver-layout-" + std::to_string(::getpid()) + ".reg")).string()};
+};
 
 TEST_P(ScreenSaverForm, Fits)
 {

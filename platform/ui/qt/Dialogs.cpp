@@ -8,6 +8,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/qt/MessageWindow.h"
 
 namespace ui::backend {
 namespace {
@@ -27,10 +28,12 @@ QMessageBox::Icon ToolkitIcon(TMessageIcon icon)
 
 } // namespace
 
-TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
+std::vector<std::pair<QAbstractButton*, int>> SetUpMessageWindow(QMessageBox& box, const TDialogRequest& r,
+                                                                 TMessageIcon icon)
 {
-    EnsurePlatform();
-    QMessageBox box(ToolkitIcon(icon), Q(r.Caption), Q(r.Text));
+    box.setIcon(ToolkitIcon(icon));
+    box.setWindowTitle(Q(r.Caption));
+    box.setText(Q(r.Text));
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     for (const TDialogButton& b : r.Buttons) {
         QPushButton* button = box.addButton(Q(b.Caption), QMessageBox::ActionRole);
@@ -40,6 +43,14 @@ TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
         if (b.Result == r.CancelResult)
             box.setEscapeButton(button);
     }
+    return buttons;
+}
+
+TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
+{
+    EnsurePlatform();
+    QMessageBox box;
+    const std::vector<std::pair<QAbstractButton*, int>> buttons = SetUpMessageWindow(box, r, icon);
     box.exec();
     for (const auto& [button, result] : buttons)
         if (box.clickedButton() == button)

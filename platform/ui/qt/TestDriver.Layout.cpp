@@ -4,6 +4,8 @@
 #include "platform/ui/LayoutProbe.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,10 +16,12 @@
 #include <QToolButton>
 
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "platform/ui/qt/MessageWindow.h"
 #include "platform/ui/qt/TestDriver.h"
 
 namespace ui::test {
@@ -143,6 +147,19 @@ void PanelLabelTexts(QWidget* host, std::vector<TShownText>& texts)
     }
 }
 
+// A wrapping label needs its widest word and the height of its lines at
+// its width; a plain one its text.
+void MessageLabelTexts(QLabel* label, QWidget* host, std::vector<TShownText>& texts)
+{
+    const QRect contents = label->contentsRect();
+    QSize needed = label->fontMetrics().size(0, label->text());
+    if (label->wordWrap())
+        needed = QSize(label->minimumSizeHint().width(), label->heightForWidth(contents.width()));
+    const QPoint origin = label->mapTo(host, QPoint(0, 0));
+    texts.push_back({"message", label->text().toStdString(),
+                     RectOf(QRect(contents.topLeft(), needed).translated(origin)), RectOf(contents.translated(origin))});
+}
+
 void WidgetTexts(TNativeControl* control, std::vector<TShownText>& texts)
 {
     QWidget* widget = NativeWidgetOf(control);
@@ -174,6 +191,35 @@ std::vector<TShownText> ShownTexts(TControl* control)
         PanelTexts(panel, texts);
     else if (auto* native = dynamic_cast<TNativeControl*>(control))
         WidgetTexts(native, texts);
+    return texts;
+}
+
+std::vector<TShownText> MessageWindowTexts(const TDialogRequest& Request, backend::TMessageIcon Icon)
+{
+    EnsurePlatform();
+    QMessageBox box;
+    backend::SetUpMessageWindow(box, Request, Icon);
+    box.show();
+    QApplication::processEvents();
+    std::vector<TShownText> texts;
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            MessageLabelTexts(label, &box, texts);
+    for (QPushButton* button : box.findChildren<QPushButton*>())
+        if (button->isVisible()) {
+            std::vector<TShownText> own;
+            PushButtonTexts(button, own);
+            const QPoint origin = button->mapTo(&box, QPoint(0, 0));
+            for (TShownText& text : own) {
+                text.Part = "button";
+                text.Needed = gfx::OffsetRect(text.Needed, origin.x(), origin.y());
+                text.Room = gfx::OffsetRect(text.Room, origin.x(), origin.y());
+                texts.push_back(text);
+            }
+        }
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    texts.push_back({"window", Request.Caption, RectOf(box.frameGeometry()), RectOf(screen->availableGeometry())});
+    box.hide();
     return texts;
 }
 
