@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/qt/NativeWidget.h"
 #include "platform/ui/qt/Pictures.h"
 
@@ -161,6 +162,13 @@ TRect TGroupBox::CaptionRect() const
 {
     if (Caption().empty())
         return {};
+    if (!QApplication::instance()) {
+        // No toolkit yet: a line of the control's font, as drawn by the layer.
+        TBitmap scratch(1, 1);
+        scratch.Canvas().Font.Assign(&Font());
+        const TSize text = scratch.Canvas().TextExtent(Caption());
+        return {8, 0, 8 + text.cx, text.cy + 2};
+    }
     const QGroupBox* widget = ui::NativeOf<QGroupBox>(this);
     QStyleOptionGroupBox option;
     if (widget)
