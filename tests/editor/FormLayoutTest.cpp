@@ -52,6 +52,7 @@
 #include "platform/ui/LayoutProbe.h"
 #include "tests/editor/LookingCatalogHost.h"
 #include "tests/editor/MainWindowFixture.h"
+#include "tests/media/TestSounds.h"
 #include "tests/support/FormLayoutCheck.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -179,7 +180,13 @@ const TFormCase Cases[] = {
     {"ConvertAssistant", Plain<TConvertAssistentForm>()},
     {"SoundAssistant", Plain<TSoundAssistentForm>()},
     {"Recording", Plain<TRecordForm>()},
-    {"MusicPreview", Plain<TMusicPreview>()},
+    {"MusicPreview",
+     [](TFormWorld& w) {
+         // A file it plays: one it cannot closes the window by itself.
+         auto preview = std::make_unique<TMusicPreview>(nullptr);
+         preview->FileName = testsounds::SineWav(w.Folder.string(), "Klang.wav", 500);
+         return preview;
+     }},
     {"ScannerAssistant",
      [](TFormWorld& w) {
          w.UseTestScanner();
