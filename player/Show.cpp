@@ -198,6 +198,8 @@ void TShowForm::CreateNavigationBar()
     Panel1->SetBevelOuter(bvNone);
 
     FilenameLabel = new TFileLabel(this);
+    // Paths are shortened at their folders to fit.
+    FilenameLabel->SetSeparator("/");
     MessageLabel = new TLabel(this);
     for (TCustomLabel* label : {static_cast<TCustomLabel*>(FilenameLabel), static_cast<TCustomLabel*>(MessageLabel)}) {
         label->SetParent(Panel1);

@@ -86,6 +86,8 @@ void TShowForm::CreateComponents()
     EnableSoundButton->SetParent(NavigationBarPanel);
     FilenameLabel = new TFileLabel(this);
     FilenameLabel->SetParent(NavigationBarPanel);
+    // Paths are shortened at their folders to fit.
+    FilenameLabel->SetSeparator("/");
     MessageLabel = new TLabel(this);
     MessageLabel->SetParent(NavigationBarPanel);
 

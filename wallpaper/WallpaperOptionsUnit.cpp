@@ -43,18 +43,19 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TForm(AOwner)
     SetCaption("Optionen - Wallpaper-Vistelo");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(372);
+    // As wide as the longest check box's caption.
+    SetClientWidth(416);
     SetClientHeight(238);
 
-    FilenameGroup = NewControl<TGroupBox>(this, this, 8, 8, 356, 56);
+    FilenameGroup = NewControl<TGroupBox>(this, this, 8, 8, 400, 56);
     FilenameGroup->SetCaption(" Vistelodateiname: ");
-    FilenameEdit = NewControl<TFilenameEdit>(FilenameGroup, this, 12, 22, 332, 21);
+    FilenameEdit = NewControl<TFilenameEdit>(FilenameGroup, this, 12, 22, 376, 21);
     FilenameEdit->SetFilter("Vistelos (*.VSF)|*.VSF");
     FilenameEdit->SetDialogOptions(FilenameEdit->DialogOptions() + TOpenOptions{ofHideReadOnly, ofEnableSizing});
 
-    OtherGroup = NewControl<TGroupBox>(this, this, 8, 72, 356, 124);
+    OtherGroup = NewControl<TGroupBox>(this, this, 8, 72, 400, 124);
     OtherGroup->SetCaption(" Sonstiges: ");
-    UserIntervalCheck = NewControl<TCheckBox>(OtherGroup, this, 12, 20, 336, 18);
+    UserIntervalCheck = NewControl<TCheckBox>(OtherGroup, this, 12, 20, 380, 18);
     UserIntervalCheck->SetCaption("&Anderes Zeitintervall benutzen (sonst das aus der Vistelo)");
     UserIntervalCheck->OnClick = [this](TObject*) { UserIntervalCheckClick(); };
     IntervalPanel = NewPanel(OtherGroup, this, 40);
@@ -67,7 +68,7 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TForm(AOwner)
     NewLabel(IntervalPanel, this, "(in Sekunden)", 144, 6, 100);
 
     // The quit password is set only in the ini file.
-    UseQuitPasswordCheck = NewControl<TCheckBox>(OtherGroup, this, 12, 72, 336, 18);
+    UseQuitPasswordCheck = NewControl<TCheckBox>(OtherGroup, this, 12, 72, 380, 18);
     UseQuitPasswordCheck->SetCaption("&Passwort zum Beenden");
     UseQuitPasswordCheck->OnClick = [this](TObject*) { UseQuitPasswordCheckClick(); };
     UseQuitPasswordCheck->SetVisible(false);
@@ -79,11 +80,11 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TForm(AOwner)
     PasswordPanel->SetVisible(false);
     PasswordPanel->SetEnabled(false);
 
-    Button1 = NewControl<TButton>(this, this, 104, 204, 80, 25);
+    Button1 = NewControl<TButton>(this, this, 124, 204, 80, 25);
     Button1->SetCaption("&OK");
     Button1->Default = true;
     Button1->OnClick = [this](TObject*) { Button1Click(); };
-    Button2 = NewControl<TButton>(this, this, 192, 204, 80, 25);
+    Button2 = NewControl<TButton>(this, this, 212, 204, 80, 25);
     Button2->SetCaption("&Abbrechen");
     Button2->Cancel = true;
     Button2->OnClick = [this](TObject*) { Button2Click(); };

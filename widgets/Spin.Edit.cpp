@@ -401,9 +401,11 @@ void TKsSpinEdit::PlaceButton()
     if (upDown_) {
         upDown_->SetBounds(Width() - SpinButtonDefaultWidth(), 0, SpinButtonDefaultWidth(), Height());
     } else if (container_) {
-        // Inside the sunken single border.
-        const int side = std::max(1, Height() - 3);
-        container_->SetBounds(Width() - Height() - 1, -1, side, side);
+        // Inside the edit's frame, which the toolkit draws within the
+        // window: the button is not cut at its edges.
+        constexpr int frame = 2;
+        const int side = std::max(1, Height() - 2 * frame);
+        container_->SetBounds(Width() - side - frame, frame, side, side);
     }
     UpdateEditArea();
 }

@@ -203,6 +203,8 @@ void TCatalogForm::CreateRightPanel()
     FileNameLabel = new TFileLabel(this);
     FileNameLabel->SetParent(InformationGroupBox);
     FileNameLabel->SetBounds(8, 18, 170, 16);
+    // Paths are shortened at their folders to fit.
+    FileNameLabel->SetSeparator("/");
     ShowInVisteloCheck = new TKsSwitch(this);
     ShowInVisteloCheck->SetParent(InformationGroupBox);
     ShowInVisteloCheck->SetBounds(8, 38, 170, 24);

@@ -115,12 +115,12 @@ void TAAForm::CreateSettingsControls()
 
     PreviewBlendingBtn = new TButton(this);
     PreviewBlendingBtn->SetParent(group);
-    PreviewBlendingBtn->SetBounds(10, 170, 76, 23);
+    PreviewBlendingBtn->SetBounds(10, 170, 82, 23);
     PreviewBlendingBtn->SetCaption("Überblend.:");
     PreviewBlendingBtn->OnClick = [this](TObject*) {
         TBlendingPreviewForm::Open(this, [this] { return BlendingComboBox->ItemIndex(); });
     };
-    BlendingComboBox = NewComboBox(group, 90, 170, 178);
+    BlendingComboBox = NewComboBox(group, 96, 170, 172);
     BlendingComboBox->OnChange = [this](TObject* Sender) { BlendingComboBoxChange(Sender); };
 
     SoundBtn = NewSettingsButton(group, 10, 202, "Sound");

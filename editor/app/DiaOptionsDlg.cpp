@@ -76,13 +76,14 @@ TDiaOptionsDlg::TDiaOptionsDlg(TComponent* AOwner, TVistelo& Document, const std
     SetCaption("Vistelo-Einstellungen");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetClientWidth(500);
+    // Wide enough for the six tabs in one row.
+    SetClientWidth(620);
     SetClientHeight(420);
     KeyPreview = true;
 
     PageControl = new TPageControl(this);
     PageControl->SetParent(this);
-    PageControl->SetBounds(8, 8, 484, 366);
+    PageControl->SetBounds(8, 8, 604, 366);
     CreateVisteloSheet();
     CreatePlayerSheet();
     CreateEndSheet();
@@ -280,7 +281,12 @@ void TDiaOptionsDlg::CreateDescriptionSheets()
     DiaInfoThumbnailPaintBox->SetBounds(304, 56, InfoPictureWidth + 4, InfoPictureHeight + 4);
     DiaInfoThumbnailPaintBox->OnPaint = [this](TObject*) { PaintInfoPicture(); };
     DiaInfoThumbnailPaintBox->OnClick = [this](TObject*) { ChooseInfoPictureClick(); };
-    DiaInfoThumbnailLabel = NewLabel(DescriptionSheet, this, "Hier klicken, um ein Bild auszuwählen", 308, 96);
+    // The prompt lies on the picture's box, wrapped to its width.
+    DiaInfoThumbnailLabel = NewLabel(DescriptionSheet, this, "", 306, 90);
+    DiaInfoThumbnailLabel->SetWordWrap(true);
+    DiaInfoThumbnailLabel->SetAlignment(taCenter);
+    DiaInfoThumbnailLabel->SetWidth(InfoPictureWidth);
+    DiaInfoThumbnailLabel->SetCaption("Hier klicken, um ein Bild auszuwählen");
     DiaInfoThumbnailLabel->OnClick = [this](TObject*) { ChooseInfoPictureClick(); };
     DeleteInfoPictureBtn = NewButton(DescriptionSheet, this, " Bild &entfernen", 304, 168, 154);
     DeleteInfoPictureBtn->OnClick = [this](TObject*) { DeleteInfoPictureClick(); };
@@ -293,17 +299,17 @@ void TDiaOptionsDlg::CreateDescriptionSheets()
     NewLabel(InfoSheet, this, "&Über diese Vistelo:", 12, 12);
     AboutVisteloMemo = new TMemo(this);
     AboutVisteloMemo->SetParent(InfoSheet);
-    AboutVisteloMemo->SetBounds(12, 32, 456, 294);
+    AboutVisteloMemo->SetBounds(12, 32, 576, 294);
 }
 
 void TDiaOptionsDlg::CreateButtons()
 {
-    OKBtn = NewButton(this, this, "OK", 206, 386);
+    OKBtn = NewButton(this, this, "OK", 326, 386);
     OKBtn->Default = true;
     OKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
-    CancelBtn = NewButton(this, this, "Abbrechen", 304, 386);
+    CancelBtn = NewButton(this, this, "Abbrechen", 424, 386);
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
-    HelpBtn = NewButton(this, this, "&Hilfe", 402, 386);
+    HelpBtn = NewButton(this, this, "&Hilfe", 522, 386);
     HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
 }

@@ -185,9 +185,9 @@ void TExtPicPrefsDlg::CreateCommentSheet()
 void TExtPicPrefsDlg::CreatePauseSheet()
 {
     PauseSheet = NewSheet(this, PageControl, "Verweildauer");
-    UserDelayCheck = Place<TCheckBox>(this, PauseSheet, "Andere Verweildauer verwenden:", Bounds(12, 16, 220, 20));
+    UserDelayCheck = Place<TCheckBox>(this, PauseSheet, "Andere Verweildauer verwenden:", Bounds(12, 16, 232, 20));
     UserDelayCheck->OnClick = [this](TObject*) { UserDelayPanel->SetEnabled(UserDelayCheck->Checked()); };
-    UserDelayPanel = PlainPanel(this, PauseSheet, Bounds(236, 14, 190, 24));
+    UserDelayPanel = PlainPanel(this, PauseSheet, Bounds(248, 14, 178, 24));
     UserDelayEdit = SpinEdit(this, UserDelayPanel, Bounds(0, 0, 110, 22), 0, 999999999, 500);
     Place<TLabel>(this, UserDelayPanel, "ms", Bounds(116, 4, 40, 16));
 }
@@ -209,7 +209,9 @@ void TExtPicPrefsDlg::CreatePlacementSheet()
     };
     for (int placement = 0; placement < static_cast<int>(std::size(radios)); ++placement) {
         const auto& r = radios[placement];
-        *r.radio = Place<TRadioButton>(this, group, r.caption, Bounds(r.left, r.top, 130, 20));
+        // The right column ends inside the group's frame.
+        const int width = r.left < 288 ? 134 : 124;
+        *r.radio = Place<TRadioButton>(this, group, r.caption, Bounds(r.left, r.top, width, 20));
         (*r.radio)->OnClick = [this, placement](TObject*) { PlacementClick(placement); };
     }
     UserPlacementBtn = Place<TButton>(this, group, "Anpassen", Bounds(150, 91, 90, 25));

@@ -46,12 +46,13 @@ TOptionsDlg::TOptionsDlg(TComponent* AOwner) : TForm(AOwner)
     SetCaption("Einstellungen");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetClientWidth(420);
+    // Wide enough for the four tabs in one row.
+    SetClientWidth(500);
     SetClientHeight(330);
 
     PageControl = new TPageControl(this);
     PageControl->SetParent(this);
-    PageControl->SetBounds(8, 8, 404, 276);
+    PageControl->SetBounds(8, 8, 484, 276);
     CreateProgramSheet();
     CreateDragDropSheet();
     CreateCatalogSheet();
@@ -142,7 +143,7 @@ void TOptionsDlg::CreateDragDropSheet()
     DragFilenamesCheck = NewControl<TRadioButton>(DragDropSheet, this, "Datei&namen übergeben", 12, 32);
     DragPicturesCheck = NewControl<TRadioButton>(DragDropSheet, this, "&Bilder übergeben", 12, 54);
     DragManyPicsUseFilenamesCheck = NewControl<TCheckBox>(
-        DragDropSheet, this, "bei &mehreren Bildern trotzdem Dateinamen übergeben", 28, 76, 340);
+        DragDropSheet, this, "bei &mehreren Bildern trotzdem Dateinamen übergeben", 28, 76, 380);
     DragFilenamesCheck->OnClick = [this](TObject*) { DragRadioClick(); };
     DragPicturesCheck->OnClick = [this](TObject*) { DragRadioClick(); };
 }
@@ -159,7 +160,7 @@ void TOptionsDlg::CreateCatalogSheet()
     ThumbnailCompressionBtn = new TButton(this);
     ThumbnailCompressionBtn->SetParent(CatalogSheet);
     ThumbnailCompressionBtn->SetCaption("Komprimierung");
-    ThumbnailCompressionBtn->SetBounds(280, 64, 100, 25);
+    ThumbnailCompressionBtn->SetBounds(280, 64, 112, 25);
     ThumbnailCompressionBtn->OnClick = [this](TObject*) { ThumbnailCompressionBtnClick(); };
     ShowThumbFilenamesCheck = NewControl<TCheckBox>(CatalogSheet, this, "&Dateinamen anzeigen", 12, 96);
     MarkDropTargetCheck = NewControl<TCheckBox>(CatalogSheet, this, "&Ablegeziel markieren", 12, 118);
@@ -194,13 +195,13 @@ void TOptionsDlg::CreateButtons()
         b->SetBounds(left, 296, 90, 25);
         return b;
     };
-    OKBtn = button("OK", 126);
+    OKBtn = button("OK", 206);
     OKBtn->Default = true;
     OKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
-    CancelBtn = button("Abbrechen", 222);
+    CancelBtn = button("Abbrechen", 302);
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
-    HelpBtn = button("&Hilfe", 318);
+    HelpBtn = button("&Hilfe", 398);
     HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
 }
 

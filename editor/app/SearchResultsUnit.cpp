@@ -56,7 +56,7 @@ TSearchResultsForm::TSearchResultsForm(TComponent* AOwner, TSearchCatalog& Catal
     SetCaption("Suchergebnisse");
     SetPosition(poOwnerFormCenter);
     KeyPreview = true;
-    SetClientWidth(420);
+    SetClientWidth(440);
     SetClientHeight(360);
 
     ButtonsPanel = NewPanel(this, alBottom);
@@ -67,7 +67,7 @@ TSearchResultsForm::TSearchResultsForm(TComponent* AOwner, TSearchCatalog& Catal
     CancelBtn->Cancel = true;
     CancelBtn->OnClick = [this](TObject* Sender) { CancelBtnClick(Sender); };
     BitBtn1 = new TBitBtn(this);
-    PlaceButton(ButtonsPanel, BitBtn1, "&alle gefundenen Bilder markieren", mrOk, 218, 194);
+    PlaceButton(ButtonsPanel, BitBtn1, "&alle gefundenen Bilder markieren", mrOk, 218, 214);
     BitBtn1->OnClick = [this](TObject* Sender) { BitBtn1Click(Sender); };
 
     ListBoxPanel = NewPanel(this, alClient);
@@ -77,7 +77,7 @@ TSearchResultsForm::TSearchResultsForm(TComponent* AOwner, TSearchCatalog& Catal
     PicNrLabel = new TLabel(this);
     PicNrLabel->SetParent(ListBoxPanel);
     PicNrLabel->SetAlignment(taRightJustify);
-    PicNrLabel->SetBounds(212, 8, 200, 16);
+    PicNrLabel->SetBounds(232, 8, 200, 16);
     ItemsFoundListBox = new TListBox(this);
     ItemsFoundListBox->SetParent(ListBoxPanel);
     ItemsFoundListBox->SetBounds(8, 28, 404, 280);

@@ -225,7 +225,7 @@ void TVisteloManagerForm::CreateSettingsPanel()
     ThumbSizeTrackbar->OnChange = [this](TObject*) { ThumbSizeChanged(); };
     ThumbWidthLabel = NewLabel(thumbs, 8, 52, "");
     ThumbHeightLabel = NewLabel(thumbs, 8, 70, "");
-    ThumbPreviewPanel = Place<TPanel>(thumbs, 130, 16, 152, 104);
+    ThumbPreviewPanel = Place<TPanel>(thumbs, 130, 20, 152, 104);
     ThumbPreviewPanel->SetCaption("");
     ThumbPreview = Place<TPaintBox>(ThumbPreviewPanel, 1, 1, 150, 100);
     ThumbPreview->OnPaint = [this](TObject*) { PaintThumbPreview(); };

@@ -51,7 +51,7 @@ TWinBackgroundSetupDlg::TWinBackgroundSetupDlg(TComponent* AOwner, std::function
         Bounds(12, 20, 380, 44));
     AutostartText->SetWordWrap(true);
     AutoBackgroundBtn = NewControl<TButton>(AutostartGroup, this, "automatischen Hintergrundbildwechsel &einrichten...",
-                                            Bounds(12, 68, 300, 25));
+                                            Bounds(12, 68, 336, 25));
     AutoBackgroundBtn->OnClick = [this](TObject*) { AutoBackgroundBtnClick(); };
 
     OKBtn = NewControl<TButton>(this, this, "&OK", Bounds(164, 234, 80, 25));

@@ -128,11 +128,11 @@ TJPEGCompressPrefsForm::TJPEGCompressPrefsForm(TComponent* AOwner)
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
 
-    PreviewPanel = MakePanel(this, alClient, 194);
+    PreviewPanel = MakePanel(this, alClient, 198);
     PreviewCheck = Make<TCheckBox>(PreviewPanel, 8, 4, 200, 17);
     PreviewCheck->SetCaption("&Automatische Vorschau");
     PreviewCheck->OnClick = [this](TObject* sender) { PreviewCheckClick(sender); };
-    PreviewBtn = Make<TButton>(PreviewPanel, 8, 26, 160, 25);
+    PreviewBtn = Make<TButton>(PreviewPanel, 8, 26, 172, 25);
     PreviewBtn->SetCaption("&Vorschau jetzt berechnen");
     PreviewBtn->OnClick = [this](TObject* sender) { PreviewBtnClick(sender); };
     OrgLabel = MakeLabel(PreviewPanel, 40, 56, "Vorher (unkomprimiert)");
@@ -140,7 +140,7 @@ TJPEGCompressPrefsForm::TJPEGCompressPrefsForm(TComponent* AOwner)
     JPEGLabel = MakeLabel(PreviewPanel, 190, 56, "Nachher (komprimiert)");
     JPEGImage = Make<TImage>(PreviewPanel, 190, 72, PictureWidth, PictureHeight);
     KBLabel = MakeLabel(PreviewPanel, 190, 72 + PictureHeight + 2, "");
-    SetClientHeight(121 + 194 + 41);
+    SetClientHeight(121 + 198 + 41);
 
     // Once per showing: the user's choice of the preview outlives a
     // message of the window.

@@ -42,7 +42,7 @@ TAskGotPictureForm::TAskGotPictureForm(TComponent* AOwner) : TForm(AOwner)
     SetCaption("Bild importiert");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(492);
+    SetClientWidth(500);
     SetClientHeight(300);
     MonitorBox = new TPaintBox(this);
     MonitorBox->SetParent(this);
@@ -90,7 +90,7 @@ TAskGotPictureForm::TAskGotPictureForm(TComponent* AOwner) : TForm(AOwner)
     ApplyToAllCheck = new TCheckBox(this);
     ApplyToAllCheck->SetParent(this);
     ApplyToAllCheck->SetCaption("die von Ihnen getroffende Entscheidung für alle weiteren Bilder verwenden");
-    ApplyToAllCheck->SetBounds(12, 270, 468, 20);
+    ApplyToAllCheck->SetBounds(12, 270, 480, 20);
 }
 
 std::string TAskGotPictureForm::FilterOfFormat(int Format)

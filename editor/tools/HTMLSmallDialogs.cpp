@@ -38,6 +38,18 @@ TButton* DialogButton(TForm* Form, const std::string& Caption, int Left, int Top
     return button;
 }
 
+constexpr int ExitMargin = 12;
+constexpr int ExitTextWidth = 440;
+
+// A label whose text wraps at its width; wrapping is set before the text,
+// so the label keeps the width.
+TLabel* WrappedLabel(TForm* Form, int Left, int Top, int Width)
+{
+    auto* label = Place<TLabel>(Form, Left, Top, Width, 16);
+    label->SetWordWrap(true);
+    return label;
+}
+
 } // namespace
 
 TThumbNailSizeDlg::TThumbNailSizeDlg(TComponent* AOwner, TMyHTMLPreset& Preset) : TForm(AOwner), preset_(Preset)
@@ -45,28 +57,29 @@ TThumbNailSizeDlg::TThumbNailSizeDlg(TComponent* AOwner, TMyHTMLPreset& Preset) 
     SetCaption("Thumbnaileinstellungen");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetClientWidth(420);
+    // The group is as wide as its caption.
+    SetClientWidth(548);
     SetClientHeight(250);
 
-    ThumbNailSizeGroup = Place<TRadioGroup>(this, 8, 8, 200, 160);
+    ThumbNailSizeGroup = Place<TRadioGroup>(this, 8, 8, 300, 160);
     ThumbNailSizeGroup->SetCaption(" Größe eines Thumbnails (in Bildpunkten/Pixeln): ");
     for (const TSquare& size : ThumbSizes)
         ThumbNailSizeGroup->Items().Add(std::to_string(size.Width) + "x" + std::to_string(size.Height));
     ThumbNailSizeGroup->Items().Add("Andere");
 
-    Captioned<TLabel>(this, "&Breite: ", 220, 16, 70);
-    ThumbNailWidthEdit = SpinEdit(this, 300, 14, 1, HTMLPreset::MaxThumbSize);
-    Captioned<TLabel>(this, "&Höhe: ", 220, 46, 70);
-    ThumbNailHeightEdit = SpinEdit(this, 300, 44, 1, HTMLPreset::MaxThumbSize);
-    KeepProportionsCheck = Captioned<TCheckBox>(this, "Seiten&verhältnisse beibehalten", 220, 76, 190);
-    ShadowCheck = Captioned<TCheckBox>(this, "&Schatten erstellen", 220, 106, 190);
-    ShadowWidthLabel = Captioned<TLabel>(this, "Schattenb&reite:", 236, 134, 90);
-    ShadowWidthEdit = SpinEdit(this, 330, 132, 1, HTMLPreset::MaxWidthSetting);
+    Captioned<TLabel>(this, "&Breite: ", 320, 16, 70);
+    ThumbNailWidthEdit = SpinEdit(this, 400, 14, 1, HTMLPreset::MaxThumbSize);
+    Captioned<TLabel>(this, "&Höhe: ", 320, 46, 70);
+    ThumbNailHeightEdit = SpinEdit(this, 400, 44, 1, HTMLPreset::MaxThumbSize);
+    KeepProportionsCheck = Captioned<TCheckBox>(this, "Seiten&verhältnisse beibehalten", 320, 76, 220);
+    ShadowCheck = Captioned<TCheckBox>(this, "&Schatten erstellen", 320, 106, 220);
+    ShadowWidthLabel = Captioned<TLabel>(this, "Schattenb&reite:", 336, 134, 90);
+    ShadowWidthEdit = SpinEdit(this, 440, 132, 1, HTMLPreset::MaxWidthSetting);
     SetupCompressionBtn = Captioned<TButton>(this, "&JPEG-Kompression einstellen", 8, 180, 200);
     SetupCompressionBtn->SetHeight(25);
-    OKBtn = DialogButton(this, "&OK", 222, 214, mrNone);
+    OKBtn = DialogButton(this, "&OK", 350, 214, mrNone);
     OKBtn->Default = true;
-    CancelBtn = DialogButton(this, "&Abbrechen", 322, 214, mrCancel);
+    CancelBtn = DialogButton(this, "&Abbrechen", 450, 214, mrCancel);
     CancelBtn->Cancel = true;
 
     // Filling the edits here selects "Andere", as any change of them does.
@@ -204,36 +217,38 @@ THTMLExitDlg::THTMLExitDlg(TComponent* AOwner, std::string Address, const std::v
     SetCaption("Bestätigen");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetClientWidth(440);
-    int buttonsTop = 84;
+    SetClientWidth(ExitTextWidth + 2 * ExitMargin);
+    // Laid out as a message box: the text wrapped to the window's width,
+    // the buttons in a row below it, Esc answering No.
+    TextLabel = WrappedLabel(this, ExitMargin, ExitMargin, ExitTextWidth);
+    int below = TextLabel->Top() + TextLabel->Height();
     if (FailedPictures.empty()) {
-        TextLabel = Place<TLabel>(this, 12, 12, 416, 60);
         TextLabel->SetCaption(HTMLSmallDialogs::ExitText);
+        below = TextLabel->Top() + TextLabel->Height();
     } else {
         // In a list of its own: however many there are, the buttons stay
         // on the screen.
-        TextLabel = Place<TLabel>(this, 12, 12, 416, 34);
         std::string text = HTMLSmallDialogs::ExitFailedText;
         text.replace(text.find("%d"), 2, std::to_string(FailedPictures.size()));
         TextLabel->SetCaption(text);
-        FailedMemo = Place<TMemo>(this, 12, 50, 416, 110);
+        FailedMemo = Place<TMemo>(this, ExitMargin, TextLabel->Top() + TextLabel->Height() + 6, ExitTextWidth, 110);
         for (const std::string& name : FailedPictures)
             FailedMemo->Lines().Add(name);
         FailedMemo->SetReadOnly(true);
-        BrowserLabel = Place<TLabel>(this, 12, 168, 416, 34);
-        BrowserLabel->SetWordWrap(true);
+        BrowserLabel = WrappedLabel(this, ExitMargin, FailedMemo->Top() + FailedMemo->Height() + 8, ExitTextWidth);
         BrowserLabel->SetCaption(HTMLSmallDialogs::ExitBrowserText);
-        buttonsTop = 210;
+        below = BrowserLabel->Top() + BrowserLabel->Height();
     }
-    TextLabel->SetWordWrap(true);
-    SetClientHeight(buttonsTop + 36);
-    YesBtn = DialogButton(this, "&Ja", 12, buttonsTop, mrYes);
+    const int buttonsTop = below + 16;
+    SetClientHeight(buttonsTop + 25 + ExitMargin);
+    YesBtn = DialogButton(this, "&Ja", ExitMargin, buttonsTop, mrYes);
     YesBtn->Default = true;
-    NoBtn = DialogButton(this, "&Nein", 110, buttonsTop, mrNo);
-    StartBrowserBtn = Place<TButton>(this, 208, buttonsTop, 130, 25);
+    NoBtn = DialogButton(this, "&Nein", ExitMargin + 98, buttonsTop, mrNo);
+    NoBtn->Cancel = true;
+    StartBrowserBtn = Place<TButton>(this, ExitMargin + 196, buttonsTop, 150, 25);
     StartBrowserBtn->SetCaption("&Webbrowser starten");
     StartBrowserBtn->SetEnabled(!address_.empty());
-    HelpBtn = DialogButton(this, "&Hilfe", 344, buttonsTop, mrNone);
+    HelpBtn = DialogButton(this, "&Hilfe", ExitMargin + ExitTextWidth - 90, buttonsTop, mrNone);
     StartBrowserBtn->OnClick = [this](TObject* Sender) { StartBrowserBtnClick(Sender); };
     HelpBtn->OnClick = [this](TObject* Sender) { HelpBtnClick(Sender); };
 }

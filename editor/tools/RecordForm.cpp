@@ -34,6 +34,7 @@ TRecordForm::TRecordForm(TComponent* AOwner) : TForm(AOwner)
     RecordingLabel = NewLabel(this, "Aufnahme läuft...", 12, 12);
     DurationLabel = NewLabel(this, "Dauer der Aufnahme:", 12, 36);
     TimeLabel = NewLabel(this, Tools::TickCountToStr(0), 150, 36);
+    DurationLabel->SetWidth(TimeLabel->Left() - DurationLabel->Left() - 4);
 
     // A meter from green through yellow to red on black.
     LevelBar = new TVexaProgressBar(this);

@@ -133,6 +133,7 @@ void TSoundAssistentForm::CreateSetupPage()
     Rate22050Check = rate("22050 Hz", 44);
     Rate44100Check = rate("44100 Hz", 68);
     SampleUserCheck = rate("andere:", 92);
+    SampleUserCheck->SetWidth(84);
     UserSampleEdit = Place<TKsSpinEdit>(this, rates, 100, 92, 80, 22);
     UserSampleEdit->OnChange = [this](TObject*) { VisteloSetup::SoundSampleRate = UserSampleEdit->GetIntValue(); };
     Place<TLabel>(this, rates, 186, 94, 30, 20)->SetCaption("Hz");

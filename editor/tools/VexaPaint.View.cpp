@@ -51,7 +51,8 @@ void TVexaPaintForm::PictureChanged()
 {
     UpdateView();
     TBitmap& bitmap = picture_.Bitmap();
-    const TRect client{0, 0, PreviewPanel->ClientWidth(), PreviewPanel->ClientHeight()};
+    // Inside the panel's lowered bevel.
+    const TRect client{1, 1, PreviewPanel->ClientWidth() - 1, PreviewPanel->ClientHeight() - 1};
     const TRect fitted = RectTools::ProportionalScale(TRect{0, 0, bitmap.Width(), bitmap.Height()}, client, true);
     PreviewBox->SetBounds(fitted.Left, fitted.Top, fitted.Width(), fitted.Height());
     PreviewBox->Invalidate();

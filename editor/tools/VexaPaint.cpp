@@ -34,13 +34,18 @@ TButton* AddButton(TWinControl* Parent, const std::string& Caption, int Left, in
     return button;
 }
 
+// The left column is as wide as its longest caption with its glyph; the
+// picture lies right of it.
+constexpr int LeftColumnWidth = 144;
+constexpr int CentreLeft = 8 + LeftColumnWidth + 8;
+
 // A button of the left column with its glyph from the bitmap resource.
 TButton* AddGlyphButton(TWinControl* Parent, const std::string& Caption, const std::string& Glyph, int Top)
 {
     auto* button = new TBitBtn(Parent);
     button->SetParent(Parent);
     button->SetCaption(Caption);
-    button->SetBounds(8, Top, 132, 25);
+    button->SetBounds(8, Top, LeftColumnWidth, 25);
     ToolResources::LoadGlyph(button, Glyph);
     return button;
 }
@@ -79,7 +84,7 @@ TVexaPaintForm::TVexaPaintForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetCaption("Bild bearbeiten");
     SetPosition(poScreenCenter);
-    SetClientWidth(760);
+    SetClientWidth(772);
     SetClientHeight(540);
     KeyPreview = true;
     BuildLeftColumn();
@@ -116,11 +121,13 @@ void TVexaPaintForm::BuildLeftColumn()
 {
     PreviewPanel = new TPanel(this);
     PreviewPanel->SetParent(this);
-    PreviewPanel->SetBounds(8, 8, 132, 100);
+    PreviewPanel->SetBounds(8, 8, LeftColumnWidth, 100);
     PreviewPanel->SetBevelOuter(bvLowered);
     PreviewPanel->SetCaption("");
     PreviewBox = new TPaintBox(this);
     PreviewBox->SetParent(PreviewPanel);
+    // Inside the lowered bevel until a picture gives it its proportions.
+    PreviewBox->SetBounds(1, 1, LeftColumnWidth - 2, 98);
     PreviewBox->OnPaint = [this](TObject*) { PaintPicture(PreviewBox); };
     CropButton = AddGlyphButton(this, "Zuschneiden", "CropBitmap", 116);
     CropButton->OnClick = [this](TObject*) { CropClick(); };
@@ -137,7 +144,7 @@ void TVexaPaintForm::BuildLeftColumn()
     BuildZoomToolBar();
     ProgressBar = new TProgressBar(this);
     ProgressBar->SetParent(this);
-    ProgressBar->SetBounds(8, 334, 132, 16);
+    ProgressBar->SetBounds(8, 334, LeftColumnWidth, 16);
     ProgressBar->SetMax(100);
 }
 
@@ -147,7 +154,7 @@ void TVexaPaintForm::BuildZoomToolBar()
     ZoomToolBar = new TToolBar(this);
     ZoomToolBar->SetParent(this);
     ZoomToolBar->SetAlign(alNone);
-    ZoomToolBar->SetBounds(8, 298, 132, 26);
+    ZoomToolBar->SetBounds(8, 298, LeftColumnWidth, 26);
     ZoomToolBar->SetFlat(true);
     ZoomToolBar->SetImages(ZoomImages);
     auto button = [this](int Image, std::function<int(int)> Step) {
@@ -166,7 +173,7 @@ void TVexaPaintForm::BuildCentre()
 {
     ScrollBox = new TScrollBox(this);
     ScrollBox->SetParent(this);
-    ScrollBox->SetBounds(148, 8, 604, 454);
+    ScrollBox->SetBounds(CentreLeft, 8, 604, 454);
     PaintBox = new TPaintBox(this);
     PaintBox->SetParent(ScrollBox);
     PaintBox->OnPaint = [this](TObject*) { PaintPicture(PaintBox); };
@@ -174,11 +181,11 @@ void TVexaPaintForm::BuildCentre()
     PaintBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
         PaintBoxMouseUp(Button, X, Y);
     };
-    OKButton = AddButton(this, "&OK, Bild speichern", 148, 470, 150);
+    OKButton = AddButton(this, "&OK, Bild speichern", CentreLeft, 470, 150);
     OKButton->OnClick = [this](TObject*) { OKClick(); };
-    SaveAsButton = AddButton(this, "Speichern unter...", 306, 470, 130);
+    SaveAsButton = AddButton(this, "Speichern unter...", CentreLeft + 158, 470, 130);
     SaveAsButton->OnClick = [this](TObject*) { SaveAs(false); };
-    CancelButton = AddButton(this, "Abbrechen", 444, 470, 110);
+    CancelButton = AddButton(this, "Abbrechen", CentreLeft + 296, 470, 110);
     CancelButton->OnClick = [this](TObject*) { CancelClick(); };
     StatusBar = new TStatusBar(this);
     StatusBar->SetName("StatusBar");

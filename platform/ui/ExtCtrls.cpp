@@ -134,6 +134,17 @@ void TCustomPanel::Paint()
     gfx::DrawText(c, Caption(), r, flags);
 }
 
+TSize TCustomPanel::CaptionExtent()
+{
+    if (!ShowCaption || Caption().empty())
+        return {0, 0};
+    TCanvas& c = *Canvas();
+    c.Font.Assign(Font());
+    TRect r{0, 0, 0x7FFF, 0x7FFF};
+    gfx::DrawText(c, Caption(), r, DT_SINGLELINE | DT_CALCRECT);
+    return {r.Width(), r.Height()};
+}
+
 TPanel::TPanel(TComponent* AOwner) : TCustomPanel(AOwner) { }
 
 // ---------------------------------------------------------------------------

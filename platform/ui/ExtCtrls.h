@@ -40,6 +40,11 @@ public:
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment Value);
 
+    // The size the caption's text takes as the panel draws it (0 x 0 when
+    // it shows none), and the room inside the border and bevels it has.
+    TSize CaptionExtent();
+    TRect CaptionRoom() const { return AlignRect(); }
+
 protected:
     void Paint() override;
     // Children align inside the border and bevels.

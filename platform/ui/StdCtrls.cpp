@@ -35,6 +35,14 @@ void TNativeControl::Dispatch(TMessage& Message)
     TWinControl::Dispatch(Message);
 }
 
+// The caption takes room above the controls of the box.
+void TGroupBox::Dispatch(TMessage& Message)
+{
+    TNativeControl::Dispatch(Message);
+    if (Message.Msg == CM_TEXTCHANGED)
+        Realign();
+}
+
 // --- buttons ---
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TNativeControl(AOwner) { SetTabStop(true); }
@@ -222,7 +230,7 @@ void TRadioGroup::ArrangeButtons()
         return;
     int count = static_cast<int>(buttons_.size());
     int rows = (count + columns_ - 1) / columns_;
-    const int left = 8, top = 16, bottom = 6;
+    const int left = 8, top = ContentsRect().Top, bottom = 6;
     int columnWidth = std::max(1, (Width() - 2 * left) / columns_);
     int rowHeight = std::max(1, (Height() - top - bottom) / rows);
     for (int i = 0; i < count; ++i)
@@ -234,6 +242,13 @@ void TRadioGroup::BoundsChanged(const TRect& oldBounds)
 {
     TGroupBox::BoundsChanged(oldBounds);
     ArrangeButtons();
+}
+
+void TRadioGroup::Dispatch(TMessage& Message)
+{
+    TGroupBox::Dispatch(Message);
+    if (Message.Msg == CM_TEXTCHANGED)
+        ArrangeButtons();
 }
 
 // --- bitmap button ---

@@ -224,8 +224,16 @@ class TGroupBox : public TNativeControl {
 public:
     explicit TGroupBox(TComponent* AOwner);
 
+    // Where the toolkit draws the caption (empty without one), and the part
+    // of the box below it and inside the frame, where its controls go.
+    TRect CaptionRect() const;
+    TRect ContentsRect() const;
+
 protected:
     std::unique_ptr<ui::TNativeWidget> MakeNativeWidget() override;
+    // Aligned controls fill the box below its caption.
+    TRect AlignRect() const override { return ContentsRect(); }
+    void Dispatch(TMessage& Message) override;
 };
 
 // A group box of radio buttons, one per item; ItemIndex is the checked one
@@ -246,6 +254,7 @@ public:
 
 protected:
     void BoundsChanged(const TRect& oldBounds) override;
+    void Dispatch(TMessage& Message) override;
 
 private:
     void RebuildButtons();

@@ -31,6 +31,9 @@ char32_t UpperAscii(char32_t c) { return c < 128 ? static_cast<char32_t>(std::to
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     ControlStyle = ControlStyle + TControlStyle{csOpaque, csReplicatable};
+    // A label fills its background in the colour of what it lies on, unless
+    // it is given a colour of its own.
+    SetParentColor(true);
     SetBounds(0, 0, 65, 17);
 }
 
@@ -133,15 +136,27 @@ void TCustomLabel::Paint()
     DoDrawText(r, flags);
 }
 
+TRect TCustomLabel::TextRect()
+{
+    TRect r = ClientRect();
+    if (!wordWrap_)
+        r.Right = r.Left + 0x7FFF;
+    DoDrawText(r, DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0));
+    return r;
+}
+
 void TCustomLabel::AdjustBounds()
 {
     if (!autoSize_ || (ComponentState() & csLoading))
         return;
-    TRect r = ClientRect();
-    if (!wordWrap_)
-        r.Right = r.Left + 0x7FFF;
-    unsigned flags = DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0);
-    DoDrawText(r, flags);
+    const TRect r = TextRect();
+    // A wrapping label keeps its width and takes the height of its lines:
+    // narrowed to its widest line, a label given its text later (or its
+    // blank line, before it has one) would wrap every word alone.
+    if (wordWrap_) {
+        SetBounds(Left(), Top(), Width(), r.Height());
+        return;
+    }
     int x = Left();
     // A right-aligned label keeps its right edge, a centred one its centre.
     if (alignment_ == taRightJustify)

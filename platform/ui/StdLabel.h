@@ -31,6 +31,11 @@ public:
     TWinControl* FocusControl() const { return focusControl_; }
     void SetFocusControl(TWinControl* Value);
 
+    // The rectangle the whole caption takes when drawn from the label's
+    // top left corner: as wide as the text (or, wrapped, as the label) and
+    // as high as its lines.
+    TRect TextRect();
+
 protected:
     void Paint() override;
     // Draws (or with DT_CALCRECT measures) the caption into Rect.

@@ -25,6 +25,7 @@
 #include "widgets/Spin.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "tests/editor/EditorScratch.h"
 #include "tests/ui/UiFixture.h"
@@ -330,6 +331,20 @@ TEST(HtmlAssistentCommand, TheEditorsCommandHasItsWindow)
 }
 
 class HtmlSmallDialogsTest : public UiTest { };
+
+// The closing question is answered like a message box: Esc says No and
+// Enter Yes.
+TEST_F(HtmlSmallDialogsTest, TheClosingQuestionAnswersNoToEscAndYesToEnter)
+{
+    for (const auto& [key, answer] : {std::pair{TKey::Escape, mrNo}, std::pair{TKey::Return, mrYes}}) {
+        THTMLExitDlg dialog(nullptr, "file:///tmp/index.html");
+        LaterOnModalForm<THTMLExitDlg>([key](THTMLExitDlg& shown) {
+            SendKey(&shown, TKeyAction::Press, key);
+            SendKey(&shown, TKeyAction::Release, key);
+        });
+        EXPECT_EQ(dialog.ShowModal(), answer);
+    }
+}
 
 TEST_F(HtmlSmallDialogsTest, ARefusedTemplateSaysWhyAndStaysAsTypedToBeMended)
 {

@@ -33,7 +33,7 @@ TEST_F(JPEGCompressionDlgTest, TrackPositionsMapToQualitiesFromTheLeftEnd)
     EXPECT_EQ(form.Caption(), "JPEG-Kompression");
     EXPECT_EQ(form.TrackBar->Position(), 30) << "a new form starts at quality 71";
     EXPECT_EQ(form.PercentLabel->Caption(), "29%") << "the compression of quality 71";
-    EXPECT_EQ(form.ClientHeight(), 356);
+    EXPECT_EQ(form.ClientHeight(), 360);
     form.SetPreviewVisible(false);
     EXPECT_EQ(form.ClientHeight(), 162);
 }

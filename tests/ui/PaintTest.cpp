@@ -161,6 +161,33 @@ TEST_F(PaintTest, ChildWindowPaintsOverItsParent)
     EXPECT_EQ(BackBufferPixel(panel, 0, label->Height() - 1), clRed);
 }
 
+TEST_F(PaintTest, ALabelFillsItsBoxInTheColourOfWhatItLiesOnUnlessGivenItsOwn)
+{
+    TForm* form = NewForm(200, 150);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 180, 60);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clYellow);
+    auto* plain = new TLabel(form);
+    plain->SetParent(panel);
+    plain->SetCaption("Release: 11.01.2001");
+    auto* own = new TLabel(form);
+    own->SetParent(panel);
+    own->SetTop(30);
+    own->SetCaption("Hallo");
+    own->SetColor(clAqua);
+    form->Show();
+    Turn();
+    panel->Update();
+    EXPECT_EQ(plain->Color(), clYellow);
+    EXPECT_EQ(BackBufferPixel(panel, plain->Width() - 1, 0), clYellow);
+    EXPECT_EQ(BackBufferPixel(panel, own->Width() - 1, 30), clAqua);
+    panel->SetColor(clLime);
+    EXPECT_EQ(plain->Color(), clLime) << "it follows what it lies on";
+    EXPECT_EQ(own->Color(), clAqua);
+}
+
 TEST_F(PaintTest, ControlPaintsIntoAGivenCanvasWithItsGraphicChildren)
 {
     // What a transparent control does to show its parent behind it: ask the

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/qt/MessageWindow.h"
 
 namespace ui::backend {
 namespace {
@@ -29,10 +30,12 @@ QMessageBox::Icon ToolkitIcon(TMessageIcon icon)
 
 } // namespace
 
-TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
+std::vector<std::pair<QAbstractButton*, int>> SetUpMessageWindow(QMessageBox& box, const TDialogRequest& r,
+                                                                 TMessageIcon icon)
 {
-    EnsurePlatform();
-    QMessageBox box(ToolkitIcon(icon), Q(r.Caption), Q(r.Text));
+    box.setIcon(ToolkitIcon(icon));
+    box.setWindowTitle(Q(r.Caption));
+    box.setText(Q(r.Text));
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     for (const TDialogButton& b : r.Buttons) {
         QPushButton* button = box.addButton(Q(b.Caption), QMessageBox::ActionRole);
@@ -47,6 +50,14 @@ TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
         auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &box);
         QObject::connect(help, &QShortcut::activated, [context = r.HelpContext] { ShowHelpContext(context); });
     }
+    return buttons;
+}
+
+TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
+{
+    EnsurePlatform();
+    QMessageBox box;
+    const std::vector<std::pair<QAbstractButton*, int>> buttons = SetUpMessageWindow(box, r, icon);
     box.exec();
     for (const auto& [button, result] : buttons)
         if (box.clickedButton() == button)

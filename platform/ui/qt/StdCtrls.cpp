@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
@@ -13,9 +14,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QSignalBlocker>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/qt/NativeWidget.h"
 #include "platform/ui/qt/Pictures.h"
 
@@ -151,6 +155,44 @@ void TRadioButton::NativeWidgetCreated()
 }
 
 std::unique_ptr<ui::TNativeWidget> TGroupBox::MakeNativeWidget() { return ui::MakeNativeWidget<QGroupBox>(this); }
+
+// Measured as the toolkit's style lays the box out, with the box's own font
+// once it exists (before, the font group boxes get).
+TRect TGroupBox::CaptionRect() const
+{
+    if (Caption().empty())
+        return {};
+    if (!QApplication::instance()) {
+        // No toolkit yet: a line of the control's font, as drawn by the layer.
+        TBitmap scratch(1, 1);
+        scratch.Canvas().Font.Assign(&Font());
+        const TSize text = scratch.Canvas().TextExtent(Caption());
+        return {8, 0, 8 + text.cx, text.cy + 2};
+    }
+    const QGroupBox* widget = ui::NativeOf<QGroupBox>(this);
+    QStyleOptionGroupBox option;
+    if (widget)
+        option.initFrom(widget);
+    else
+        option.fontMetrics = QFontMetrics(QApplication::font("QGroupBox"));
+    option.rect = QRect(0, 0, Width(), Height());
+    option.text = Q(Caption());
+    option.textAlignment = Qt::AlignLeft;
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, widget);
+    return {label.left(), label.top(), label.left() + label.width(), label.top() + label.height()};
+}
+
+TRect TGroupBox::ContentsRect() const
+{
+    constexpr int frame = 2;
+    TRect contents{frame, frame, std::max(frame, Width() - frame), std::max(frame, Height() - frame)};
+    if (!Caption().empty())
+        contents.Top = std::min(contents.Bottom, std::max(contents.Top, CaptionRect().Bottom + 1));
+    return contents;
+}
 
 void TBitBtn::GlyphChanged()
 {

@@ -1,0 +1,297 @@
+// Every window of the editor laid out as the toolkit draws it: each form,
+// with each page of its assistants and tabs shown in turn, is built beside
+// the main window (two pictures in its list, so the assistants are open for
+// use) and checked by the layout check: captions and texts fit their
+// controls, siblings do not cover each other, children stay inside their
+// parents. One test per form, named after it, so the log lists the forms.
+
+#include "core/VisteloNPics.h"
+#include "editor/app/About.h"
+#include "editor/app/AddDirProgressUnit.h"
+#include "editor/app/AddDirUnit.h"
+#include "editor/app/BlendingPreviewUnit.h"
+#include "editor/app/CatalogUnit.h"
+#include "editor/app/Config.h"
+#include "editor/app/CreateDirDlgUnit.h"
+#include "editor/app/DiaOptionsDlg.h"
+#include "editor/app/ExtPicPrefsUnit.h"
+#include "editor/app/LinkDlg.h"
+#include "editor/app/OptionsDlg.h"
+#include "editor/app/PicPlacementUnit.h"
+#include "editor/app/PicPreview.h"
+#include "editor/app/RenameUnit.h"
+#include "editor/app/SearchResultsUnit.h"
+#include "editor/app/SearchUnit.h"
+#include "editor/app/SizeRect.h"
+#include "editor/app/TargaCompressionForm.h"
+#include "editor/app/VisteloManager.h"
+#include "editor/app/WinBackgroundDlgUnit.h"
+#include "editor/controls/DYKForm.h"
+#include "editor/controls/JPEGCompressionDlgForm.h"
+#include "editor/tools/AskDegrees.h"
+#include "editor/tools/AskGotPicture.h"
+#include "editor/tools/CDAssistentTexts.h"
+#include "editor/tools/CDAssistentUnit.h"
+#include "editor/tools/ConvertAssistentUnit.h"
+#include "editor/tools/HTMLPreset.h"
+#include "editor/tools/HTMLSmallDialogs.h"
+#include "editor/tools/HtmlAssistentUnit.h"
+#include "editor/tools/IAmPrinting.h"
+#include "editor/tools/MultiTWAIN.h"
+#include "editor/tools/MusicPreviewForm.h"
+#include "editor/tools/RecordForm.h"
+#include "editor/tools/ScannerAssistUnit.h"
+#include "editor/tools/SmallEditor.h"
+#include "editor/tools/SoundAssistentUnit.h"
+#include "editor/tools/TwainSourceForms.h"
+#include "editor/tools/VexaPaint.h"
+#include "editor/tools/VexaPrintForm.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Jpeg.h"
+#include "platform/ui/LayoutProbe.h"
+#include "tests/editor/LookingCatalogHost.h"
+#include "tests/editor/MainWindowFixture.h"
+#include "tests/media/TestSounds.h"
+#include "tests/support/FormLayoutCheck.h"
+#include "tests/support/SaneTestDevice.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TNoCatalog : public TSearchCatalog {
+public:
+    void DoSelect(int, TShiftState, bool) override { }
+    void InvalidateGrid() override { }
+    TBitmap* ErrorPicture() override { return &error; }
+
+private:
+    TBitmap error{8, 8, pf24bit};
+};
+
+// What a case builds its form from.
+struct TFormWorld {
+    TAAForm* Main = nullptr;
+    TConfigVistelo Show;
+    TPicInfoObject Picture;
+    TMyHTMLPreset Preset;
+    TNoCatalog Catalog;
+    TLookingHost CatalogHost;
+    fs::path Folder;
+    // The scanner library's test device, for the scanner's windows.
+    std::optional<testenv::TScopedVariable> ScannerConfig;
+
+    void UseTestScanner()
+    {
+        sane_test::KeepTestDeviceLoaded();
+        sane_test::Configure(Folder / "sane", {});
+        ScannerConfig.emplace("SANE_CONFIG_DIR", (Folder / "sane").string());
+        TWAIN_SuppressSourceDialog(1);
+    }
+    ~TFormWorld()
+    {
+        if (!ScannerConfig)
+            return;
+        TWAIN_CloseManagerSession(nullptr);
+        TWAIN_FreeManagerLibrary();
+        TWAIN_SuppressSourceDialog(0);
+    }
+};
+
+struct TFormCase {
+    const char* Name;
+    std::function<std::unique_ptr<TCustomForm>(TFormWorld&)> Make;
+    // The pairs of controls the form puts on each other on purpose.
+    std::function<void(TCustomForm&, formlayout::TLayoutCheck&)> Allow = nullptr;
+};
+
+template <class F> std::function<std::unique_ptr<TCustomForm>(TFormWorld&)> Plain()
+{
+    return [](TFormWorld&) { return std::make_unique<F>(nullptr); };
+}
+
+const TFormCase Cases[] = {
+    {"Catalog", [](TFormWorld& w) { return std::make_unique<TCatalogForm>(nullptr, w.CatalogHost); }},
+    {"TipOfTheDay", Plain<TDidYouKnowForm>()},
+    {"JPEGCompression", Plain<TJPEGCompressPrefsForm>()},
+    {"TargaCompression", Plain<TTargaCompressionForm>()},
+    {"About", Plain<TAboutForm>()},
+    {"CreateDirectory", Plain<TCreateDirDlg>()},
+    {"AddFolder", [](TFormWorld&) { return std::make_unique<TAddDirForm>(nullptr, [](const auto&) { }); }},
+    {"AddFolderProgress", Plain<TAddDirProgress>()},
+    {"ShowOptions", [](TFormWorld& w) { return std::make_unique<TDiaOptionsDlg>(nullptr, w.Show, "Muster.vsf"); },
+     [](TCustomForm& form, formlayout::TLayoutCheck& check) {
+         auto& dialog = static_cast<TDiaOptionsDlg&>(form);
+         // The prompt to pick a picture lies on the picture's box.
+         check.AllowOverlap(dialog.DiaInfoThumbnailPaintBox, dialog.DiaInfoThumbnailLabel);
+     }},
+    {"PictureOptions", Plain<TExtPicPrefsDlg>()},
+    {"ProgramOptions", Plain<TOptionsDlg>()},
+    {"Placement", Plain<TPicPlacementDlg>(),
+     [](TCustomForm& form, formlayout::TLayoutCheck& check) {
+         auto& dialog = static_cast<TPicPlacementDlg&>(form);
+         // The monitor is drawn around the screen that shows the picture.
+         check.AllowOverlap(dialog.ComputerPaintBox, dialog.ScreenPanel);
+         // The size rectangle lies on the picture; until the dialog runs,
+         // both of its kinds are there and lie on each other.
+         check.AllowOverlap(dialog.Image, dialog.SizeRect);
+         check.AllowOverlap(dialog.Image, dialog.SizeRectDoubleBuffer);
+         check.AllowOverlap(dialog.SizeRect, dialog.SizeRectDoubleBuffer);
+     }},
+    {"PicturePreview", Plain<TPicPreviewForm>()},
+    {"Rename", [](TFormWorld& w) { return std::make_unique<TRenameForm>(nullptr, w.Picture); }},
+    {"Search", [](TFormWorld& w) { return std::make_unique<TSearchForm>(nullptr, w.Catalog); }},
+    {"SearchResults", [](TFormWorld& w) { return std::make_unique<TSearchResultsForm>(nullptr, w.Catalog); }},
+    {"TransitionPreview", [](TFormWorld&) { return std::make_unique<TBlendingPreviewForm>(nullptr, [] { return 0; }); }},
+    {"WebLinks",
+     [](TFormWorld& w) {
+         const fs::path data = w.Folder / "murls.dat";
+         std::ofstream(data) << "Freie MIDI-Dateien zum Herunterladen|https://example.org/midi|"
+                                "Musik f\xFCr Bilder-Vorf\xFChrungen|https://example.org/musik";
+         return std::make_unique<TLinkForm>(nullptr, data.string());
+     }},
+    {"WallpaperSetup",
+     [](TFormWorld& w) { return std::make_unique<TWinBackgroundSetupDlg>(nullptr, [&w] { return &w.Picture; }); }},
+    {"ShowListManager", Plain<TVisteloManagerForm>()},
+    {"CDAssistant", Plain<TCDAssistentDlg>()},
+    {"HTMLAssistant", Plain<THTMLAssistent>()},
+    {"HTMLThumbnails", [](TFormWorld& w) { return std::make_unique<TThumbNailSizeDlg>(nullptr, w.Preset); }},
+    {"HTMLNavigationLinks",
+     [](TFormWorld& w) { return std::make_unique<THTMLFormatNavigationLinks>(nullptr, w.Preset, nullptr); }},
+    {"HTMLDone", [](TFormWorld&) { return std::make_unique<THTMLExitDlg>(nullptr, "file:///tmp/index.html"); }},
+    {"HTMLDoneWithFailures",
+     [](TFormWorld&) {
+         return std::make_unique<THTMLExitDlg>(nullptr, "file:///tmp/index.html",
+                                               std::vector<std::string>{"/tmp/bilder/a.jpg", "/tmp/bilder/b.jpg"});
+     }},
+    {"TextEditor", Plain<TEditorForm>()},
+    {"ConvertAssistant", Plain<TConvertAssistentForm>()},
+    {"SoundAssistant", Plain<TSoundAssistentForm>()},
+    {"Recording", Plain<TRecordForm>()},
+    {"MusicPreview",
+     [](TFormWorld& w) {
+         // A file it plays: one it cannot closes the window by itself.
+         auto preview = std::make_unique<TMusicPreview>(nullptr);
+         preview->FileName = testsounds::SineWav(w.Folder.string(), "Klang.wav", 500);
+         return preview;
+     }},
+    {"ScannerAssistant",
+     [](TFormWorld& w) {
+         w.UseTestScanner();
+         return std::make_unique<TScannerAssistent>(nullptr);
+     }},
+    {"ScannerSource", Plain<TSourceSelectForm>()},
+    {"ScannerSettings", Plain<TScanSettingsForm>()},
+    {"ScannedPictureQuestion", Plain<TAskGotPictureForm>(),
+     [](TCustomForm& form, formlayout::TLayoutCheck& check) {
+         auto& dialog = static_cast<TAskGotPictureForm&>(form);
+         // The monitor is drawn around the picture on its screen.
+         check.AllowOverlap(dialog.MonitorBox, dialog.PreviewImage);
+     }},
+    {"PictureEditor", Plain<TVexaPaintForm>()},
+    {"RotateDegrees", Plain<TAskDegreesForm>()},
+    {"Print", Plain<TVexaPrintForm>()},
+    {"Printing", Plain<TPrintingForm>()},
+};
+
+void PrintTo(const TFormCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class EditorForm : public MainWindowFixture, public ::testing::WithParamInterface<TFormCase> {
+protected:
+    void BeforeStart() override
+    {
+        fs::create_directories(Scratch.Path("bilder"));
+        std::vector<std::string> files;
+        for (const char* name : {"a.jpg", "b.jpg"}) {
+            TBitmap bitmap(40, 30, pf24bit);
+            bitmap.Canvas().Brush.Color = clGreen;
+            bitmap.Canvas().FillRect({0, 0, 40, 30});
+            TJPEGImage jpeg;
+            jpeg.Assign(&bitmap);
+            jpeg.SaveToFile(Scratch.Path(std::string("bilder/") + name));
+            files.push_back(Scratch.Path(std::string("bilder/") + name));
+        }
+        pictures_ = files;
+    }
+
+    std::vector<std::string> pictures_;
+};
+
+TEST_P(EditorForm, Fits)
+{
+    Form->AddPictures(pictures_);
+    TFormWorld world;
+    world.Main = Form;
+    world.Folder = Scratch.Path("");
+    world.Picture.FileName = pictures_[0];
+    world.Show.AddDia(world.Picture);
+    std::unique_ptr<TCustomForm> form = GetParam().Make(world);
+    formlayout::TLayoutCheck check = formlayout::StandardCheck();
+    if (GetParam().Allow)
+        GetParam().Allow(*form, check);
+    const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(form.get(), check);
+    EXPECT_TRUE(faults.empty()) << GetParam().Name << ":\n" << formlayout::Lines(faults);
+    form->Hide();
+    Application->ProcessMessages();
+}
+
+TEST_F(MainWindowFixture, FormLayoutOfTheMainWindow)
+{
+    const formlayout::TLayoutCheck check = formlayout::StandardCheck();
+    const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(Form, check);
+    EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+}
+
+// The platform's message box with the longest texts the editor shows:
+// every text inside its control, the box on the screen.
+TEST(EditorMessageBoxes, FormLayoutOfTheLongestMessages)
+{
+    ui::EnsurePlatform();
+    std::string cdDone = CDAssistentTexts::Done;
+    cdDone.replace(cdDone.find("%s"), 2, "/home/benutzer/Vistelos/Urlaub am Meer 2001/CD-Verzeichnis");
+    std::string notSaved = CDAssistentTexts::ShowNotSaved;
+    notSaved.replace(notSaved.find("%s"), 2, "Urlaub am Meer 2001.vsf");
+    notSaved.replace(notSaved.find("%s"), 2, "/home/benutzer/Vistelos/Urlaub am Meer 2001/CD-Verzeichnis");
+    cdDone.replace(cdDone.find("%s"), 2, notSaved);
+    cdDone.replace(cdDone.find("%s"), 2, "");
+    const std::string texts[] = {
+        HtmlAssistent::BadColorInputText,
+        HtmlAssistent::NoPicturesText,
+        std::string(HTMLSmallDialogs::FormatErrorText) + "\r\rVoriges Bild: " + "Kein \"%s\" vorhanden!",
+        cdDone,
+        TAAForm::NoHelpMessage,
+    };
+    ui::BeginDialogScript();
+    for (const std::string& text : texts) {
+        ui::MessageDlg(text, mtInformation, TMsgDlgButtons{mbOK, mbHelp}, 0);
+        ui::MessageDlg(text, mtConfirmation, mbYesNoCancel, 0);
+    }
+    const std::vector<ui::TDialogRecord> asked = ui::RecordedDialogs();
+    ui::EndDialogScript();
+    ASSERT_EQ(asked.size(), 2 * std::size(texts));
+    for (const ui::TDialogRecord& record : asked) {
+        const std::vector<ui::test::TShownText> shown =
+            ui::test::MessageWindowTexts(record.Request, ui::backend::TMessageIcon::Information);
+        ASSERT_GE(shown.size(), 3u) << "the message, a button and the window";
+        for (const ui::test::TShownText& text : shown)
+            EXPECT_TRUE(text.Fits()) << "cut " << text.Part << " \"" << text.Text << "\": needs "
+                                     << formlayout::RectText(text.Needed) << ", has " << formlayout::RectText(text.Room);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FormLayout, EditorForm, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<TFormCase>& info) { return std::string(info.param.Name); });
+
+} // namespace

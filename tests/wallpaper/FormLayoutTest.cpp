@@ -1,0 +1,62 @@
+// Every window of the wallpaper program laid out as the toolkit draws it:
+// its options (on each tab), the About box, the password question and the
+// notice, checked by the layout check (texts fit their controls, siblings do
+// not cover each other, children stay inside their parents). One test per
+// window, named after it.
+
+#include "wallpaper/PasswordDlgUnit.h"
+#include "wallpaper/TrayNotice.h"
+#include "wallpaper/WallPaperAboutForm.h"
+#include "wallpaper/WallpaperOptionsUnit.h"
+#include "wallpaper/WallpaperScratch.h"
+#include "tests/support/FormLayoutCheck.h"
+#include "tests/ui/UiFixture.h"
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct TFormCase {
+    const char* Name;
+    std::function<std::unique_ptr<TCustomForm>()> Make;
+};
+
+void PrintTo(const TFormCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+template <class F> std::function<std::unique_ptr<TCustomForm>()> Plain()
+{
+    return [] { return std::make_unique<F>(nullptr); };
+}
+
+const TFormCase Cases[] = {
+    {"Options", Plain<TOptionsForm>()},
+    {"About", Plain<TWallPaperAbout>()},
+    {"Password", Plain<TPasswordDlg>()},
+    {"Notice",
+     [] {
+         return std::make_unique<TTrayNotice>(nullptr, "Das Hintergrundbild konnte nicht gesetzt werden: die Datei "
+                                                       "\"Urlaub 1.jpg\" ist kein Bild.");
+     }},
+};
+
+class WallpaperForm : public UiTest, public ::testing::WithParamInterface<TFormCase> {
+protected:
+    TWallpaperScratch scratch_;
+};
+
+TEST_P(WallpaperForm, Fits)
+{
+    std::unique_ptr<TCustomForm> form = GetParam().Make();
+    const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(form.get(), formlayout::StandardCheck());
+    EXPECT_TRUE(faults.empty()) << GetParam().Name << ":\n" << formlayout::Lines(faults);
+    form->Hide();
+    Turn();
+}
+
+INSTANTIATE_TEST_SUITE_P(FormLayout, WallpaperForm, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<TFormCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
