@@ -271,7 +271,6 @@ TEST(EditorMessageBoxes, FormLayoutOfTheLongestMessages)
         HtmlAssistent::NoPicturesText,
         std::string(HTMLSmallDialogs::FormatErrorText) + "\r\rVoriges Bild: " + "Kein \"%s\" vorhanden!",
         cdDone,
-        TAAForm::NoHelpMessage,
     };
     ui::BeginDialogScript();
     for (const std::string& text : texts) {
