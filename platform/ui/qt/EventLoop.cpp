@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include <atomic>
+#include <clocale>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/StartTrace.h"
@@ -82,6 +83,10 @@ void EnsurePlatform()
         return;
     rtl::StartTrace::Mark("toolkit starts");
     new QApplication(argc, argv); // lives until the process ends
+    // The toolkit takes the C library's locale from the desktop's
+    // environment; numbers in the program's files and shows keep the point
+    // as decimal separator whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     rtl::StartTrace::Mark("toolkit connected");
     QApplication::setQuitOnLastWindowClosed(false);
     TranslateToolkitWindows();
