@@ -5,12 +5,16 @@
 #include <algorithm>
 
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QTreeView>
 
@@ -39,6 +43,35 @@ QStringList QtFilters(const std::string& filter)
 
 std::string LinesOf(const QStringList& files) { return files.join('\n').toStdString(); }
 
+// The file list's sizes and dates in the program's language. The toolkit's
+// list writes them in the language of the desktop's environment ("12 bytes",
+// "12 Dec 2026" under LANG=C); changing that environment would change the C
+// library's number format too, which the readers of ini and show files must
+// not see. So only what the list shows is written anew, in the default
+// language the program set; sorting still goes by the list's own values.
+class TFileDetailsInProgramLanguage final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case SizeColumn: return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+        case DateColumn: return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    // The columns of the toolkit's file list: name, size, type, date.
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
+
 // The toolkit's own file window, whatever the desktop offers: it speaks the
 // program's language and shows each filter by its description alone (the
 // patterns stay in it for the filtering).
@@ -46,6 +79,8 @@ void UseOwnFileWindow(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (!dialog.proxyModel())
+        dialog.setProxyModel(new TFileDetailsInProgramLanguage(&dialog)); // the dialog owns it
 }
 
 // The detail columns (size, type, date) as wide as what they show, the

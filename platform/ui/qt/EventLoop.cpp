@@ -6,9 +6,11 @@
 #include <QLocale>
 #include <QProxyStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QTranslator>
 
 #include <atomic>
+#include <clocale>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/StartTrace.h"
@@ -58,14 +60,19 @@ void TranslateToolkitWindows()
 }
 
 // The hint pauses of the application: a hint shows once the mouse rested
-// HintPause milliseconds over a control.
+// HintPause milliseconds over a control, or HintShortPause while another
+// hint is up (the toolkit asks again on every move of the mouse). The
+// toolkit's own shortcut after a hint, a fixed 20 ms for a while, is
+// switched off so that it never stands in for HintShortPause.
 class HintPauseStyle final : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
         if (hint == SH_ToolTip_WakeUpDelay && Application)
-            return Application->HintPause;
+            return QToolTip::isVisible() ? Application->HintShortPause : Application->HintPause;
+        if (hint == SH_ToolTip_FallAsleepDelay)
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -82,6 +89,10 @@ void EnsurePlatform()
         return;
     rtl::StartTrace::Mark("toolkit starts");
     new QApplication(argc, argv); // lives until the process ends
+    // The toolkit takes the C library's locale from the desktop's
+    // environment; numbers in the program's files and shows keep the point
+    // as decimal separator whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     rtl::StartTrace::Mark("toolkit connected");
     QApplication::setQuitOnLastWindowClosed(false);
     TranslateToolkitWindows();

@@ -9,12 +9,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "platform/ui/ToolkitHints.h"
 #include "platform/ui/qt/NativeWidget.h"
 #include "platform/ui/qt/TestDriver.h"
 #include "platform/ui/qt/WindowWidget.h"
@@ -291,5 +293,11 @@ void PauseOverWidget(TNativeControl* control, TPoint at)
 std::string ShownHint() { return QToolTip::text().toStdString(); }
 
 void HideHint() { QToolTip::hideText(); }
+
+THintDelays ToolkitHintDelays()
+{
+    const QStyle* style = QApplication::style();
+    return {style->styleHint(QStyle::SH_ToolTip_WakeUpDelay), style->styleHint(QStyle::SH_ToolTip_FallAsleepDelay)};
+}
 
 } // namespace ui::test

@@ -1,6 +1,6 @@
 // The toolkit's own windows speak German for a user who chose no language
-// (LANG=C): the file, folder, colour and font windows and the key names in
-// the main window's menus. The file window shows each filter by its
+// (LANG=C): the file, folder, colour and font windows (with the sizes and
+// dates of their lists) and the key names in the main window's menus. The file window shows each filter by its
 // description alone and its columns whole.
 
 #include "tests/editor/onscreen/Onscreen.h"
@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "editor/app/Config.h"
@@ -100,6 +102,55 @@ TEST_F(ToolkitGerman, TheFileWindowSpeaksGermanShowsFilterDescriptionsAndWholeCo
     // A long name may be shortened in its column; sizes, types and dates never.
     for (const std::string& cut : shown.CutCells)
         EXPECT_EQ(cut.rfind(".vsf"), cut.size() - 4) << "cut: " << cut;
+    fs::remove_all(folder);
+}
+
+// Sets a file's (or folder's) time of last change to a local time.
+void SetLastChange(const fs::path& file, int year, int month, int day, int hour, int minute)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = -1;
+    const timeval when{std::mktime(&local), 0};
+    const timeval both[2] = {when, when};
+    ASSERT_EQ(::utimes(file.c_str(), both), 0) << file;
+}
+
+TEST_F(ToolkitGerman, TheFileAndFolderListsWriteSizesAndDatesInGerman)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vistelo_groessen_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "Ausflug");
+    for (const auto& [name, bytes] : {std::pair<const char*, std::size_t>{"Garten.vsf", 12}, {"Urlaub.vsf", 791552}}) {
+        std::ofstream(folder / name) << std::string(bytes, 'x');
+        SetLastChange(folder / name, 2024, 3, 5, 14, 7);
+    }
+    SetLastChange(folder / "Ausflug", 2023, 11, 28, 9, 30);
+
+    TOpenDialog dialog(nullptr);
+    dialog.Title = "Vistelo laden";
+    dialog.Filter = "Vistelo-Dateien (*.vsf)|*.vsf";
+    dialog.InitialDir = folder.string();
+    const ui::test::TShownDialog files = ReadToolkitDialog(
+        [&] { dialog.Execute(); }, [](const auto& d) { return Holds(d.ListedCells, "Urlaub.vsf"); });
+    ASSERT_TRUE(files.Shown) << "no file window";
+    for (const char* german : {"12 Bytes", "773,00 KiB", "05.03.24 14:07", "28.11.23 09:30"})
+        EXPECT_TRUE(Holds(files.ListedCells, german)) << german;
+
+    std::string chosen = folder.string();
+    const ui::test::TShownDialog folders = ReadToolkitDialog(
+        [&] { ui::SelectDirectory(chosen, {}); }, [](const auto& d) { return Holds(d.ListedCells, "Ausflug"); });
+    ASSERT_TRUE(folders.Shown) << "no folder window";
+    EXPECT_TRUE(Holds(folders.ListedCells, "28.11.23 09:30"));
+
+    // Nothing in the desktop's language (English under LANG=C).
+    for (const auto* shown : {&files, &folders})
+        for (const std::string& cell : shown->ListedCells)
+            for (const char* english : {"bytes", "Mar", "Nov", "2024", "2023", "773.00"})
+                EXPECT_EQ(cell.find(english), std::string::npos) << cell;
     fs::remove_all(folder);
 }
 
