@@ -8,6 +8,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/WinPaths.h"
+#include "tests/support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -462,12 +463,12 @@ TEST_F(ThumbnailTest, WindowsNamesResolveAgainstTheShowFolder)
     };
     std::filesystem::create_directories(folder / "bilder");
     Write("bilder/a.jpg", std::vector<std::uint8_t>(10, 1));
-    const std::string savedShowFile = Setup::VisteloFilename;
-    Setup::VisteloFilename = PathOf("show.vsf");
     TPicInfoObject entry;
     entry.FileName = "Bilder\\A.JPG";
-    entry.CreateThumbNail(80, 60, false, false);
-    Setup::VisteloFilename = savedShowFile;
+    {
+        testenv::TScopedGlobal showFile(Setup::VisteloFilename, PathOf("show.vsf"));
+        entry.CreateThumbNail(80, 60, false, false);
+    }
     EXPECT_EQ(entry.DateSum, Setup::CalcDateSum(PathOf("bilder/a.jpg"), true));
 }
 

@@ -14,22 +14,16 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "tests/graphics/ToolOutput.h"
+#include "tests/support/LoadBytes.h"
 
 namespace {
 
+using testenv::LoadBytesInto;
 using tooltest::ReadBytes;
 using tooltest::ScratchFolder;
 using tooltest::Shell;
 
 std::uint32_t U32(const std::vector<std::uint8_t>& b, size_t at) { return rtl::GetLE32(&b[at]); }
-
-void Load(const std::vector<std::uint8_t>& bytes, TBitmap& bitmap)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    bitmap.LoadFromStream(stream);
-}
 
 std::uint32_t PixelAt(TBitmap& bitmap, int x, int y) { return gfx::ReadPixel(bitmap.PixelBuffer(), x, y); }
 
@@ -99,7 +93,7 @@ TEST_F(BmpCodecTest, ReadsEveryVariantImageMagickWritesLikeImageMagick)
         }
 
         TBitmap bitmap;
-        Load(bytes, bitmap);
+        LoadBytesInto(bitmap, bytes);
         ExpectSamePixels(bitmap, tooltest::ReadNetpbm(ppm), v.Name);
     }
 }
@@ -121,7 +115,7 @@ TEST_F(BmpCodecTest, KeepsTheFileDepthAsPixelFormat)
         const std::string bmp = folder_.File("d.bmp");
         Shell(std::string("convert ") + folder_.File(std::string(c.Source) + ".ppm") + " " + c.Options + bmp);
         TBitmap bitmap;
-        Load(ReadBytes(bmp), bitmap);
+        LoadBytesInto(bitmap, ReadBytes(bmp));
         EXPECT_EQ(bitmap.PixelFormat(), c.Format) << c.Options;
     }
 }
@@ -175,7 +169,7 @@ TEST(BmpCodecHandMade, DecodesRle4RunsLiteralsDeltasAndLineEnds)
                                            0x02, 0xAB,                         // run 10,11
                                            0x00, 0x01};                        // end of picture
     TBitmap bitmap;
-    Load(HandMade(6, 3, 4, 2, GreyPalette16(), rle), bitmap);
+    LoadBytesInto(bitmap, HandMade(6, 3, 4, 2, GreyPalette16(), rle));
     ASSERT_EQ(bitmap.PixelFormat(), pf4bit);
     const int expected[3][6] = {{0, 0, 0, 0, 10, 11}, {0, 0, 5, 5, 0, 0}, {1, 2, 3, 4, 5, 6}};
     for (int y = 0; y < 3; ++y)
@@ -191,7 +185,7 @@ TEST(BmpCodecHandMade, ReadsTopDownRows)
     const std::uint32_t minusTwo = static_cast<std::uint32_t>(-2);
     std::memcpy(file.data() + 22, &minusTwo, 4);
     TBitmap bitmap;
-    Load(file, bitmap);
+    LoadBytesInto(bitmap, file);
     EXPECT_EQ(PixelAt(bitmap, 0, 0), 0x030201u);
     EXPECT_EQ(PixelAt(bitmap, 1, 0), 0x060504u);
     EXPECT_EQ(PixelAt(bitmap, 0, 1), 0x090807u);
@@ -240,7 +234,9 @@ TEST_F(BmpCodecTest, DamagedFilesRaiseInvalidGraphic)
         for (size_t length = 0; length < whole.size(); ++length) {
             TBitmap bitmap;
             try {
-                Load({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)}, bitmap);
+                LoadBytesInto(
+                    bitmap,
+                    std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
             } catch (const EInvalidGraphic&) {
             }
         }
@@ -263,7 +259,7 @@ TEST_F(BmpCodecTest, DamagedFilesRaiseInvalidGraphic)
     };
     for (size_t i = 0; i < broken.size(); ++i) {
         TBitmap bitmap;
-        EXPECT_THROW(Load(broken[i], bitmap), EInvalidGraphic) << "case " << i;
+        EXPECT_THROW(LoadBytesInto(bitmap, broken[i]), EInvalidGraphic) << "case " << i;
     }
 }
 

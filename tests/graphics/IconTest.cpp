@@ -7,20 +7,13 @@
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
 #include "tests/graphics/ToolOutput.h"
+#include "tests/support/LoadBytes.h"
 
 namespace {
 
+using testenv::LoadBytesInto;
 using tooltest::ReadBytes;
 using tooltest::Shell;
-
-void Load(TIcon& icon, const std::vector<std::uint8_t>& bytes)
-{
-    TMemoryStream stream;
-    if (!bytes.empty())
-        stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    icon.LoadFromStream(stream);
-}
 
 void Put16(std::vector<std::uint8_t>& b, size_t at, std::uint16_t v) { rtl::PutLE16(&b[at], v); }
 void Put32(std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) { rtl::PutLE32(&b[at], v); }
@@ -114,7 +107,7 @@ TEST_F(IconTest, DrawingLetsTheBackgroundShowWhereTheMaskSaysSo)
 TEST_F(IconTest, AnAndMaskOfAPaletteIconIsApplied)
 {
     TIcon icon;
-    Load(icon, MonochromeIcon());
+    LoadBytesInto(icon, MonochromeIcon());
     ASSERT_EQ(icon.Width(), 8);
     auto page = Page(8, 8, clRed);
     page->Canvas().Draw(0, 0, icon);
@@ -128,7 +121,7 @@ TEST_F(IconTest, TheBytesAreSavedUnchanged)
 {
     const std::vector<std::uint8_t> bytes = ReadBytes(MadeByImageMagick("-size 16x16 xc:red", "red.ico"));
     TIcon icon;
-    Load(icon, bytes);
+    LoadBytesInto(icon, bytes);
     icon.SetSize(16, 16);
     TMemoryStream out;
     icon.SaveToStream(out);
@@ -161,7 +154,7 @@ TEST_F(IconTest, PngImagesAndDamagedFilesAreRefusedCleanly)
     patched(2, 2, 2);               // a cursor, not an icon
     for (const auto& bytes : bad) {
         TIcon icon;
-        EXPECT_THROW(Load(icon, bytes), EInvalidGraphic) << bytes.size() << " bytes";
+        EXPECT_THROW(LoadBytesInto(icon, bytes), EInvalidGraphic) << bytes.size() << " bytes";
         EXPECT_TRUE(icon.Empty());
         EXPECT_EQ(icon.Width(), 0);
     }

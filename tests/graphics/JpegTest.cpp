@@ -7,9 +7,11 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
 #include "tests/graphics/ToolOutput.h"
+#include "tests/support/LoadBytes.h"
 
 namespace {
 
+using testenv::LoadBytesInto;
 using tooltest::ReadBytes;
 using tooltest::Shell;
 
@@ -35,14 +37,6 @@ protected:
         const std::string out = dir.File("reference.pnm");
         Shell("djpeg -pnm " + options + " -outfile " + out + " " + jpg);
         return tooltest::ReadNetpbm(out);
-    }
-
-    static void Load(TJPEGImage& jpeg, const std::vector<std::uint8_t>& bytes)
-    {
-        TMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-        stream.SetPosition(0);
-        jpeg.LoadFromStream(stream);
     }
 
     static std::vector<std::uint8_t> Saved(TJPEGImage& jpeg)
@@ -155,7 +149,7 @@ TEST_F(JpegTest, TheBytesAreWrittenBackUnchanged)
     std::vector<std::uint8_t> original = ReadBytes(jpg);
     original.insert(original.end(), {'t', 'r', 'a', 'i', 'l', 'e', 'r'}); // bytes after the image stay too
     TJPEGImage jpeg;
-    Load(jpeg, original);
+    LoadBytesInto(jpeg, original);
     EXPECT_EQ(Saved(jpeg), original);
     jpeg.SetScale(jsQuarter);
     jpeg.DIBNeeded();
@@ -168,7 +162,7 @@ TEST_F(JpegTest, TheSizeComesFromTheHeaderWithoutDecoding)
     std::vector<std::uint8_t> bytes = ReadBytes(Cjpeg("", "picture.jpg"));
     bytes.resize(bytes.size() / 2); // the scan data is cut off, the header is whole
     TJPEGImage jpeg;
-    Load(jpeg, bytes);
+    LoadBytesInto(jpeg, bytes);
     EXPECT_EQ(jpeg.Width(), 101);
     EXPECT_EQ(jpeg.Height(), 77);
     EXPECT_THROW(jpeg.DIBNeeded(), EJPEG);
@@ -191,7 +185,7 @@ TEST_F(JpegTest, DamagedDataRaisesTheJpegError)
     damaged.push_back(lossless);
     for (const auto& bytes : damaged) {
         TJPEGImage jpeg;
-        Load(jpeg, bytes);
+        LoadBytesInto(jpeg, bytes);
         EXPECT_FALSE(jpeg.Empty());
         EXPECT_THROW(
             {
@@ -203,7 +197,7 @@ TEST_F(JpegTest, DamagedDataRaisesTheJpegError)
         // Assigned to a bitmap, the picture decodes straight into it: a failure
         // leaves it empty, not half decoded.
         TJPEGImage fresh;
-        Load(fresh, bytes);
+        LoadBytesInto(fresh, bytes);
         TBitmap target(5, 5, pf24bit);
         EXPECT_THROW(target.Assign(&fresh), EJPEG) << bytes.size() << " bytes";
         EXPECT_TRUE(target.Empty()) << bytes.size() << " bytes";
@@ -220,7 +214,7 @@ TEST_F(JpegTest, APictureTooLargeToDecodeIsRefusedBeforeAllocating)
     bytes[at + 5] = bytes[at + 7] = 0xEA; // 60000 x 60000
     bytes[at + 6] = bytes[at + 8] = 0x60;
     TJPEGImage jpeg;
-    Load(jpeg, bytes);
+    LoadBytesInto(jpeg, bytes);
     EXPECT_EQ(jpeg.Width(), 60000);
     EXPECT_THROW(jpeg.DIBNeeded(), EOutOfMemory);
     jpeg.SetScale(jsEighth); // 7500 x 7500 fits the budget; the scan then ends early
@@ -253,7 +247,7 @@ TEST_F(JpegTest, ABitmapIsCompressedOnDemandAndReadsBack)
         EXPECT_EQ(bytes[1], 0xD8);
 
         TJPEGImage reread;
-        Load(reread, bytes);
+        LoadBytesInto(reread, bytes);
         EXPECT_EQ(reread.ProgressiveDisplay(), c.progressive);
         auto backBitmap = Decoded(reread);
         TBitmap& back = *backBitmap;
@@ -282,7 +276,7 @@ TEST_F(JpegTest, QualityAndGrayscaleApplyToTheNextCompression)
     EXPECT_LT(compressed(10, false).size(), compressed(95, false).size());
 
     TJPEGImage grey;
-    Load(grey, compressed(90, true));
+    LoadBytesInto(grey, compressed(90, true));
     auto decodedBitmap = Decoded(grey);
     TBitmap& decoded = *decodedBitmap;
     ASSERT_EQ(decoded.Width(), 101);

@@ -14,6 +14,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/graphics/MetafileWriter.h"
 #include "tests/graphics/ToolOutput.h"
+#include "tests/support/LoadBytes.h"
 
 namespace {
 
@@ -24,15 +25,7 @@ using mftest::WmfWriter;
 constexpr std::uint32_t kYellow = 0x00FFFF, kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
 constexpr std::uint32_t kMagenta = 0xFF00FF, kTeal = 0x808000, kWhite = 0xFFFFFF, kBlack = 0;
 
-std::unique_ptr<TMetafile> Load(const std::vector<std::uint8_t>& bytes)
-{
-    auto metafile = std::make_unique<TMetafile>();
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    metafile->LoadFromStream(stream);
-    return metafile;
-}
+auto Load(const std::vector<std::uint8_t>& bytes) { return testenv::LoadBytes<TMetafile>(bytes); }
 
 std::unique_ptr<TBitmap> Render(TMetafile& metafile, int width, int height, TColor background = clWhite)
 {

@@ -8,6 +8,7 @@
 #include "imageformats/AutodeskGraphic.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/LoadBytes.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ std::unique_ptr<TAutodeskGraphic> Load(std::vector<std::uint8_t> bytes, std::ini
     for (int b : rows)
         bytes.push_back(static_cast<std::uint8_t>(b));
     TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
+    testenv::PutBytes(stream, bytes);
     EXPECT_EQ(TAutodeskGraphic::CanLoad(stream), bytes[10] == 8 && bytes[11] == 0);
     auto graphic = std::make_unique<TAutodeskGraphic>();
     graphic->LoadFromStream(stream);

@@ -9,6 +9,7 @@
 #include "imageformats/PCXGraphic.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/LoadBytes.h"
 
 using namespace imagetest;
 
@@ -39,15 +40,7 @@ struct PcxBuilder {
     }
 };
 
-std::unique_ptr<TPCXGraphic> Load(const std::vector<std::uint8_t>& bytes)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    auto graphic = std::make_unique<TPCXGraphic>();
-    graphic->LoadFromStream(stream);
-    return graphic;
-}
+auto Load(const std::vector<std::uint8_t>& bytes) { return testenv::LoadBytes<TPCXGraphic>(bytes); }
 
 TEST(PCXReader, Version3TakesTheSystemColoursAndManufacturer205Loads)
 {

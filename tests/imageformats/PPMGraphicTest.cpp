@@ -8,20 +8,13 @@
 #include "ImageTools.h"
 #include "imageformats/PPMGraphic.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/LoadBytes.h"
 
 using namespace imagetest;
 
 namespace {
 
-std::unique_ptr<TPPMGraphic> Load(const std::string& text)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-    stream.SetPosition(0);
-    auto graphic = std::make_unique<TPPMGraphic>();
-    graphic->LoadFromStream(stream);
-    return graphic;
-}
+auto Load(const std::string& text) { return testenv::LoadBytes<TPPMGraphic>(text); }
 
 TEST(PPMReader, HeaderNumbersMayShareTheMagicLineAndCarryComments)
 {

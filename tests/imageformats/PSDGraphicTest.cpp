@@ -8,6 +8,7 @@
 #include "ImageTools.h"
 #include "imageformats/PSDGraphic.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/LoadBytes.h"
 
 using namespace imagetest;
 
@@ -35,15 +36,7 @@ std::vector<std::uint8_t> PsdFile(int mode, int channels, int depth, std::initia
     return f;
 }
 
-std::unique_ptr<TPSDGraphic> Load(const std::vector<std::uint8_t>& bytes)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    auto graphic = std::make_unique<TPSDGraphic>();
-    graphic->LoadFromStream(stream);
-    return graphic;
-}
+auto Load(const std::vector<std::uint8_t>& bytes) { return testenv::LoadBytes<TPSDGraphic>(bytes); }
 
 std::uint32_t Pixel24(TBitmap& bitmap, int x)
 {

@@ -10,6 +10,7 @@
 #include "imageformats/RLAGraphic.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/LoadBytes.h"
 
 namespace {
 
@@ -55,15 +56,7 @@ struct RlaFile {
     }
 };
 
-std::unique_ptr<TRLAGraphic> Load(const std::vector<std::uint8_t>& bytes)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    auto graphic = std::make_unique<TRLAGraphic>();
-    graphic->LoadFromStream(stream);
-    return graphic;
-}
+auto Load(const std::vector<std::uint8_t>& bytes) { return testenv::LoadBytes<TRLAGraphic>(bytes); }
 
 TEST(RLAReader, RowOrderAndMatteFollowTheHeader)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the reader tests: loading a picture from bytes in memory, the
-// reason and message of a refusal, integers and zlib data for hand-made
-// files.
+// Helpers of the reader tests: loading a picture from bytes in memory (shared
+// with the other picture tests), the reason and message of a refusal,
+// integers and zlib data for hand-made files.
 #include <zlib.h>
 
 #include <cstdint>
@@ -13,20 +13,13 @@
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/LoadBytes.h"
 
 namespace imagetest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-template <class Reader> std::unique_ptr<Reader> LoadBytes(const Bytes& bytes)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    auto picture = std::make_unique<Reader>();
-    picture->LoadFromStream(stream);
-    return picture;
-}
+using testenv::LoadBytes;
 
 // The reason a reader refuses the bytes for (its name, "rrTruncated"), or
 // "no refusal".

@@ -9,6 +9,7 @@
 #include "imageformats/SGIGraphic.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/LoadBytes.h"
 
 using namespace imagetest;
 
@@ -29,12 +30,7 @@ std::unique_ptr<TSGIGraphic> Load(std::vector<std::uint8_t> bytes, std::initiali
 {
     for (int b : body)
         bytes.push_back(static_cast<std::uint8_t>(b));
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    auto graphic = std::make_unique<TSGIGraphic>();
-    graphic->LoadFromStream(stream);
-    return graphic;
+    return testenv::LoadBytes<TSGIGraphic>(bytes);
 }
 
 TEST(SGIReader, SixteenBitGreyIsReducedToItsHighBytesBottomRowFirst)

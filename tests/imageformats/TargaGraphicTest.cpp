@@ -9,6 +9,7 @@
 #include "imageformats/TargaGraphic.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/LoadBytes.h"
 
 using namespace imagetest;
 
@@ -43,15 +44,7 @@ struct TgaBuilder {
     }
 };
 
-std::unique_ptr<TTargaGraphic> Load(const std::vector<std::uint8_t>& bytes)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    auto graphic = std::make_unique<TTargaGraphic>();
-    graphic->LoadFromStream(stream);
-    return graphic;
-}
+auto Load(const std::vector<std::uint8_t>& bytes) { return testenv::LoadBytes<TTargaGraphic>(bytes); }
 
 std::uint32_t Pixel24(TBitmap& bitmap, int x, int y)
 {

@@ -18,6 +18,7 @@
 #include "player/PlayerAbout.h"
 #include "player/PlayerCatalog.h"
 #include "player/SpeedChg.h"
+#include "tests/support/ScopedGlobal.h"
 #include "widgets/Spin.h"
 
 using namespace showtest;
@@ -248,7 +249,7 @@ TEST_F(ShowInput, KTogglesTheCommentsBoxWithTheSlidesComment)
 
 TEST_F(ShowInput, IOpensTheAboutBoxAlsoWithoutTheInfoButton)
 {
-    const bool saved = Setup::DontShowInfoBtn;
+    testenv::TScopedGlobal infoButton(Setup::DontShowInfoBtn, false);
     for (bool hidden : {false, true}) {
         Setup::DontShowInfoBtn = hidden;
         TVistelo& show = NewShow(1);
@@ -273,7 +274,6 @@ TEST_F(ShowInput, IOpensTheAboutBoxAlsoWithoutTheInfoButton)
         delete ShowForm;
         ShowForm = nullptr;
     }
-    Setup::DontShowInfoBtn = saved;
 }
 
 TEST_F(ShowInput, TheCatalogRoundTripResumesOrJumps)

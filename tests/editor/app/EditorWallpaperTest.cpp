@@ -25,6 +25,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "tests/editor/EditorScratch.h"
 #include "tests/editor/ShippedHelp.h"
+#include "tests/support/ScopedGlobal.h"
 #include "ui/UiFixture.h"
 #include "widgets/Parameters.h"
 
@@ -234,8 +235,7 @@ TEST_F(EditorWallpaperTest, TheMainWindowsMenuSetsTheCurrentPictureAsWallpaper)
         requests.push_back(r);
         return true;
     });
-    const std::string savedHome = Setup::HomeDir;
-    Setup::HomeDir = scratch_->Path("");
+    testenv::TScopedGlobal home(Setup::HomeDir, scratch_->Path(""));
     auto* form = new TAAForm(nullptr);
     form->StartTimerTimer(nullptr);
     TMenuItem* item = form->MainMenu->Items().Find("Bild")->Find("Windows Hintergrundbild")->Find("Aktuelles Bild");
@@ -252,7 +252,6 @@ TEST_F(EditorWallpaperTest, TheMainWindowsMenuSetsTheCurrentPictureAsWallpaper)
     Setup::BackgroundVisteloPrefs = false;
     item->Click();
     delete form;
-    Setup::HomeDir = savedHome;
     ui::SetWallpaperSetter(previous);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].FileName, scratch_->Path("Bild.bmp"));

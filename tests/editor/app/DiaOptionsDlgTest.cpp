@@ -21,6 +21,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "tests/editor/EditorScratch.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/KSCtrls.h"
 #include "widgets/Spin.h"
@@ -442,8 +443,7 @@ TEST_F(DiaOptionsDlgTest, TheInfoPictureIsFittedIntoItsBoxAsAJpegOfQualityHundre
 
 TEST_F(DiaOptionsDlgTest, TheMainWindowsMenuAndToolButtonOpenItOnTheOpenShow)
 {
-    const std::string savedHome = Setup::HomeDir;
-    Setup::HomeDir = scratch_.Path("");
+    testenv::TScopedGlobal home(Setup::HomeDir, scratch_.Path(""));
     std::unique_ptr<TAAForm> main(new TAAForm(nullptr));
     main->StartTimerTimer(nullptr);
     TMenuItem* item = main->MainMenu->Items().Find("Optionen")->Find("Vistelo-Einstellungen...");
@@ -468,7 +468,6 @@ TEST_F(DiaOptionsDlgTest, TheMainWindowsMenuAndToolButtonOpenItOnTheOpenShow)
     button->Click();
     EXPECT_TRUE(opened);
     main.reset();
-    Setup::HomeDir = savedHome;
 }
 
 } // namespace

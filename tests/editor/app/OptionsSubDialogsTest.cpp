@@ -15,6 +15,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/editor/EditorScratch.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/Spin.h"
 
@@ -115,9 +116,10 @@ TEST_F(OptionsSubDialogsTest, AnOkThatChangedNothingLeavesTheShowUnchanged)
 
 TEST_F(OptionsSubDialogsTest, TheProgramOptionsKeepTheirEditsAcrossEverySubDialogAndOkStoresThem)
 {
-    const bool savedConfirmExit = VisteloSetup::ConfirmExit;
-    const std::int32_t savedPause = Setup::stdPause;
-    const TJPEGCompressionWord savedCompression = VisteloSetup::CatalogThumbnailJPEGCompression;
+    // Every row starts from these values again.
+    testenv::TScopedGlobal confirmExit(VisteloSetup::ConfirmExit, false);
+    testenv::TScopedGlobal standardPause(Setup::stdPause, 5000);
+    testenv::TScopedGlobal compression(VisteloSetup::CatalogThumbnailJPEGCompression, TJPEGCompressionWord(0x1E00));
     const struct {
         const char* Name;
         std::function<void(TOptionsDlg&)> Open;
@@ -161,7 +163,4 @@ TEST_F(OptionsSubDialogsTest, TheProgramOptionsKeepTheirEditsAcrossEverySubDialo
         EXPECT_EQ(VisteloSetup::CatalogThumbnailJPEGCompression, row.Compression);
         ui::ClearRecordedDialogs();
     }
-    VisteloSetup::ConfirmExit = savedConfirmExit;
-    Setup::stdPause = savedPause;
-    VisteloSetup::CatalogThumbnailJPEGCompression = savedCompression;
 }

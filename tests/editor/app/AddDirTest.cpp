@@ -14,6 +14,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "tests/editor/EditorScratch.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/FileLbl.h"
 
@@ -237,8 +238,7 @@ TEST_F(AddDirFormTest, TheProgressWindowShowsTheFolderAndTheCount)
 
 TEST_F(AddDirFormTest, TheMainWindowAddsTheFolderWithItsQuestions)
 {
-    const std::string savedHome = Setup::HomeDir;
-    Setup::HomeDir = scratch.Path("");
+    testenv::TScopedGlobal home(Setup::HomeDir, scratch.Path(""));
     auto* main = new TAAForm(nullptr);
     main->StartTimerTimer(nullptr);
     main->AddPictureFiles({(tree.root / "a.JPG").string()}, false);
@@ -247,7 +247,7 @@ TEST_F(AddDirFormTest, TheMainWindowAddsTheFolderWithItsQuestions)
         questions.push_back(question);
         return mrNo;
     };
-    const bool savedCheck = std::exchange(VisteloSetup::DoublePicsCheck, true);
+    testenv::TScopedGlobal doubleCheck(VisteloSetup::DoublePicsCheck, true);
     EXPECT_EQ(main->AddDirItem->ShortCut, ShortCut('F', {ssCtrl}));
     LaterOnModalForm<TAddDirForm>([&](TAddDirForm& f) {
         f.DirectoryEdit->SetText(tree.root.string());
@@ -258,8 +258,6 @@ TEST_F(AddDirFormTest, TheMainWindowAddsTheFolderWithItsQuestions)
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_EQ(main->PicCount(), 4);
     delete main;
-    Setup::HomeDir = savedHome;
-    VisteloSetup::DoublePicsCheck = savedCheck;
 }
 
 } // namespace

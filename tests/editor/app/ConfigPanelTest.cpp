@@ -21,6 +21,7 @@
 #include "platform/ui/StdLabel.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/editor/MainWindowFixture.h"
+#include "tests/support/ScopedGlobal.h"
 #include "widgets/DropSource.h"
 #include "widgets/KSCtrls.h"
 #include "widgets/KSSplit.h"
@@ -265,10 +266,10 @@ TEST_F(ConfigPanelTest, ThePreviewSaysWhyItShowsNothing)
     };
     Select({0, 1}, 0);
     EXPECT_GT(centre(), 0) << "a text across the middle";
-    const bool saved = VisteloSetup::ShowPreview;
-    VisteloSetup::ShowPreview = false;
-    Select({0}, 0);
-    VisteloSetup::ShowPreview = saved;
+    {
+        testenv::TScopedGlobal noPreview(VisteloSetup::ShowPreview, false);
+        Select({0}, 0);
+    }
     EXPECT_GT(centre(), 0);
     EXPECT_EQ(Form->ImageSizeLabel->Caption(), "");
 }
