@@ -42,9 +42,16 @@ void Cross(TCanvas& Canvas)
     Line(Canvas, Red, 3, {{12, 4}, {4, 12}});
 }
 
+// The four pictures of the picture panel's buttons are edged in black: a
+// button that cannot be used greys only the black, so it still shows what it
+// is for.
+
 void Speaker(TCanvas& Canvas, TColor Colour, bool Synchronised)
 {
-    Solid(Canvas, Colour, {{2, 6}, {5, 6}, {9, 2}, {9, 13}, {5, 9}, {2, 9}});
+    Canvas.Pen.Color = clBlack;
+    Canvas.Brush.Color = Colour;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Polygon({{1, 5}, {5, 5}, {9, 1}, {10, 1}, {10, 14}, {9, 14}, {5, 10}, {1, 10}});
     Line(Canvas, Colour, 1, {{11, 5}, {12, 7}, {11, 10}});
     if (Synchronised) // a clock hand beside the speaker: the slide waits for the sound
         Line(Canvas, clBlack, 1, {{13, 11}, {13, 14}, {15, 14}});
@@ -54,26 +61,34 @@ void Speaker(TCanvas& Canvas, TColor Colour, bool Synchronised)
 
 void Letter(TCanvas& Canvas, TColor Colour)
 {
+    Line(Canvas, clBlack, 4, {{2, 14}, {8, 2}, {14, 14}});
+    Line(Canvas, clBlack, 3, {{5, 10}, {11, 10}});
     Line(Canvas, Colour, 2, {{2, 14}, {8, 2}, {14, 14}});
     Line(Canvas, Colour, 1, {{5, 10}, {11, 10}});
 }
 
 void Sleep(TCanvas& Canvas, TColor Colour)
 {
+    Canvas.Pen.Color = clBlack;
+    Canvas.Brush.Color = Colour;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Ellipse(0, 0, 16, 16);
     Canvas.Pen.Color = Colour;
     Canvas.Brush.Color = clWhite;
-    Canvas.Brush.Style = bsSolid;
-    Canvas.Ellipse(1, 1, 15, 15);
-    Line(Canvas, Colour, 1, {{8, 3}, {8, 8}, {11, 11}});
+    Canvas.Ellipse(2, 2, 14, 14);
+    Line(Canvas, clBlack, 1, {{8, 4}, {8, 8}, {11, 11}});
 }
 
 void Landscape(TCanvas& Canvas, TColor Colour)
 {
-    Canvas.Pen.Color = Colour;
+    Canvas.Pen.Color = clBlack;
     Canvas.Brush.Color = clWhite;
     Canvas.Brush.Style = bsSolid;
-    Canvas.Rectangle(1, 3, 15, 13);
+    Canvas.Rectangle(0, 2, 16, 14);
     Solid(Canvas, Colour, {{2, 12}, {6, 6}, {9, 10}, {11, 8}, {14, 12}});
+    Canvas.Pen.Color = Colour;
+    Canvas.Brush.Style = bsClear;
+    Canvas.Rectangle(1, 3, 15, 13);
 }
 
 // A box with the tick or the cross, each edged in black: a switch that

@@ -66,10 +66,11 @@ TExtPicPrefsDlg::TExtPicPrefsDlg(TComponent* AOwner) : TForm(AOwner), copy_(std:
     SetCaption("Erweiterte Bildeinstellungen");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetClientWidth(460);
+    // Wide enough for the four tabs in a row in the desktop's font.
+    SetClientWidth(520);
     SetClientHeight(372);
 
-    PageControl = Place<TPageControl>(this, this, "", Bounds(8, 8, 444, 318));
+    PageControl = Place<TPageControl>(this, this, "", Bounds(8, 8, 504, 318));
     CreateSoundSheet();
     CreateCommentSheet();
     CreatePauseSheet();
@@ -77,13 +78,13 @@ TExtPicPrefsDlg::TExtPicPrefsDlg(TComponent* AOwner) : TForm(AOwner), copy_(std:
     BindCopy();
     EditorHelp::NumberPages(*PageControl, EditorHelp::PictureOptionsPages);
 
-    OKBtn = Place<TButton>(this, this, "&OK", Bounds(196, 338, 80, 25));
+    OKBtn = Place<TButton>(this, this, "&OK", Bounds(256, 338, 80, 25));
     OKBtn->Default = true;
     OKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
-    CancelBtn = Place<TButton>(this, this, "&Abbrechen", Bounds(284, 338, 80, 25));
+    CancelBtn = Place<TButton>(this, this, "&Abbrechen", Bounds(344, 338, 80, 25));
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
-    HelpBtn = Place<TButton>(this, this, "&Hilfe", Bounds(372, 338, 80, 25));
+    HelpBtn = Place<TButton>(this, this, "&Hilfe", Bounds(432, 338, 80, 25));
     HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
     OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
         if (Key == VK_F1) {

@@ -11,6 +11,7 @@
 #include "editor/app/CommandGlyphs.h"
 #include "editor/app/EditorGlyphs.h"
 #include "editor/app/EditorHost.h"
+#include "editor/app/FormBuilding.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
@@ -187,9 +188,14 @@ void TVisteloManagerForm::CreateListPanel()
     panel->SetParent(this);
     panel->SetAlign(alClient);
     panel->SetCaption("");
-    NewLabel(panel, 8, 6, "Titel der Vistelo-Liste:");
-    VisteloListTitleEdit = Place<TEdit>(panel, 8, 22, 300, 21);
-    VisteloListTitleEdit->SetAnchors({akLeft, akTop, akRight});
+    // Aligned, not anchored: the list takes whatever the window leaves it,
+    // whatever size the panel had while it was being built.
+    panel->SetBorderWidth(8);
+    TPanel* header = FormBuilding::NewPanel(panel, alTop);
+    header->SetHeight(42);
+    NewLabel(header, 0, 0, "Titel der Vistelo-Liste:")->SetAlign(alTop);
+    VisteloListTitleEdit = Place<TEdit>(header, 0, 16, 300, 21);
+    VisteloListTitleEdit->SetAlign(alTop);
     VisteloListTitleEdit->OnChange = [this](TObject*) {
         if (!refreshing_ && list_->Title != VisteloListTitleEdit->Text()) {
             list_->Title = VisteloListTitleEdit->Text();
@@ -197,7 +203,7 @@ void TVisteloManagerForm::CreateListPanel()
         }
     };
     VisteloListBox = Place<TSymbolCheckListBox>(panel, 8, 50, 300, 150);
-    VisteloListBox->SetAnchors({akLeft, akTop, akRight, akBottom});
+    VisteloListBox->SetAlign(alClient);
     VisteloListBox->SetMultiSelect(true);
     VisteloListBox->OnClickCheck = [this](TObject*) { CheckClicked(); };
     VisteloListBox->OnClick = [this](TObject*) { ShowVisteloInfo(); };

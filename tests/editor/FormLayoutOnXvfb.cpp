@@ -1,9 +1,13 @@
 // The editor's main windows on a real screen (a private Xvfb server with
-// openbox): the main window with pictures in its list, the catalog and the
-// show-list manager, each checked as the screen shows it and photographed.
+// openbox): the main window with pictures in its list, the catalog, the
+// show-list manager and the option dialogs, each checked as the screen shows
+// it and photographed.
 
 #include "editor/app/CatalogUnit.h"
 #include "editor/app/Config.h"
+#include "editor/app/DiaOptionsDlg.h"
+#include "editor/app/ExtPicPrefsUnit.h"
+#include "editor/app/OptionsDlg.h"
 #include "editor/app/VisteloManager.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
@@ -84,6 +88,31 @@ TEST_F(EditorOnScreen, FormLayoutOfTheShowListManager)
         EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
         manager->Hide();
     });
+}
+
+// The screen's font is wider than the offscreen one: tabs that fit there
+// may have to scroll here.
+TEST_F(EditorOnScreen, FormLayoutOfTheOptionDialogsOnEveryTab)
+{
+    formshot::Run("EditorOnScreen.FormLayoutOfTheOptionDialogsOnEveryTab", "picture-options.png", 186,
+                  [&](const std::string& file) {
+                      TConfigVistelo show;
+                      auto pictureOptions = std::make_unique<TExtPicPrefsDlg>(nullptr);
+                      auto showOptions = std::make_unique<TDiaOptionsDlg>(nullptr, show, "Muster.vsf");
+                      auto programOptions = std::make_unique<TOptionsDlg>(nullptr);
+                      std::vector<std::string> faults = formshot::ShowCheckAndShoot(pictureOptions.get(),
+                                                                                    formlayout::StandardCheck(), file);
+                      EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+                      for (TCustomForm* dialog : std::initializer_list<TCustomForm*>{
+                               pictureOptions.get(), showOptions.get(), programOptions.get()}) {
+                          formlayout::TLayoutCheck check = formlayout::StandardCheck();
+                          // The prompt to pick a picture lies on the picture's box.
+                          check.AllowOverlap(showOptions->DiaInfoThumbnailPaintBox, showOptions->DiaInfoThumbnailLabel);
+                          faults = formlayout::FaultsOnEveryPage(dialog, check);
+                          EXPECT_TRUE(faults.empty()) << dialog->Caption() << ":\n" << formlayout::Lines(faults);
+                          dialog->Hide();
+                      }
+                  });
 }
 
 } // namespace

@@ -351,6 +351,30 @@ TEST_F(ConfigPanelTest, TheToolbarShowsADifferentPictureOnEveryButtonWithItsHint
     EXPECT_EQ(Form->VisteloManagerBtn->Hint, "Vistelo-Manager zum Erstellen von Vistelo-Listen aufrufen");
 }
 
+TEST_F(ConfigPanelTest, ThePictureSettingButtonsShowTheirPicturesGreyedWhileNothingIsSelected)
+{
+    Form->Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(Form->PicSelCount(), 0);
+    const ui::test::TShownImage shown = ui::test::GrabScreen(Form);
+    ASSERT_FALSE(shown.Empty());
+    // The grab may round the shadow's grey by a step.
+    const auto shadowGrey = [shadow = ColorToRGB(clBtnShadow)](TColor c) {
+        return std::abs(GetRValue(c) - GetRValue(shadow)) < 6 && std::abs(GetGValue(c) - GetGValue(shadow)) < 6 &&
+            std::abs(GetBValue(c) - GetBValue(shadow)) < 6;
+    };
+    for (TKsSpeedButton* button : {Form->SoundBtn, Form->FontBtn, Form->SleepBtn, Form->SpecPlacementBtn}) {
+        EXPECT_FALSE(button->Enabled()) << button->Hint;
+        // Inside the button's frame only: the frame has shadow edges of its own.
+        const TPoint origin = Form->ScreenToClient(button->ClientToScreen({0, 0}));
+        int greyed = 0;
+        for (int y = 3; y < button->Height() - 3; ++y)
+            for (int x = 3; x < button->Width() - 3; ++x)
+                greyed += shadowGrey(shown.Color(origin.X + x, origin.Y + y));
+        EXPECT_GE(greyed, 10) << button->Hint << ": an empty button tells nothing";
+    }
+}
+
 TEST_F(ConfigPanelTest, ShrinkingTheWindowKeepsThePanesBeyondTheSplittersAtTheirLimits)
 {
     Form->Show();

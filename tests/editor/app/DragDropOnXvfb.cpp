@@ -1,8 +1,9 @@
 // Drag and drop between the real editor and another program, under a private
 // Xvfb server without a window manager. The other program is the test
 // itself, speaking the X drag-and-drop protocol: a picture dragged out of the
-// editor's preview arrives in its drop window as a file URI, and a file it
-// drops on the editor joins the picture list (the saved show holds it).
+// editor's preview arrives in its drop window as a file URI, a file it drops
+// on the editor joins the picture list (the saved show holds it), and a show
+// file it drops on the changed show is questioned and replaces nothing.
 // Skipped only where Xvfb is not installed.
 
 #include "editor/app/PicInfoUnit.h"
@@ -149,10 +150,25 @@ TEST(DragDropOnXvfb, APictureDraggedOutArrivesAsAFileUriAndADroppedFileJoinsTheL
     EXPECT_TRUE(source.DropOn(window, previewX, previewY, std::chrono::seconds(20))) << "the editor took no drop";
     EXPECT_TRUE(source.Fetched) << "the editor never read the dropped names";
     Sleep(500);
+
+    // A show file dropped on the changed show is a file to add like any
+    // other: it is questioned, and the open show and its changes stay.
+    const fs::path other = folder / "Andere.vsf";
+    fs::copy_file(show, other);
+    xdnd::TDragSource showSource(display, "file://" + other.string() + "\r\n");
+    showSource.DropOn(window, previewX, previewY, std::chrono::seconds(5));
+    EXPECT_TRUE(showSource.Accepted) << "the editor refused the dropped show";
+    const Window question = WaitForWindow(display, "Bestätigen");
+    ASSERT_NE(question, Window{0}) << "the dropped show was taken without a question";
+    SendKey(display, question, XK_Escape, 0);
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(display, "Bestätigen") == 0; }, std::chrono::seconds(10)));
+    EXPECT_NE(FindWindow(display, "Vistelo [Flieder.vsf]"), Window{0}) << "the dropped show replaced the open one";
+
     EXPECT_TRUE(SavedByCtrlS(display, window, show, Inode(show))) << "Ctrl+S did not save the show";
     const std::string dump = ShowDump(show);
     EXPECT_NE(dump.find("Neu.bmp"), std::string::npos) << dump;
     EXPECT_NE(dump.find("Flieder.bmp"), std::string::npos) << "the copy kept the dragged picture: " << dump;
+    EXPECT_EQ(dump.find("Andere.vsf"), std::string::npos) << "the refused show file joined the list: " << dump;
     EXPECT_NE(dump, saved);
     editor.Stop();
     fs::remove_all(folder);

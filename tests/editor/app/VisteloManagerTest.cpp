@@ -180,6 +180,27 @@ TEST_F(VisteloManagerTest, ANewListIsSavedUnderANameAndReadsBackWithItsSettings)
     EXPECT_EQ(Form->Caption(), "Vistelo-Manager [sommer.vsl]");
 }
 
+TEST_F(VisteloManagerTest, TheListOfShowsFillsItsSideOfTheWindowAtEverySize)
+{
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{640, 560}, {800, 700}, {500, 420}};
+    Form->Show();
+    for (const auto& s : sizes) {
+        Form->SetBounds(0, 0, s.width, s.height);
+        Application->ProcessMessages();
+        const TControl* list = Form->VisteloListBox;
+        const TWinControl* side = list->Parent();
+        ASSERT_NE(side, nullptr);
+        // A frame's width of margin, no grey field below or beside the list.
+        EXPECT_LE(side->ClientHeight() - list->Top() - list->Height(), 12) << s.width << "x" << s.height;
+        EXPECT_LE(side->ClientWidth() - list->Left() - list->Width(), 12) << s.width << "x" << s.height;
+        EXPECT_LE(Form->VisteloListTitleEdit->Left() + Form->VisteloListTitleEdit->Width(), side->ClientWidth());
+        EXPECT_GE(list->Height(), 60) << s.width << "x" << s.height;
+    }
+}
+
 TEST_F(VisteloManagerTest, ThumbnailSizesFollowTheTrackBar)
 {
     const struct {
