@@ -63,8 +63,10 @@ std::string WriteWholeFile(const std::string& path, const std::string& text)
 }
 
 // CopyFileKeepDate with the file's progress on the bar (when there is one);
-// the reason of a failure goes into Reason.
-bool CopyWithBar(const std::string& source, const std::string& dest, TVexaProgressBar* bar, std::string& reason)
+// the reason of a failure goes into Reason, and the file it concerns (the
+// source when it could not be read, else the copy) into FailedFile.
+bool CopyWithBar(const std::string& source, const std::string& dest, TVexaProgressBar* bar, std::string& reason,
+                 std::string* failedFile = nullptr)
 {
     VisteloSetup::TCopyProgress progress;
     if (bar) {
@@ -78,8 +80,11 @@ bool CopyWithBar(const std::string& source, const std::string& dest, TVexaProgre
     const bool copied = VisteloSetup::CopyFileKeepDateReporting(source, dest, progress, &error);
     if (bar)
         bar->SetPosition(0);
-    if (!copied)
+    if (!copied) {
         reason = VisteloSetup::CopyErrorReason(error);
+        if (failedFile)
+            *failedFile = error.Reading ? source : dest;
+    }
     return copied;
 }
 
@@ -278,12 +283,13 @@ bool TCDFolderMaker::CopyPlayerFiles(std::string& ErrorText)
     }
     const std::string home = Tools::DirName(HomeDir);
     for (const char* file : PlayerFiles) {
-        const bool copied = CopyWithBar(home + file, playerDir + file, bars_.File, reason);
+        std::string failed;
+        const bool copied = CopyWithBar(home + file, playerDir + file, bars_.File, reason, &failed);
         StepOverall();
         if (!copied) {
             ErrorText += FillIn(CDAssistentTexts::PlayerFilesNotCopied,
                                 {rtl::ExcludeTrailingPathDelimiter(playerDir), PlayerFileList(), home}) +
-                FailedFileLine(home + file, reason);
+                FailedFileLine(failed, reason);
             return false;
         }
     }
@@ -343,11 +349,13 @@ bool TCDFolderMaker::CopyStartProgram(std::string& ErrorText)
 {
     const std::string home = Tools::DirName(HomeDir);
     std::string reason;
-    const bool copied = CopyWithBar(home + StartProgram, Tools::DirName(target_) + StartProgram, bars_.File, reason);
+    std::string failed;
+    const bool copied = CopyWithBar(home + StartProgram, Tools::DirName(target_) + StartProgram, bars_.File, reason,
+                                    &failed);
     StepOverall();
     if (!copied)
         ErrorText += FillIn(CDAssistentTexts::PlayerFilesNotCopied, {target_, StartProgram, home}) +
-            FailedFileLine(home + StartProgram, reason);
+            FailedFileLine(failed, reason);
     return copied;
 }
 

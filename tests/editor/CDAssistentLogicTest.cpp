@@ -280,7 +280,8 @@ TEST_F(CDFolderTest, EveryFileThatCannotBeWrittenIsNamedWithTheReason)
               "/Pictures\" erstellt werden.\rFehler beim Speichern der Datei \"" + Target() +
               "/Pictures/Urlaub.vsf\": " + noRights}},
         {"Player",
-         {"\" im Verzeichnis \"" + Home() + "\" befinden.\r\"" + Home() + PlayerFiles[0] + "\": " + noRights,
+         {"\" im Verzeichnis \"" + Home() + "\" befinden.\r\"" + Target() + "/Player/" + PlayerFiles[0] +
+              "\": " + noRights,
           "Die Datei \"" + Target() + "/Player/Rollavin.ini\" konnte nicht erstellt werden.\r" + noRights}},
         {"", {"Die Datei \"" + Target() + "/Autorun.inf\" konnte nicht erstellt werden.\r" + noRights}},
     };
