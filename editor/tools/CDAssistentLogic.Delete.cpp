@@ -25,13 +25,6 @@ bool Takes(int mode, bool ticked) { return mode == 0 || (mode == 1 && ticked) ||
 // else the errno.
 int DeleteFileQuiet(const std::string& file) { return std::remove(file.c_str()) == 0 || errno == ENOENT ? 0 : errno; }
 
-// Why a file could not be deleted, for the user: a folder in its place is
-// no file to delete; the rest are the reasons of a failed write.
-std::string DeleteErrorReason(int error)
-{
-    return error == EISDIR || error == ENOTEMPTY ? "Das ist ein Ordner, keine Datei." : rtl::SaveErrorReason(error);
-}
-
 // 0 when the file was deleted (a file that is not there counts as deleted),
 // else the errno. Only a file in the show's own folder (or named with its
 // full path) is touched: a same-named file of the program folder is never
@@ -90,8 +83,9 @@ int DeleteMarkedFiles(TVexaProgressBar* Bar, int Mode, bool DeletePictures, bool
                 }
             } else {
                 ++failures;
-                const int answer = ui::MessageDlg(FillIn(CDAssistentTexts::DeleteAsk, {file, DeleteErrorReason(error)}),
-                                                  mtError, {mbYes, mbNo}, 0);
+                const int answer = ui::MessageDlg(
+                    FillIn(CDAssistentTexts::DeleteAsk, {file, rtl::DeleteErrorReason(error)}), mtError, {mbYes, mbNo},
+                    0);
                 stopped = answer != mrYes;
             }
         }

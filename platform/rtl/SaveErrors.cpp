@@ -35,6 +35,12 @@ std::string SaveErrorReason(int errorCode)
     }
 }
 
+std::string DeleteErrorReason(int errorCode)
+{
+    return errorCode == EISDIR || errorCode == ENOTEMPTY ? "Das ist ein Ordner, keine Datei."
+                                                         : SaveErrorReason(errorCode);
+}
+
 int SaveErrorCode(const std::exception& failure)
 {
     if (const auto* io = dynamic_cast<const EInOutError*>(&failure))

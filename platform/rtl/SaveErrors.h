@@ -14,6 +14,10 @@ namespace rtl {
 // that still names the number.
 std::string SaveErrorReason(int errorCode);
 
+// The German reason for the errno of a failed delete of a file: a folder in
+// its place is no file to delete; the rest read as for a save.
+std::string DeleteErrorReason(int errorCode);
+
 // The errno a failure raised while saving carries (EInOutError,
 // ERegistryException, EOutOfMemory);
 // 0 when it carries none.
