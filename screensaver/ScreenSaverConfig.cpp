@@ -2,6 +2,7 @@
 
 #include "editor/controls/ComboEdit.h"
 #include "editor/controls/FilenameEdit.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "screensaver/ScreenSaverAbout.h"
@@ -123,7 +124,12 @@ void TScreenSaverConfigForm::OKBtnClick()
     Mute = MuteCheck->Checked();
     Filename = FilenameEdit->FileName();
     IgnoreOtherApplications = IgnoreCheck->Checked();
-    WriteScreenSaverSettings();
+    // Settings that were not stored must not look stored: the dialog stays
+    // open, so the user can try again or cancel.
+    if (const std::string why = WriteScreenSaverSettings(); !why.empty()) {
+        ui::MessageDlg(std::string(ScreenSaverConfig::SettingsNotSavedText) + "\r\r" + why, mtError, {mbOK}, 0);
+        return;
+    }
     Close();
 }
 

@@ -43,6 +43,10 @@ private:
 
 namespace ScreenSaverConfig {
 
+// Told when OK could not store the settings, before the reason.
+inline constexpr const char* SettingsNotSavedText =
+    "Die Einstellungen des Bildschirmschoners konnten nicht gespeichert werden.";
+
 // The settings mode: shows the dialog and returns once it is closed.
 void ShowScreenSaverConfig();
 

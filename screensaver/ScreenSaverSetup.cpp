@@ -2,6 +2,7 @@
 
 #include "core/Setup.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/SaveErrors.h"
 
 #include <exception>
 #include <functional>
@@ -41,17 +42,30 @@ void ReadScreenSaverSettings()
     Guarded([&] { IgnoreOtherApplications = reg.ReadBool("IgnoreOtherApplications"); });
 }
 
-void WriteScreenSaverSettings()
+std::string WriteScreenSaverSettings()
 {
+    // Each value is tried even after one failed; the first failure says why.
+    std::string why;
+    const auto write = [&why](const std::function<void()>& Access) {
+        try {
+            Access();
+        } catch (const std::exception& failure) {
+            if (why.empty())
+                why = rtl::SaveErrorReason(rtl::SaveErrorCode(failure));
+        }
+    };
     TRegistry reg;
-    bool opened = false;
-    Guarded([&] { opened = reg.OpenKey(SettingsKey, true); });
-    if (!opened)
-        return;
-    Guarded([&] { reg.WriteBool("Mute", Mute); });
-    Guarded([&] { reg.WriteString("Filename", Filename); });
-    Guarded([&] { reg.WriteBool("IgnoreOtherApplications", IgnoreOtherApplications); });
-    Guarded([&] { reg.WriteString("Path", Setup::HomeDir); });
+    write([&] {
+        if (!reg.KeyExists(SettingsKey))
+            reg.CreateKey(SettingsKey);
+    });
+    if (!reg.OpenKey(SettingsKey, false))
+        return why.empty() ? rtl::SaveErrorReason(0) : why;
+    write([&] { reg.WriteBool("Mute", Mute); });
+    write([&] { reg.WriteString("Filename", Filename); });
+    write([&] { reg.WriteBool("IgnoreOtherApplications", IgnoreOtherApplications); });
+    write([&] { reg.WriteString("Path", Setup::HomeDir); });
+    return why;
 }
 
 } // namespace ScreenSaverSetup

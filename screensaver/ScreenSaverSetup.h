@@ -2,7 +2,8 @@
 
 // The screen saver's three settings, kept in the registry under the current
 // user. Each value is read and written by itself, so one missing or mistyped
-// value neither stops the others nor reaches the user.
+// value does not stop the others; a value that cannot be read keeps its
+// setting, one that cannot be written is reported.
 
 #include <string>
 
@@ -18,7 +19,8 @@ extern bool IgnoreOtherApplications; // another application coming up does not e
 // nothing changes.
 void ReadScreenSaverSettings();
 // Writes the three settings and "Path", the home folder, for programs that
-// look for the saver's files.
-void WriteScreenSaverSettings();
+// look for the saver's files. "" when all were written, else the reason in
+// German why the first that failed could not be.
+std::string WriteScreenSaverSettings();
 
 } // namespace ScreenSaverSetup

@@ -131,23 +131,41 @@ void DrawPictureInImage(TImage& Image, TGraphic& Picture, const TPicInfoObject& 
 
 namespace {
 
-// Moves up to Count bytes from one file to the other through a buffer. The
-// kernel's own copy would spare the buffer, but in blocks of this size it is
-// slower on ordinary local file systems (about a third on ext4). The number
-// moved; 0 at an early end, -1 on an error.
-std::int64_t MoveBytes(int in, int out, std::int64_t count, std::vector<char>& buffer)
+// Reading the source failed; writing failures raise the file layer's
+// EInOutError.
+struct ReadFailure {
+    int Code;
+};
+
+// Writes all bytes; raises EWriteError with the errno of a failure.
+void WriteAll(int out, const char* bytes, size_t count, const std::string& dest)
 {
-    buffer.resize(static_cast<size_t>(count));
-    const ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got <= 0)
-        return got;
-    for (ssize_t written = 0; written < got;) {
-        const ssize_t put = write(out, buffer.data() + written, static_cast<size_t>(got - written));
-        if (put <= 0)
-            return -1;
-        written += put;
+    for (size_t written = 0; written < count;) {
+        const ssize_t put = write(out, bytes + written, count - written);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            const int error = put < 0 ? errno : EIO;
+            throw EWriteError("Cannot write file \"" + dest + "\"", error);
+        }
+        written += static_cast<size_t>(put);
     }
-    return got;
+}
+
+// Reads up to Count bytes; at least one, or raises ReadFailure (EIO at an
+// early end: the file shrank while it was copied).
+size_t ReadSome(int in, char* bytes, size_t count)
+{
+    for (;;) {
+        const ssize_t got = read(in, bytes, count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw ReadFailure{errno};
+        if (got == 0)
+            throw ReadFailure{EIO};
+        return static_cast<size_t>(got);
+    }
 }
 
 class FileHandle {
@@ -173,24 +191,21 @@ private:
     int handle_;
 };
 
-// Copies the bytes in blocks, reporting after each; false on any read or
-// write error or when the source ends early.
-bool CopyBlocks(const std::string& source, const std::string& dest, std::int64_t size, const TCopyProgress& progress)
+// Copies the bytes into the staged file in blocks, reporting after each.
+// The kernel's own copy would spare the buffer, but in blocks of this size
+// it is slower on ordinary local file systems (about a third on ext4).
+void CopyBlocks(int in, const std::string& staged, std::int64_t size, const TCopyProgress& progress)
 {
-    FileHandle in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0)
-        return false;
-    FileHandle out(open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    FileHandle out(open(staged.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (out.Get() < 0)
-        return false;
-    std::vector<char> buffer;
+        throw EFCreateError("Cannot open file \"" + staged + "\"", errno);
+    std::vector<char> buffer(static_cast<size_t>(std::min(CopyBlockSize, std::max<std::int64_t>(size, 1))));
     for (std::int64_t copied = 0; copied < size;) {
         const std::int64_t count = std::min(CopyBlockSize, size - copied);
         for (std::int64_t blockDone = 0; blockDone < count;) {
-            const std::int64_t moved = MoveBytes(in.Get(), out.Get(), count - blockDone, buffer);
-            if (moved <= 0)
-                return false;
-            blockDone += moved;
+            const size_t got = ReadSome(in, buffer.data(), static_cast<size_t>(count - blockDone));
+            WriteAll(out.Get(), buffer.data(), got, staged);
+            blockDone += static_cast<std::int64_t>(got);
         }
         copied += count;
         if (progress)
@@ -198,7 +213,8 @@ bool CopyBlocks(const std::string& source, const std::string& dest, std::int64_t
         if (Application)
             Application->ProcessMessages();
     }
-    return out.Close();
+    if (!out.Close())
+        throw EWriteError("Cannot write file \"" + staged + "\"", errno);
 }
 
 bool SameFile(const std::string& a, const std::string& b)
@@ -207,30 +223,70 @@ bool SameFile(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+bool Failed(TCopyError& error, int code, bool reading)
+{
+    error = {code != 0 ? code : EIO, reading};
+    return false;
+}
+
+bool CopyKeepingDate(const std::string& source, const std::string& dest, const TCopyProgress& progress,
+                     TCopyError& error)
+{
+    // The same file under another name would be emptied by writing it, so
+    // identity counts, not the text of the names.
+    if (source == dest || SameFile(source, dest))
+        return true;
+    FileHandle in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info { };
+    if (in.Get() < 0 || fstat(in.Get(), &info) != 0)
+        return Failed(error, errno, true);
+    if (!S_ISREG(info.st_mode))
+        return Failed(error, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, true);
+    if (progress)
+        progress(0, info.st_size);
+    try {
+        rtl::ReplaceFileAtomically(
+            dest, [&](const std::string& staged) { CopyBlocks(in.Get(), staged, info.st_size, progress); });
+    } catch (const ReadFailure& failure) {
+        return Failed(error, failure.Code, true);
+    } catch (const std::exception& failure) {
+        return Failed(error, rtl::SaveErrorCode(failure), false);
+    }
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    if (utimensat(AT_FDCWD, dest.c_str(), times, 0) != 0 || chmod(dest.c_str(), info.st_mode & 07777) != 0)
+        return Failed(error, errno, false);
+    return true;
+}
+
 } // namespace
 
-bool CopyFileKeepDateReporting(const std::string& Source, const std::string& Dest, const TCopyProgress& Progress)
+std::string CopyErrorReason(const TCopyError& Error)
 {
-    // The same file under another name would be emptied by opening it for
-    // writing, so identity counts, not the text of the names.
-    if (Source == Dest || SameFile(Source, Dest))
-        return true;
-    try {
-        struct stat info { };
-        if (stat(Source.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            return false;
-        if (Progress)
-            Progress(0, info.st_size);
-        if (!CopyBlocks(Source, Dest, info.st_size, Progress))
-            return false;
-        const struct timespec times[2] = {info.st_atim, info.st_mtim};
-        return utimensat(AT_FDCWD, Dest.c_str(), times, 0) == 0 && chmod(Dest.c_str(), info.st_mode & 07777) == 0;
-    } catch (const std::exception&) {
-        return false;
+    if (!Error.Reading)
+        return rtl::SaveErrorReason(Error.Code);
+    switch (Error.Code) {
+    case ENOENT:
+    case ENOTDIR: return "Die Datei ist nicht vorhanden.";
+    case EACCES:
+    case EPERM: return "Sie haben keine Leserechte für diese Datei.";
+    case EISDIR: return "Das ist ein Ordner, keine Datei.";
+    case EINVAL: return "Das ist keine gewöhnliche Datei.";
+    case EIO: return "Die Datei kann nicht vollständig gelesen werden.";
+    default: return "Die Datei kann nicht gelesen werden (Fehler Nummer " + std::to_string(Error.Code) + ").";
     }
 }
 
-bool CopyFileKeepDate(const std::string& Source, const std::string& Dest, TProgressBar* Progress)
+bool CopyFileKeepDateReporting(const std::string& Source, const std::string& Dest, const TCopyProgress& Progress,
+                               TCopyError* Error)
+{
+    TCopyError error;
+    const bool copied = CopyKeepingDate(Source, Dest, Progress, error);
+    if (Error)
+        *Error = error;
+    return copied;
+}
+
+bool CopyFileKeepDate(const std::string& Source, const std::string& Dest, TProgressBar* Progress, TCopyError* Error)
 {
     TCopyProgress report;
     if (Progress) {
@@ -240,7 +296,7 @@ bool CopyFileKeepDate(const std::string& Source, const std::string& Dest, TProgr
             Progress->SetPosition(static_cast<int>(std::min<std::int64_t>(copied, INT32_MAX)));
         };
     }
-    const bool copied = CopyFileKeepDateReporting(Source, Dest, report);
+    const bool copied = CopyFileKeepDateReporting(Source, Dest, report, Error);
     if (Progress)
         Progress->SetPosition(0);
     return copied;

@@ -3,6 +3,7 @@
 #include "core/Setup.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/SaveErrors.h"
 
 namespace VisteloSetup {
 
@@ -129,7 +130,7 @@ void LoadPreferences() { ForEachPreference(&TPreference::Read); }
 
 void SavePreferences() { ForEachPreference(&TPreference::Write); }
 
-void WritePlayerIni(const std::string& FileName)
+bool WritePlayerIni(const std::string& FileName, std::string* Reason)
 {
     try {
         TIniFile ini(FileName);
@@ -137,8 +138,11 @@ void WritePlayerIni(const std::string& FileName)
         ini.WriteBool(PlayerIniSection, "ShowErrorInShow", Setup::ShowErrorInShow);
         ini.WriteBool(PlayerIniSection, "DontShowInfoBtn", Setup::DontShowInfoBtn);
         ini.WriteBool(PlayerIniSection, "ForceUseInternalMP3Player", Setup::ForceUseInternalMP3Player);
-    } catch (const std::exception&) {
-        // The player then keeps its previous switches.
+        return true;
+    } catch (const std::exception& failure) {
+        if (Reason)
+            *Reason = rtl::SaveErrorReason(rtl::SaveErrorCode(failure));
+        return false;
     }
 }
 

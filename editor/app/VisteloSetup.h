@@ -78,9 +78,10 @@ const TPreference* FindPreference(const void* Variable);
 void LoadPreferences();
 // Writes every preference; a value that cannot be written is skipped.
 void SavePreferences();
-// Writes the four player switches into the ini file FileName; errors are
-// swallowed.
-void WritePlayerIni(const std::string& FileName);
+// Writes the four player switches into the ini file FileName. Never raises:
+// false when it could not be written, with the reason in German in Reason
+// when asked (the player then keeps its previous switches).
+bool WritePlayerIni(const std::string& FileName, std::string* Reason = nullptr);
 
 // --- Pictures and files (VisteloSetup.Pictures.cpp) ---
 
@@ -101,16 +102,27 @@ void DrawPictureInImage(TImage& Image, TGraphic& Picture, const TPicInfoObject& 
 
 // The block size of CopyFileKeepDate.
 constexpr std::int64_t CopyBlockSize = 415029;
+// Why a copy failed: the errno of the call that failed (never 0 after a
+// failure), and whether it failed reading the source or writing the copy.
+struct TCopyError {
+    int Code = 0;
+    bool Reading = false;
+};
+// The reason of a failed copy in German, for the user.
+std::string CopyErrorReason(const TCopyError& Error);
 // Copies Source to Dest keeping its modification time and permission bits,
 // in blocks, advancing Progress (when given) and letting the application
-// process its messages after each block. The same file under any name is not
-// copied (true). Any failure gives false.
-bool CopyFileKeepDate(const std::string& Source, const std::string& Dest, TProgressBar* Progress);
+// process its messages after each block. Dest is replaced only once the copy
+// is complete. The same file under any name is not copied (true). Any failure
+// gives false and, when asked, why.
+bool CopyFileKeepDate(const std::string& Source, const std::string& Dest, TProgressBar* Progress,
+                      TCopyError* Error = nullptr);
 // Told the bytes copied so far and the file's size: once with 0 before the
 // first block, then after every block.
 using TCopyProgress = std::function<void(std::int64_t Copied, std::int64_t Size)>;
 // CopyFileKeepDate for a caller with its own kind of progress display.
-bool CopyFileKeepDateReporting(const std::string& Source, const std::string& Dest, const TCopyProgress& Progress);
+bool CopyFileKeepDateReporting(const std::string& Source, const std::string& Dest, const TCopyProgress& Progress,
+                               TCopyError* Error = nullptr);
 
 // What LoadPictureForEditing returns.
 enum TEditLoadResult : int { elOK = 0, elInvalidPicture = 1, elOutOfMemory = 2 };

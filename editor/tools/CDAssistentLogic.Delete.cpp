@@ -11,6 +11,7 @@
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
@@ -20,16 +21,18 @@ namespace {
 
 bool Takes(int mode, bool ticked) { return mode == 0 || (mode == 1 && ticked) || (mode == 2 && !ticked); }
 
-// Erases the file; true when no error was reported (or it had gone already).
-bool DeleteFileQuiet(const std::string& file) { return std::remove(file.c_str()) == 0 || errno == ENOENT; }
+// Erases the file; 0 when no error was reported (or it had gone already),
+// else the errno.
+int DeleteFileQuiet(const std::string& file) { return std::remove(file.c_str()) == 0 || errno == ENOENT ? 0 : errno; }
 
-// Whether a file was deleted: a file that is not there counts as deleted.
-// Only a file in the show's own folder (or named with its full path) is
-// touched: a same-named file of the program folder is never the one meant.
-bool DeleteStoredFile(const std::string& stored, const std::string& showFile, std::string& file)
+// 0 when the file was deleted (a file that is not there counts as deleted),
+// else the errno. Only a file in the show's own folder (or named with its
+// full path) is touched: a same-named file of the program folder is never
+// the one meant.
+int DeleteStoredFile(const std::string& stored, const std::string& showFile, std::string& file)
 {
     file = ResolveInShowFolder(stored, showFile);
-    return file.empty() || DeleteFileQuiet(file);
+    return file.empty() ? 0 : DeleteFileQuiet(file);
 }
 
 } // namespace
@@ -70,7 +73,8 @@ int DeleteMarkedFiles(TVexaProgressBar* Bar, int Mode, bool DeletePictures, bool
             if (stored.empty())
                 continue;
             std::string file;
-            if (DeleteStoredFile(stored, ShowFile, file)) {
+            const int error = DeleteStoredFile(stored, ShowFile, file);
+            if (error == 0) {
                 if (soundPass) {
                     picture->Sound.clear();
                 } else {
@@ -79,8 +83,9 @@ int DeleteMarkedFiles(TVexaProgressBar* Bar, int Mode, bool DeletePictures, bool
                 }
             } else {
                 ++failures;
-                const int answer = ui::MessageDlg(FillIn(CDAssistentTexts::DeleteAsk, {file}), mtError, {mbYes, mbNo},
-                                                  0);
+                const int answer = ui::MessageDlg(
+                    FillIn(CDAssistentTexts::DeleteAsk, {file, rtl::DeleteErrorReason(error)}), mtError, {mbYes, mbNo},
+                    0);
                 stopped = answer != mrYes;
             }
         }

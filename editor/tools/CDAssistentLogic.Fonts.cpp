@@ -99,7 +99,7 @@ std::unique_ptr<TStringList> CopyFontList(const TStringList& Fonts, bool Strip)
     return copy;
 }
 
-bool TCDFolderMaker::CopyUsedFonts(TVistelo* Target, std::string& FailedFile)
+bool TCDFolderMaker::CopyUsedFonts(TVistelo* Target, std::string& FailedFile, std::string& Reason)
 {
     // The lists keep the files' full paths, so they are copied from where the
     // system has them; the show on the CD names them without a folder.
@@ -113,7 +113,7 @@ bool TCDFolderMaker::CopyUsedFonts(TVistelo* Target, std::string& FailedFile)
             const std::string entry = files->Strings(f);
             if (!Ticked(entry))
                 continue;
-            const std::string name = copier_.Copy(entry.substr(1));
+            const std::string name = copier_.Copy(entry.substr(1), &Reason);
             if (name.empty()) {
                 failed = true;
                 FailedFile = entry.substr(1);

@@ -35,6 +35,15 @@ std::string Lines(const std::vector<std::string>& Items)
     return text;
 }
 
+// The player ini beside the player; a failure is told with the others (the
+// player then plays with its own defaults).
+void WritePlayerIniInto(const std::string& PlayerDir, std::string& Errors)
+{
+    const std::string file = PlayerDir + PlayerIni;
+    if (std::string reason; !VisteloSetup::WritePlayerIni(file, &reason))
+        Errors += FillIn(FileNotCreated, {file}) + "\r" + reason;
+}
+
 } // namespace
 
 int TCDFolderMaker::CopyLogoPicture(const TVistelo& Show, const std::string& ShowFile, TVistelo& Target,
@@ -42,12 +51,13 @@ int TCDFolderMaker::CopyLogoPicture(const TVistelo& Show, const std::string& Sho
 {
     if (Show.Logo != lUserLogo)
         return 0;
-    const std::string name = copier_.Copy(PictureLoading::RelFileName(Show.LogoFilename, ShowFile));
+    std::string reason;
+    const std::string name = copier_.Copy(PictureLoading::RelFileName(Show.LogoFilename, ShowFile), &reason);
     if (!name.empty()) {
         Target.LogoFilename = name;
         return 0;
     }
-    ErrorText += FillIn(LogoNotCopied, {DisplayName(Show.LogoFilename, ShowFile)});
+    ErrorText += FillIn(LogoNotCopied, {DisplayName(Show.LogoFilename, ShowFile)}) + "\r" + reason;
     return 1;
 }
 
@@ -58,19 +68,23 @@ int TCDFolderMaker::CopyBackgroundSongs(const TVistelo& Show, const std::string&
         return 0;
     std::string copiedSongs;
     std::string failedSongs;
+    std::string reasons;
     const int count = Tools::CountStrNr(Show.MusicFileNames);
     for (int i = 0; i < count; ++i) {
         const std::string song = Tools::GetStrNr(Show.MusicFileNames, i);
-        const std::string name = copier_.Copy(PictureLoading::RelFileName(song, ShowFile));
-        if (!name.empty())
+        std::string reason;
+        const std::string name = copier_.Copy(PictureLoading::RelFileName(song, ShowFile), &reason);
+        if (!name.empty()) {
             copiedSongs += name + "\r\n";
-        else
+        } else {
             failedSongs += (failedSongs.empty() ? "" : ", ") + song;
+            reasons += FailedFileLine(song, reason);
+        }
     }
     Target.MusicFileNames = copiedSongs;
     if (failedSongs.empty())
         return 0;
-    ErrorText += FillIn(SongsNotCopied, {failedSongs});
+    ErrorText += FillIn(SongsNotCopied, {failedSongs}) + reasons;
     return 1;
 }
 
@@ -86,12 +100,12 @@ TCDResult TCDFolderMaker::CreateShowCD(const TVistelo& Show, bool SingleShow, co
     }
 
     const std::string picturesFolder = rtl::ExcludeTrailingPathDelimiter(PicturesDir());
-    if (!ForceFolder(PicturesDir())) {
+    if (std::string reason; !ForceFolder(PicturesDir(), &reason)) {
         result.Status = cdsFailed;
         if (SingleShow)
-            ui::MessageDlg(FillIn(FolderNotCreated, {picturesFolder}), mtError, {mbOK}, 0);
+            ui::MessageDlg(FillIn(FolderNotCreated, {picturesFolder}) + "\r\r" + reason, mtError, {mbOK}, 0);
         else
-            result.ErrorText = FillIn(FolderNotCreatedAdded, {picturesFolder});
+            result.ErrorText = FillIn(FolderNotCreatedAdded, {picturesFolder}) + "\r" + reason;
         return result;
     }
 
@@ -112,9 +126,10 @@ TCDResult TCDFolderMaker::CreateShowCD(const TVistelo& Show, bool SingleShow, co
         errors += FillIn(PicturesNotCopied, {Lines(notCopied)});
     result.Failures += CopyBackgroundSongs(Show, ShowFile, target, errors);
     std::string failedFont;
-    if (Fonts && Fonts->Count() > 0 && !CopyUsedFonts(&target, failedFont)) {
+    std::string fontReason;
+    if (Fonts && Fonts->Count() > 0 && !CopyUsedFonts(&target, failedFont, fontReason)) {
         ++result.Failures;
-        errors += FillIn(FontsNotCopied, {failedFont});
+        errors += FillIn(FontsNotCopied, {failedFont}) + "\r" + fontReason;
     }
     const std::string hint = BurnHint();
 
@@ -133,7 +148,7 @@ TCDResult TCDFolderMaker::CreateShowCD(const TVistelo& Show, bool SingleShow, co
     // A show of a list gets the player ini once from the list's run, which
     // alone makes the player folder.
     if (SingleShow)
-        VisteloSetup::WritePlayerIni(PlayerDir() + PlayerIni);
+        WritePlayerIniInto(PlayerDir(), errors);
     if (ok) {
         result.Status = result.Failures ? cdsDoneWithFailures : cdsDone;
         if (SingleShow)
@@ -154,17 +169,18 @@ bool TCDFolderMaker::CreateListCD(const TVisteloList& List)
 {
     TVisteloList cdList;
     cdList.AssignConfig(&List);
-    if (!ForceFolder(PicturesDir())) {
-        ui::MessageDlg(ListFolderNotCreated, mtError, {mbOK}, 0);
+    if (std::string reason; !ForceFolder(PicturesDir(), &reason)) {
+        ui::MessageDlg(std::string(ListFolderNotCreated) + "\r\r" + reason, mtError, {mbOK}, 0);
         return false;
     }
     const std::string listName = copier_.ReserveName(rtl::ExtractFileName(List.FileName));
     int problems = 0;
     std::string errors;
     std::string failedFont;
-    if (Fonts && Fonts->Count() > 0 && !CopyUsedFonts(nullptr, failedFont)) {
+    std::string fontReason;
+    if (Fonts && Fonts->Count() > 0 && !CopyUsedFonts(nullptr, failedFont, fontReason)) {
         ++problems;
-        errors += FillIn(FontsNotCopied, {failedFont});
+        errors += FillIn(FontsNotCopied, {failedFont}) + "\r" + fontReason;
     }
     // A show listed twice is made once; both entries name it.
     std::map<std::string, TCDResult> made;
@@ -200,7 +216,7 @@ bool TCDFolderMaker::CreateListCD(const TVisteloList& List)
         errors += FillIn(ListNotSaved, {cdList.FileName});
 
     starts = starts && CopyPlayerFiles(errors);
-    VisteloSetup::WritePlayerIni(PlayerDir() + PlayerIni);
+    WritePlayerIniInto(PlayerDir(), errors);
     starts = starts && WriteAutorunInf(listName, errors) && CopyStartProgram(errors);
     const std::string hint = BurnHint() + "\r\r";
     if (!starts)
@@ -234,9 +250,9 @@ void CopyTickedPictures(const TVistelo& Show, const std::string& ShowFile, const
     int failures = CopyShowPictures(Show, ShowFile, true, CopySounds, copier, target.get(), Bars.Overall, &notCopied);
     // A show that could not be written is one more file that did not arrive.
     const std::string showCopy = Tools::DirName(Folder) + rtl::ExtractFileName(ShowFile);
-    if (target && !target->SaveToFile(showCopy)) {
+    if (std::string reason; target && !target->SaveToFile(showCopy, &reason)) {
         ++failures;
-        notCopied.push_back(showCopy);
+        notCopied.push_back(reason); // names the file
     }
     ui::MessageDlg(failures ? FillIn(CopyDoneWithFailures, {Folder, std::to_string(failures), Lines(notCopied)})
                             : FillIn(CopyDone, {Folder}),

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <filesystem>
 
 #include "core/PictureLoading.h"
@@ -17,7 +17,9 @@
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
 #include "editor/tools/CDPlayerLibraries.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/ui/Forms.h"
 
 namespace CDAssistentLogic {
@@ -49,18 +51,22 @@ bool Exists(const std::string& path)
     return !path.empty() && std::filesystem::exists(path, error);
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text)
+// Writes the file whole or not at all; "" or the reason it failed.
+std::string WriteWholeFile(const std::string& path, const std::string& text)
 {
-    bool written = false;
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        written = std::fclose(file) == 0 && written;
+    try {
+        rtl::WriteFileAtomically(path, text);
+        return {};
+    } catch (const std::exception& failure) {
+        return rtl::SaveErrorReason(rtl::SaveErrorCode(failure));
     }
-    return written;
 }
 
-// CopyFileKeepDate with the file's progress on the bar (when there is one).
-bool CopyWithBar(const std::string& source, const std::string& dest, TVexaProgressBar* bar)
+// CopyFileKeepDate with the file's progress on the bar (when there is one);
+// the reason of a failure goes into Reason, and the file it concerns (the
+// source when it could not be read, else the copy) into FailedFile.
+bool CopyWithBar(const std::string& source, const std::string& dest, TVexaProgressBar* bar, std::string& reason,
+                 std::string* failedFile = nullptr)
 {
     VisteloSetup::TCopyProgress progress;
     if (bar) {
@@ -70,13 +76,24 @@ bool CopyWithBar(const std::string& source, const std::string& dest, TVexaProgre
             bar->SetPosition(ClippedToInt(copied));
         };
     }
-    const bool copied = VisteloSetup::CopyFileKeepDateReporting(source, dest, progress);
+    VisteloSetup::TCopyError error;
+    const bool copied = VisteloSetup::CopyFileKeepDateReporting(source, dest, progress, &error);
     if (bar)
         bar->SetPosition(0);
+    if (!copied) {
+        reason = VisteloSetup::CopyErrorReason(error);
+        if (failedFile)
+            *failedFile = error.Reading ? source : dest;
+    }
     return copied;
 }
 
 } // namespace
+
+std::string FailedFileLine(const std::string& File, const std::string& Reason)
+{
+    return "\r\"" + File + "\": " + Reason;
+}
 
 std::string PlayerFileList()
 {
@@ -116,7 +133,15 @@ std::string DisplayName(const std::string& Name, const std::string& Base)
     return found.empty() ? Name : found;
 }
 
-bool ForceFolder(const std::string& Folder) { return rtl::ForceDirectories(Folder) && rtl::DirectoryExists(Folder); }
+bool ForceFolder(const std::string& Folder, std::string* Reason)
+{
+    const std::string why = rtl::ForceFolderTellingWhy(Folder);
+    if (!why.empty() && Reason)
+        *Reason = why;
+    return why.empty();
+}
+
+std::string MissingFileReason() { return VisteloSetup::CopyErrorReason({ENOENT, true}); }
 
 std::string ResolveInShowFolder(const std::string& Name, const std::string& ShowFile)
 {
@@ -158,15 +183,22 @@ std::string TFileCopier::ReserveName(const std::string& Name)
     return name;
 }
 
-std::string TFileCopier::Copy(const std::string& Source)
+std::string TFileCopier::Copy(const std::string& Source, std::string* Reason)
 {
-    if (Source.empty())
+    std::string reason = MissingFileReason();
+    if (Source.empty()) {
+        if (Reason)
+            *Reason = reason;
         return {};
+    }
     if (const auto known = copied_.find(Source); known != copied_.end())
         return known->second;
     const std::string name = FreeName(rtl::ExtractFileName(Source));
-    if (!CopyWithBar(Source, folder_ + name, fileBar_))
+    if (!CopyWithBar(Source, folder_ + name, fileBar_, reason)) {
+        if (Reason)
+            *Reason = reason;
         return {};
+    }
     copied_.emplace(Source, name);
     takenNames_.insert(Lower(name));
     return name;
@@ -181,17 +213,19 @@ int CopyShowPictures(const TVistelo& Show, const std::string& ShowFile, bool Tic
         const TPicInfoObject* entry = Show.GetPicInfo(i);
         if (!entry || (TickedOnly && !entry->ShowImage))
             continue;
-        const std::string name = Copier.Copy(PictureLoading::RelFileName(entry->FileName, ShowFile));
+        std::string reason;
+        const std::string name = Copier.Copy(PictureLoading::RelFileName(entry->FileName, ShowFile), &reason);
         std::string soundName = entry->Sound;
         bool copied = !name.empty();
         if (copied && CopySounds && !entry->Sound.empty()) {
-            soundName = Copier.Copy(PictureLoading::RelFileName(entry->Sound, ShowFile));
+            soundName = Copier.Copy(PictureLoading::RelFileName(entry->Sound, ShowFile), &reason);
             copied = !soundName.empty();
         }
         if (!copied) {
             ++failures;
             if (NotCopied)
-                NotCopied->push_back(DisplayName(name.empty() ? entry->FileName : entry->Sound, ShowFile));
+                NotCopied->push_back(DisplayName(name.empty() ? entry->FileName : entry->Sound, ShowFile) + ": " +
+                                     reason);
         }
         // A picture that arrived is listed; a sound that did not is dropped
         // rather than left naming a file the folder does not have.
@@ -241,17 +275,21 @@ void TCDFolderMaker::AddToOverallMax(int Count)
 bool TCDFolderMaker::CopyPlayerFiles(std::string& ErrorText)
 {
     const std::string playerDir = PlayerDir();
-    if (!ForceFolder(playerDir)) {
-        ErrorText += FillIn(CDAssistentTexts::FolderNotCreatedAdded, {rtl::ExcludeTrailingPathDelimiter(playerDir)});
+    std::string reason;
+    if (!ForceFolder(playerDir, &reason)) {
+        ErrorText += FillIn(CDAssistentTexts::FolderNotCreatedAdded, {rtl::ExcludeTrailingPathDelimiter(playerDir)}) +
+            "\r" + reason;
         return false;
     }
     const std::string home = Tools::DirName(HomeDir);
     for (const char* file : PlayerFiles) {
-        const bool copied = CopyWithBar(home + file, playerDir + file, bars_.File);
+        std::string failed;
+        const bool copied = CopyWithBar(home + file, playerDir + file, bars_.File, reason, &failed);
         StepOverall();
         if (!copied) {
             ErrorText += FillIn(CDAssistentTexts::PlayerFilesNotCopied,
-                                {rtl::ExcludeTrailingPathDelimiter(playerDir), PlayerFileList(), home});
+                                {rtl::ExcludeTrailingPathDelimiter(playerDir), PlayerFileList(), home}) +
+                FailedFileLine(failed, reason);
             return false;
         }
     }
@@ -268,17 +306,21 @@ bool TCDFolderMaker::CopyPlayerLibraries(std::string& ErrorText)
         AddToOverallMax(static_cast<int>(plan.Files.size()));
         for (const auto& [source, name] : plan.Files) {
             const std::string dest = playerDir + name;
-            const bool copied = ForceFolder(rtl::ExtractFilePath(dest)) && CopyWithBar(source, dest, bars_.File);
+            std::string reason;
+            const bool copied = ForceFolder(rtl::ExtractFilePath(dest), &reason) &&
+                CopyWithBar(source, dest, bars_.File, reason);
             StepOverall();
             if (!copied) {
-                problems.push_back("\"" + source + "\" konnte nicht kopiert werden.");
+                problems.push_back("\"" + source + "\" konnte nicht kopiert werden. " + reason);
                 break;
             }
         }
     }
-    if (problems.empty() && !plan.ConfigFileName.empty() &&
-        !WriteWholeFile(playerDir + plan.ConfigFileName, plan.ConfigText))
-        problems.push_back("\"" + playerDir + plan.ConfigFileName + "\" konnte nicht erstellt werden.");
+    if (problems.empty() && !plan.ConfigFileName.empty()) {
+        if (const std::string reason = WriteWholeFile(playerDir + plan.ConfigFileName, plan.ConfigText);
+            !reason.empty())
+            problems.push_back("\"" + playerDir + plan.ConfigFileName + "\" konnte nicht erstellt werden. " + reason);
+    }
     // What the folder needs must be in it: checked as the target's loader
     // will look, so a folder that could not start elsewhere is never made.
     if (problems.empty())
@@ -295,22 +337,25 @@ bool TCDFolderMaker::CopyPlayerLibraries(std::string& ErrorText)
 
 bool TCDFolderMaker::WriteAutorunInf(const std::string& ShowFileName, std::string& ErrorText)
 {
+    // Written whole or not at all: a failure leaves no half file behind.
     const std::string path = Tools::DirName(target_) + AutorunFileName;
-    const bool written = WriteWholeFile(path, AutorunText(ShowFileName));
-    if (!written) {
-        ErrorText += FillIn(CDAssistentTexts::FileNotCreated, {path});
-        rtl::DeleteFile(path);
-    }
-    return written;
+    const std::string reason = WriteWholeFile(path, AutorunText(ShowFileName));
+    if (!reason.empty())
+        ErrorText += FillIn(CDAssistentTexts::FileNotCreated, {path}) + "\r" + reason;
+    return reason.empty();
 }
 
 bool TCDFolderMaker::CopyStartProgram(std::string& ErrorText)
 {
     const std::string home = Tools::DirName(HomeDir);
-    const bool copied = CopyWithBar(home + StartProgram, Tools::DirName(target_) + StartProgram, bars_.File);
+    std::string reason;
+    std::string failed;
+    const bool copied = CopyWithBar(home + StartProgram, Tools::DirName(target_) + StartProgram, bars_.File, reason,
+                                    &failed);
     StepOverall();
     if (!copied)
-        ErrorText += FillIn(CDAssistentTexts::PlayerFilesNotCopied, {target_, StartProgram, home});
+        ErrorText += FillIn(CDAssistentTexts::PlayerFilesNotCopied, {target_, StartProgram, home}) +
+            FailedFileLine(failed, reason);
     return copied;
 }
 

@@ -56,8 +56,11 @@ std::string AutorunText(const std::string& ShowFileName);
 std::string FillIn(std::string_view Pattern, std::initializer_list<std::string> Values);
 // A file name for the user: the file Name refers to, or Name itself.
 std::string DisplayName(const std::string& Name, const std::string& Base);
-// Creates Folder with its missing parents; true when it exists afterwards.
-bool ForceFolder(const std::string& Folder);
+// Creates Folder with its missing parents; true when it exists afterwards,
+// else the reason in German in Reason when asked.
+bool ForceFolder(const std::string& Folder, std::string* Reason = nullptr);
+// The line that names a file which failed and why, after a message.
+std::string FailedFileLine(const std::string& File, const std::string& Reason);
 // The existing file a stored name refers to in the show's own folder, or an
 // absolute stored name as it is; "" when there is none. Unlike the player's
 // lookup it never falls back on the program folder.
@@ -85,8 +88,10 @@ struct TCDResult {
 class TFileCopier {
 public:
     TFileCopier(std::string Folder, TVexaProgressBar* FileBar);
-    // The name the file has in the folder; "" when it could not be copied.
-    std::string Copy(const std::string& Source);
+    // The name the file has in the folder; "" when it could not be copied,
+    // and then why in Reason when asked (an empty Source: the file is
+    // missing).
+    std::string Copy(const std::string& Source, std::string* Reason = nullptr);
     // Takes a name for a file the caller writes itself: Name, or the first
     // free one after it.
     std::string ReserveName(const std::string& Name);
@@ -105,8 +110,8 @@ private:
 // when asked into the copier's folder, adding an entry naming the copies
 // to Target when given, and advancing Overall by one per picture. A
 // picture whose file or sound could not be copied counts as not copied;
-// the number of those is returned, and the file that failed of each is
-// added to NotCopied when given.
+// the number of those is returned, and the file that failed of each, with
+// the reason, is added to NotCopied when given.
 int CopyShowPictures(const TVistelo& Show, const std::string& ShowFile, bool TickedOnly, bool CopySounds,
                      TFileCopier& Copier, TVistelo* Target, TVexaProgressBar* Overall,
                      std::vector<std::string>* NotCopied = nullptr);
@@ -138,8 +143,9 @@ public:
     bool CopyStartProgram(std::string& ErrorText);
     // Copies the fonts' files that are ticked; the font list with the
     // files' bare names becomes Target's named string lists. False after the
-    // first file that failed (no further one is tried), named in FailedFile.
-    bool CopyUsedFonts(TVistelo* Target, std::string& FailedFile);
+    // first file that failed (no further one is tried), named in FailedFile
+    // with the reason in Reason.
+    bool CopyUsedFonts(TVistelo* Target, std::string& FailedFile, std::string& Reason);
 
     std::string PicturesDir() const;
     std::string PlayerDir() const;

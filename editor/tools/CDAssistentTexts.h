@@ -38,7 +38,9 @@ inline constexpr const char* FolderNotCreatedAdded = "\r\rDas Verzeichnis \"%s\"
 inline constexpr const char* LogoNotCopied = "\r\rDas Bild für das eigene Logo konnte nicht kopiert werden. (\"%s\")";
 inline constexpr const char* SongsNotCopied =
     "\r\rEs konnten einige Hintergrundlieder nicht kopiert werden. \r\r(\"%s\")";
-// With the font file that failed: no further one is tried after it.
+// With the font file that failed: no further one is tried after it. Every
+// failure below is followed by its reason on a line of its own (lists: each
+// file with its reason).
 inline constexpr const char* FontsNotCopied =
     "\r\rEs konnten ein oder mehrere Zeichensätze nicht kopiert werden. (\"%s\")";
 // Each picture, or its sound, that did not arrive, one per line.
@@ -86,8 +88,10 @@ inline constexpr const char* CopyDoneWithFailures =
 inline constexpr const char* CopyDone = "Das Kopieren nach \"%s\" wurde erfolgreich abgeschlossen.";
 
 // --- deleting the crossed pictures ---
+// The file, then the reason.
 inline constexpr const char* DeleteAsk =
-    "Die Datei \"%s\" konnte nicht gelöscht werden\r\rSoll der Vorgang mit den anderen Dateien fortgesetzt werden?";
+    "Die Datei \"%s\" konnte nicht gelöscht werden\r%s\r\rSoll der Vorgang mit den "
+    "anderen Dateien fortgesetzt werden?";
 inline constexpr const char* DeleteDoneWithFailures =
     "Das Löschen ist abgeschlossen.\r\rEs konnten %d Dateien nicht gelöscht werden";
 inline constexpr const char* DeleteDone = "Das Löschen wurde erfolgreich abgeschlossen.";

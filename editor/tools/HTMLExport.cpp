@@ -10,6 +10,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/ui/Dialogs.h"
 
 #include <cmath>
@@ -76,10 +77,11 @@ bool THTMLExport::MakeFolders()
 
 bool THTMLExport::ForceFolder(const std::string& Path)
 {
-    rtl::ForceDirectories(Path);
-    if (rtl::DirectoryExists(Path))
+    const std::string why = rtl::ForceFolderTellingWhy(Path);
+    if (why.empty())
         return true;
-    ui::MessageDlg(HTMLExport::Replace(HTMLExport::FolderFailedText, Path), mtError, TMsgDlgButtons{mbOK}, 0);
+    ui::MessageDlg(HTMLExport::Replace(HTMLExport::FolderFailedText, Path) + "\r\r" + why, mtError,
+                   TMsgDlgButtons{mbOK}, 0);
     return false;
 }
 
@@ -148,9 +150,12 @@ bool THTMLExport::CopyBackground()
     const std::string target = picPath_ + "/" + name;
     backgroundIndexLink_ = IndexLink(picFolder_, name);
     backgroundPageLink_ = FromPageFolder(backgroundIndexLink_);
-    if (VisteloSetup::CopyFileKeepDate(preset_.BGPicture, target, nullptr))
+    VisteloSetup::TCopyError error;
+    if (VisteloSetup::CopyFileKeepDate(preset_.BGPicture, target, nullptr, &error))
         return true;
+    // The reason follows the failure; the question stays last.
     std::string question = HTMLExport::BackgroundFailedText;
+    question.insert(question.find("\r\r"), "\r" + VisteloSetup::CopyErrorReason(error));
     question = HTMLExport::Replace(HTMLExport::Replace(question, preset_.BGPicture), target);
     return ui::MessageDlg(question, mtError, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
 }

@@ -3,6 +3,7 @@
 
 #include "editor/tools/SoundAssistentUnit.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -260,7 +261,8 @@ void TSoundAssistentForm::DeleteSoundClick(TObject*)
             ProposedName = false;
             ShowPicture();
         } else {
-            ui::ShowMessage(WithName(DeleteFailedMessage, file));
+            const std::string why = rtl::DeleteErrorReason(errno);
+            ui::ShowMessage(WithName(DeleteFailedMessage, file) + "\r\r" + why);
         }
     }
     RefreshSoundLabels();

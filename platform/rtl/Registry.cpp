@@ -45,13 +45,15 @@ class ExclusiveFileLock {
 public:
     explicit ExclusiveFileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
     {
-        if (fd_ < 0)
-            throw ERegistryException("Cannot lock the registry (" + path + "): " + std::strerror(errno));
+        if (fd_ < 0) {
+            const int error = errno;
+            throw ERegistryException("Cannot lock the registry (" + path + "): " + std::strerror(error), error);
+        }
         while (flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 const int error = errno;
                 close(fd_);
-                throw ERegistryException("Cannot lock the registry (" + path + "): " + std::strerror(error));
+                throw ERegistryException("Cannot lock the registry (" + path + "): " + std::strerror(error), error);
             }
         }
     }
@@ -93,7 +95,7 @@ public:
         try {
             file_.Write(hive_.Serialize());
         } catch (const EInOutError& error) {
-            throw ERegistryException("Cannot save the registry: " + error.Message);
+            throw ERegistryException("Cannot save the registry: " + error.Message, error.ErrorCode);
         }
     }
 

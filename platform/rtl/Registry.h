@@ -64,6 +64,9 @@ struct TRegDataInfo {
 class ERegistryException : public Exception {
 public:
     using Exception::Exception;
+    ERegistryException(std::string message, int errorCode) : Exception(std::move(message)), ErrorCode(errorCode) { }
+
+    int ErrorCode = 0; // errno when the registry file could not be locked or saved
 };
 
 class TRegistry : public TObject {

@@ -1,9 +1,12 @@
 #include "platform/rtl/SaveErrors.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Registry.h"
 
 #include <cerrno>
 #include <new>
+#include <sys/stat.h>
 
 namespace rtl {
 
@@ -18,6 +21,7 @@ std::string SaveErrorReason(int errorCode)
     case ENOENT:
     case ENOTDIR: return "Der Ordner ist nicht vorhanden.";
     case EISDIR: return "Unter diesem Namen gibt es schon einen Ordner.";
+    case EEXIST: return "Unter diesem Namen gibt es schon eine Datei.";
     case ENAMETOOLONG: return "Der Dateiname ist zu lang.";
     case EFBIG: return "Die Datei ist zu groß für diesen Datenträger.";
     case EIO: return "Der Datenträger meldet einen Schreibfehler.";
@@ -31,13 +35,51 @@ std::string SaveErrorReason(int errorCode)
     }
 }
 
+std::string DeleteErrorReason(int errorCode)
+{
+    return errorCode == EISDIR || errorCode == ENOTEMPTY ? "Das ist ein Ordner, keine Datei."
+                                                         : SaveErrorReason(errorCode);
+}
+
 int SaveErrorCode(const std::exception& failure)
 {
     if (const auto* io = dynamic_cast<const EInOutError*>(&failure))
         return io->ErrorCode;
+    if (const auto* registry = dynamic_cast<const ERegistryException*>(&failure))
+        return registry->ErrorCode;
     if (dynamic_cast<const EOutOfMemory*>(&failure) || dynamic_cast<const std::bad_alloc*>(&failure))
         return ENOMEM;
     return 0;
+}
+
+namespace {
+
+// The errno of the first folder on the way to target that is none and cannot
+// be made: EEXIST where a file is in its place.
+int WhyNoFolder(const std::string& target)
+{
+    for (size_t end = target.find('/', 1);; end = target.find('/', end + 1)) {
+        const std::string folder = target.substr(0, end);
+        struct stat info { };
+        if (stat(folder.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return EEXIST;
+        } else if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        if (end == std::string::npos)
+            return ENOENT;
+    }
+}
+
+} // namespace
+
+std::string ForceFolderTellingWhy(const std::string& folder)
+{
+    if (ForceDirectories(folder))
+        return {};
+    const std::string target = ExcludeTrailingPathDelimiter(folder);
+    return SaveErrorReason(target.empty() ? ENOENT : WhyNoFolder(target));
 }
 
 std::string SaveErrorMessage(const std::string& fileName, int errorCode)

@@ -3,15 +3,14 @@
 #include "StorageTestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SaveErrors.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/WriteRights.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <sched.h>
 #include <set>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -141,22 +140,6 @@ TEST(AtomicFileTest, TheNextSaveRemovesStagedFilesOfProcessesThatAreGone)
     EXPECT_EQ(ReadBytes(path), "new");
 }
 
-// Runs body in a child process with a small file system of its own mounted
-// on folder; its exit code, or 77 when the child may not mount one.
-template <class Body> int RunOnAFullDisk(const std::string& folder, Body body)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
-            _exit(77);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(SaveErrorsTest, AFailedSaveTellsWhyInGerman)
 {
     TempFolder folder;
@@ -178,15 +161,40 @@ TEST(SaveErrorsTest, AFailedSaveTellsWhyInGerman)
                   "Fehler beim Speichern der Datei \"x.vsf\": Sie haben keine Schreibrechte für diesen Ordner oder "
                   "diese Datei.");
     }
-    const int full = RunOnAFullDisk(folder.Path(), [&] {
+    const int full = testenv::RunOnAFullDisk(folder.Path(), [&] {
         const std::string reason = reasonOf(
             [&] { rtl::WriteFileAtomically(folder.File("x.vsf"), std::string(200000, 'x')); });
         const bool leftovers = std::distance(std::filesystem::directory_iterator(folder.Path()), {}) != 0;
         return reason == "Fehler beim Speichern der Datei \"x.vsf\": Der Datenträger ist voll." && !leftovers ? 0 : 1;
     });
-    if (full == 77)
+    if (full == testenv::NoFullDisk)
         GTEST_SKIP() << "no file system of its own can be mounted here for a full disk";
     EXPECT_EQ(full, 0) << "a full disk is named, and nothing is left on it";
+}
+
+TEST(SaveErrorsTest, AFolderThatCannotBeMadeTellsWhy)
+{
+    TempFolder folder;
+    WriteBytes(folder.File("datei"), "x");
+    std::filesystem::create_directories(folder.File("gesperrt"));
+    const std::string file = "Unter diesem Namen gibt es schon eine Datei.";
+    const struct {
+        std::string Folder;
+        std::string Why;
+    } rows[] = {
+        {folder.File("neu/unter/"), ""},
+        {folder.File("datei"), file},
+        {folder.File("datei/unter"), file},
+        {"", "Der Ordner ist nicht vorhanden."},
+        {folder.File("gesperrt/a/b"), "Sie haben keine Schreibrechte für diesen Ordner oder diese Datei."},
+    };
+    testenv::TNoWriteRights locked(folder.File("gesperrt"));
+    ASSERT_TRUE(locked.Bound());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Folder);
+        EXPECT_EQ(rtl::ForceFolderTellingWhy(row.Folder), row.Why);
+        EXPECT_EQ(std::filesystem::is_directory(row.Folder), row.Why.empty());
+    }
 }
 
 TEST(SaveErrorsTest, ReasonsWithoutASystemErrorStillSaySomething)

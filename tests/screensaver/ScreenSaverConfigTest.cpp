@@ -6,11 +6,13 @@
 #include "core/Setup.h"
 #include "editor/controls/FilenameEdit.h"
 #include "platform/rtl/Registry.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "rtl/StorageTestSupport.h"
 #include "screensaver/SSaverInterface.h"
 #include "screensaver/ScreenSaverAbout.h"
 #include "screensaver/ScreenSaverSetup.h"
+#include "tests/support/WriteRights.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/Parameters.h"
 
@@ -149,6 +151,34 @@ TEST_F(ScreenSaverConfigDialog, OkStoresWhatTheDialogShowsWithTheHomeFolderBesid
     EXPECT_FALSE(reg.ReadBool("Mute"));
     EXPECT_EQ(reg.ReadString("Filename"), "/shows/Winter.vsf");
     EXPECT_FALSE(reg.ReadBool("IgnoreOtherApplications"));
+}
+
+TEST_F(ScreenSaverConfigDialog, SettingsThatCannotBeStoredAreReportedAndTheDialogStays)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "settings stored before" : "no settings yet");
+        if (stored)
+            Store(false, "/shows/Alt.vsf", false);
+        ui::ClearRecordedDialogs();
+        bool stayed = false;
+        {
+            testenv::TNoWriteRights locked(temp_.Path());
+            ASSERT_TRUE(locked.Bound());
+            Open([&](TScreenSaverConfigForm& form) {
+                form.MuteCheck->SetChecked(true);
+                form.OKBtn->Click();
+                stayed = form.ModalResult == mrNone;
+                form.CancelBtn->Click();
+            });
+        }
+        EXPECT_TRUE(stayed) << "OK closed the dialog although nothing was stored";
+        ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+        EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+                  "Die Einstellungen des Bildschirmschoners konnten nicht gespeichert werden.\r\rSie haben keine "
+                  "Schreibrechte für diesen Ordner oder diese Datei.");
+        TRegistry reg;
+        EXPECT_EQ(reg.OpenKeyReadOnly(SettingsKey) && reg.ReadBool("Mute"), false);
+    }
 }
 
 TEST_F(ScreenSaverConfigDialog, CancelKeepsTheStoredSettings)

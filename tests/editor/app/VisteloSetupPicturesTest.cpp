@@ -12,6 +12,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "ui/UiFixture.h"
 
+#include "tests/support/FullDisk.h"
 #include "tests/support/WriteRights.h"
 
 #include <gtest/gtest.h>
@@ -151,8 +152,60 @@ TEST_F(PictureFiles, ACopyKeepsBytesTimeAndPermissions)
         EXPECT_EQ(progress.Position(), 0) << "reset at the end";
         fs::remove(dest);
     }
-    EXPECT_FALSE(CopyFileKeepDate(PathOf("fehlt.bin"), PathOf("ziel.bin"), nullptr));
-    EXPECT_FALSE(CopyFileKeepDate(PathOf("quelle.bin"), PathOf("kein/ordner/ziel.bin"), nullptr));
+}
+
+// The reason a copy failed, as the user reads it; "" when it was copied.
+std::string WhyNotCopied(const std::string& source, const std::string& dest)
+{
+    TCopyError error;
+    if (CopyFileKeepDate(source, dest, nullptr, &error))
+        return "";
+    return CopyErrorReason(error);
+}
+
+TEST_F(PictureFiles, AFailedCopySaysWhyAndLeavesTheTargetAsItWas)
+{
+    const std::string source = WriteBytes("quelle.bin", 200000);
+    fs::create_directories(folder / "ordner");
+    const struct {
+        std::string Source;
+        std::string Dest;
+        std::string Why;
+    } rows[] = {
+        {PathOf("fehlt.bin"), PathOf("ziel.bin"), "Die Datei ist nicht vorhanden."},
+        {PathOf("ordner"), PathOf("ziel.bin"), "Das ist ein Ordner, keine Datei."},
+        {source, PathOf("kein/ordner/ziel.bin"), "Der Ordner ist nicht vorhanden."},
+        {source, PathOf("ordner"), "Unter diesem Namen gibt es schon einen Ordner."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Source + " -> " + row.Dest);
+        EXPECT_EQ(WhyNotCopied(row.Source, row.Dest), row.Why);
+    }
+
+    // A folder without write rights keeps the file that was there.
+    fs::create_directories(folder / "nurlesen");
+    const std::string kept = WriteBytes("nurlesen/ziel.bin", 10);
+    {
+        testenv::TNoWriteRights readOnly(PathOf("nurlesen"));
+        ASSERT_TRUE(readOnly.Bound());
+        EXPECT_EQ(WhyNotCopied(source, kept), "Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.");
+    }
+    EXPECT_EQ(fs::file_size(kept), 10u);
+
+    // A disk that fills up part-way keeps the previous file whole and holds
+    // no half copy.
+    fs::create_directories(folder / "voll");
+    const int full = testenv::RunOnAFullDisk(PathOf("voll"), [&] {
+        Application = nullptr; // the child has no event loop to serve
+        std::ofstream(PathOf("voll/ziel.bin")) << "vorher";
+        const std::string why = WhyNotCopied(source, PathOf("voll/ziel.bin"));
+        const bool untouched = Bytes(PathOf("voll/ziel.bin")) == std::vector<char>{'v', 'o', 'r', 'h', 'e', 'r'};
+        const bool alone = std::distance(fs::directory_iterator(PathOf("voll")), fs::directory_iterator()) == 1;
+        return why == "Der Datenträger ist voll." && untouched && alone ? 0 : 1;
+    });
+    if (full == testenv::NoFullDisk)
+        GTEST_SKIP() << "no file system of its own can be mounted here for a full disk";
+    EXPECT_EQ(full, 0) << "a full disk is named, and the file there stays as it was";
 }
 
 TEST_F(PictureFiles, TheSameFileUnderAnotherNameIsNotCopiedOntoItself)

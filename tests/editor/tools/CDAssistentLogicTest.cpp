@@ -20,6 +20,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/ElfBuilder.h"
+#include "tests/support/WriteRights.h"
 
 namespace {
 
@@ -148,7 +149,9 @@ TEST_F(CDFolderTest, AnAutorunFileThatCannotBeWrittenIsReportedAndLeavesNothing)
     TCDFolderMaker maker(blocked, {});
     std::string errors = "vorher";
     EXPECT_FALSE(maker.WriteAutorunInf("Urlaub.vsf", errors));
-    EXPECT_EQ(errors, "vorher\r\rDie Datei \"" + blocked + "/Autorun.inf\" konnte nicht erstellt werden.");
+    EXPECT_EQ(errors,
+              "vorher\r\rDie Datei \"" + blocked +
+                  "/Autorun.inf\" konnte nicht erstellt werden.\rUnter diesem Namen gibt es schon einen Ordner.");
     EXPECT_FALSE(fs::is_regular_file(blocked + "/Autorun.inf"));
 }
 
@@ -198,17 +201,21 @@ TEST_F(CDFolderTest, TheClosingMessageCountsEveryKindOfFailure)
     };
     const std::string missingLogo = Path("bilder/eigenes Logo.jpg");
     const std::string missingSong = Path("musik/fehlt.mid");
+    const std::string missing = "Die Datei ist nicht vorhanden.";
+    const std::string songMissing = "\r\"" + missingSong + "\": " + missing;
     const Case cases[] = {
         {"only a song", false, true,
          "ist abgeschlossen.\r\rEs konnten 1 von 2 Bildern nicht kopiert werden.\r\r" + Hint() +
-             "\r\rEs konnten einige Hintergrundlieder nicht kopiert werden. \r\r(\"" + missingSong + "\")"},
+             "\r\rEs konnten einige Hintergrundlieder nicht kopiert werden. \r\r(\"" + missingSong + "\")" +
+             songMissing},
         {"only the own logo", true, false,
          "ist abgeschlossen.\r\rEs konnten 1 von 2 Bildern nicht kopiert werden.\r\r" + Hint() +
-             "\r\rDas Bild für das eigene Logo konnte nicht kopiert werden. (\"" + missingLogo + "\")"},
+             "\r\rDas Bild für das eigene Logo konnte nicht kopiert werden. (\"" + missingLogo + "\")\r" + missing},
         {"logo and song", true, true,
          "ist abgeschlossen.\r\rEs konnten 2 von 2 Bildern nicht kopiert werden.\r\r" + Hint() +
-             "\r\rDas Bild für das eigene Logo konnte nicht kopiert werden. (\"" + missingLogo +
-             "\")\r\rEs konnten einige Hintergrundlieder nicht kopiert werden. \r\r(\"" + missingSong + "\")"},
+             "\r\rDas Bild für das eigene Logo konnte nicht kopiert werden. (\"" + missingLogo + "\")\r" + missing +
+             "\r\rEs konnten einige Hintergrundlieder nicht kopiert werden. \r\r(\"" + missingSong + "\")" +
+             songMissing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -256,7 +263,46 @@ TEST_F(CDFolderTest, AMissingPlayerFileFailsTheRunButTheIniIsWritten)
                   "/\" ist fehlgeschlagen.\r\rDie notwendigen Dateien für den Vistelo-Player konnten nicht "
                   "nach \"" +
                   Target() + "/Player\" kopiert werden. Stellen Sie sicher, dass sich die Dateien \"" +
-                  PlayerFileList() + "\" im Verzeichnis \"" + Home() + "\" befinden."});
+                  PlayerFileList() + "\" im Verzeichnis \"" + Home() + "\" befinden.\r\"" + Home() +
+                  "Player.so\": Die Datei ist nicht vorhanden."});
+}
+
+TEST_F(CDFolderTest, EveryFileThatCannotBeWrittenIsNamedWithTheReason)
+{
+    const std::string noRights = "Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.";
+    const struct {
+        const char* Locked; // made before the run, then without write rights
+        std::vector<std::string> Told;
+    } rows[] = {
+        {"Pictures",
+         {Path("bilder/a.jpg") + ": " + noRights,
+          "Die Vistelo \"" + Target() + "/Pictures/Urlaub.vsf\" konnte nicht in \"" + Target() +
+              "/Pictures\" erstellt werden.\rFehler beim Speichern der Datei \"" + Target() +
+              "/Pictures/Urlaub.vsf\": " + noRights}},
+        {"Player",
+         {"\" im Verzeichnis \"" + Home() + "\" befinden.\r\"" + Target() + "/Player/" + PlayerFiles[0] +
+              "\": " + noRights,
+          "Die Datei \"" + Target() + "/Player/Rollavin.ini\" konnte nicht erstellt werden.\r" + noRights}},
+        {"", {"Die Datei \"" + Target() + "/Autorun.inf\" konnte nicht erstellt werden.\r" + noRights}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Locked);
+        fs::remove_all(Target());
+        fs::create_directories(Target() + "/Pictures");
+        fs::create_directories(Target() + "/Player");
+        ui::ClearRecordedDialogs();
+        TVistelo show;
+        show.AddDia(*Picture("a.jpg"));
+        {
+            testenv::TNoWriteRights locked(Target() + "/" + row.Locked);
+            ASSERT_TRUE(locked.Bound());
+            TCDFolderMaker maker(Target(), {});
+            EXPECT_NE(maker.CreateShowCD(show, true, ShowFile(), true, false).Status, cdsDone);
+        }
+        ASSERT_EQ(Told().size(), 1u);
+        for (const std::string& part : row.Told)
+            EXPECT_NE(Told()[0].find(part), std::string::npos) << part << "\n--- in ---\n" << Told()[0];
+    }
 }
 
 TEST_F(CDFolderTest, APicturesFolderThatCannotBeMadeStopsBeforeAnyCopy)
@@ -267,14 +313,19 @@ TEST_F(CDFolderTest, APicturesFolderThatCannotBeMadeStopsBeforeAnyCopy)
     TCDFolderMaker maker(Target(), {});
     EXPECT_EQ(maker.CreateShowCD(show, true, ShowFile(), true, false).Status, cdsFailed);
     EXPECT_EQ(Told(),
-              std::vector<std::string>{"Das Verzeichnis \"" + Target() + "/Pictures\" konnte nicht erstellt werden."});
+              std::vector<std::string>{"Das Verzeichnis \"" + Target() +
+                                       "/Pictures\" konnte nicht erstellt werden.\r\rUnter diesem Namen gibt es "
+                                       "schon eine Datei."});
     EXPECT_FALSE(fs::exists(Target() + "/Player"));
 
     // A show of a list reports it in its result instead.
     ui::ClearRecordedDialogs();
     const TCDResult listed = maker.CreateShowCD(show, false, ShowFile(), true, false);
     EXPECT_EQ(listed.Status, cdsFailed);
-    EXPECT_EQ(listed.ErrorText, "\r\rDas Verzeichnis \"" + Target() + "/Pictures\" konnte nicht erstellt werden.");
+    EXPECT_EQ(listed.ErrorText,
+              "\r\rDas Verzeichnis \"" + Target() +
+                  "/Pictures\" konnte nicht erstellt werden.\rUnter diesem Namen gibt es schon "
+                  "eine Datei.");
     EXPECT_TRUE(Told().empty());
 }
 
@@ -386,7 +437,8 @@ TEST_F(CDFolderTest, AFontFileThatCannotBeCopiedIsReportedOnce)
     EXPECT_FALSE(fs::exists(Target() + "/Pictures/da.ttf")) << "no font file after the first failure";
     ASSERT_EQ(Told().size(), 1u);
     EXPECT_NE(Told()[0].find("Es konnten 1 von 1 Bildern nicht kopiert werden.\r\r" + Hint() +
-                             "\r\rEs konnten ein oder mehrere Zeichensätze nicht kopiert werden."),
+                             "\r\rEs konnten ein oder mehrere Zeichensätze nicht kopiert werden. (\"" +
+                             Path("fonts/fehlt.ttf") + "\")\rDie Datei ist nicht vorhanden."),
               std::string::npos)
         << Told()[0];
 }
@@ -635,7 +687,7 @@ TEST_F(CDFolderTest, TheTickedPicturesAreCopiedWithANewShow)
     EXPECT_EQ(Told(),
               std::vector<std::string>{"Das Kopieren nach \"" + folder +
                                        "\" ist abgeschlossen.\r\rEs konnten 1 Dateien nicht kopiert werden:\r" +
-                                       Path("bilder/weg.jpg")});
+                                       Path("bilder/weg.jpg") + ": Die Datei ist nicht vorhanden."});
 }
 
 // --- deleting ---
@@ -723,7 +775,8 @@ TEST_F(CDDeleteTest, AFileThatWillNotGoIsAskedAboutAndNoStopsTheRun)
     ASSERT_EQ(Told().size(), 1u);
     EXPECT_EQ(Told()[0],
               "Die Datei \"" + Path("bilder/b.jpg") +
-                  "\" konnte nicht gelöscht werden\r\rSoll der Vorgang mit den anderen Dateien fortgesetzt "
+                  "\" konnte nicht gelöscht werden\rDas ist ein Ordner, keine Datei.\r\rSoll der Vorgang mit den "
+                  "anderen Dateien fortgesetzt "
                   "werden?");
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Buttons.size(), 2u);
     EXPECT_TRUE(fs::exists(Path("bilder/d.jpg"))) << "No ends the run";

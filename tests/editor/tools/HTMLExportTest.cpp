@@ -387,7 +387,7 @@ TEST_F(HTMLExportTest, AFolderThatCannotBeMadeStopsTheRun)
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
               "Verzeichnis \"" + scratch.Path("datei/web") +
                   "\" konnt nicht erstellt werden. Die Erstellung der "
-                  "Webseite(n) wird abgebrochen.");
+                  "Webseite(n) wird abgebrochen.\r\rUnter diesem Namen gibt es schon eine Datei.");
 }
 
 TEST_F(HTMLExportTest, AFailedBackgroundCopyAsksWhetherToGoOn)
@@ -399,7 +399,8 @@ TEST_F(HTMLExportTest, AFailedBackgroundCopyAsksWhetherToGoOn)
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
               "Die Datei " + scratch.Path("fehlt.jpg") + " konnte nicht nach " +
                   scratch.Path("web/pictures/fehlt.jpg") +
-                  " kopiert werden!!!\r\rEs handelt sich hierbei nur im das Hintergrundbild. Soll mit der "
+                  " kopiert werden!!!\rDie Datei ist nicht vorhanden.\r\rEs handelt sich hierbei nur im das "
+                  "Hintergrundbild. Soll mit der "
                   "Webseitenerstellung fortgefahren werden?");
     EXPECT_FALSE(WebHas("index.htm"));
 

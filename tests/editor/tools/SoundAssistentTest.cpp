@@ -246,6 +246,32 @@ TEST_F(SoundAssist, DeletingTheSoundProposesANewName)
     EXPECT_FALSE(form.DeleteSound->Enabled);
 }
 
+TEST_F(SoundAssist, ASoundThatCannotBeDeletedSaysWhyAndStays)
+{
+    UseShow(1, {}, {});
+    fs::create_directories(folder_ + "fest");
+    WriteFile(folder_ + "fest/alt.wav", WavBytes(22050, 1, 44100, 100));
+    show_.GetPicInfo(0)->Sound = folder_ + "fest/alt.wav";
+    TSoundAssistentForm form(nullptr);
+    form.PageControl->SetActivePage(form.RecordPage);
+    form.PageControlChange(form.PageControl);
+    ui::BeginDialogScript();
+    {
+        testenv::TNoWriteRights locked(folder_ + "fest");
+        ASSERT_TRUE(locked.Bound());
+        form.DeleteSoundClick(form.DeleteSound);
+    }
+    const std::vector<ui::TDialogRecord> told = ui::RecordedDialogs();
+    ui::EndDialogScript();
+    EXPECT_TRUE(fs::exists(folder_ + "fest/alt.wav"));
+    EXPECT_EQ(show_.GetPicInfo(0)->Sound, folder_ + "fest/alt.wav");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].Request.Text,
+              "Sound \"" + folder_ +
+                  "fest/alt.wav\" konnte nicht gelöscht werden.\r\rSie haben keine Schreibrechte "
+                  "für diesen Ordner oder diese Datei.");
+}
+
 // A real recording through SDL's file-backed capture: a full-scale square
 // wave is "recorded" until the level bar has seen it, then the user stops.
 TEST_F(SoundAssist, RecordsAPicturesCommentIntoItsSoundFile)
@@ -334,8 +360,9 @@ TEST_F(SoundAssist, ARecordingNeedsItsFolderAndAFailedFileSaysWhy)
     EXPECT_EQ(form.PageControl->ActivePage(), form.DirPage) << "a missing folder is not taken";
     ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
-              "Der Ordner \"" + folder_ + "fehlt\" ist nicht vorhanden. Wählen Sie einen vorhandenen Ordner für die "
-              "Aufnahmen.");
+              "Der Ordner \"" + folder_ +
+                  "fehlt\" ist nicht vorhanden. Wählen Sie einen vorhandenen Ordner für die "
+                  "Aufnahmen.");
 
     // The folder went away after the page: recording does not start.
     form.PageControl->SetActivePage(form.RecordPage);
@@ -346,8 +373,9 @@ TEST_F(SoundAssist, ARecordingNeedsItsFolderAndAFailedFileSaysWhy)
     EXPECT_FALSE(form.Recording);
     ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
-              "Der Ordner \"" + folder_ + "fehlt/\" ist nicht vorhanden. Wählen Sie einen vorhandenen Ordner für die "
-              "Aufnahmen.");
+              "Der Ordner \"" + folder_ +
+                  "fehlt/\" ist nicht vorhanden. Wählen Sie einen vorhandenen Ordner für die "
+                  "Aufnahmen.");
     EXPECT_TRUE(show_.GetPicInfo(0)->Sound.empty() || !fs::exists(show_.GetPicInfo(0)->Sound));
 
     // A folder without the right to write: the recording ends with the reason.
