@@ -1,11 +1,14 @@
 // The editor's main windows on a real screen (a private Xvfb server with
 // openbox): the main window with pictures in its list, the catalog and the
-// show-list manager, each checked as the screen shows it and photographed.
+// show-list manager and the picture editor's adjustment dialogs, each checked as the screen shows it and photographed.
 
 #include "editor/app/CatalogUnit.h"
 #include "editor/app/Config.h"
 #include "editor/app/VisteloManager.h"
 #include "editor/controls/SymbolChkList.h"
+#include "editor/tools/AskBC.h"
+#include "editor/tools/AskGamma.h"
+#include "editor/tools/AskRGB.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
@@ -84,6 +87,33 @@ TEST_F(EditorOnScreen, FormLayoutOfTheShowListManager)
         EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
         manager->Hide();
     });
+}
+
+// An adjustment dialog of the picture editor, without a picture to preview on.
+template <class TDialog> void CheckAdjustmentDialog(const std::string& Test, const std::string& Shot, int Display)
+{
+    formshot::Run(Test, Shot, Display, [&](const std::string& file) {
+        auto dialog = std::make_unique<TDialog>(nullptr, nullptr);
+        const std::vector<std::string> faults =
+            formshot::ShowCheckAndShoot(dialog.get(), formlayout::StandardCheck(), file);
+        EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+        dialog->Hide();
+    });
+}
+
+TEST_F(EditorOnScreen, FormLayoutOfTheColourCorrection)
+{
+    CheckAdjustmentDialog<TAskRGBForm>("EditorOnScreen.FormLayoutOfTheColourCorrection", "colours.png", 180);
+}
+
+TEST_F(EditorOnScreen, FormLayoutOfTheBrightnessContrast)
+{
+    CheckAdjustmentDialog<TAskBCForm>("EditorOnScreen.FormLayoutOfTheBrightnessContrast", "brightness.png", 183);
+}
+
+TEST_F(EditorOnScreen, FormLayoutOfTheGammaCorrection)
+{
+    CheckAdjustmentDialog<TAskGammaForm>("EditorOnScreen.FormLayoutOfTheGammaCorrection", "gamma.png", 186);
 }
 
 } // namespace
