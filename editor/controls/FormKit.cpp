@@ -13,12 +13,15 @@ TLabel* Label(TWinControl* Parent, const std::string& Caption, int Left, int Top
 }
 
 TLabel* FixedLabel(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width, int Height,
-                   TAlignment Alignment)
+                   TAlignment Alignment, bool WordWrap)
 {
-    auto* label = Place<TLabel>(Parent, Left, Top, Width, Height);
+    auto* label = new TLabel(OwnerFor(Parent));
+    label->SetParent(Parent);
     label->SetAutoSize(false);
     label->SetAlignment(Alignment);
+    label->SetWordWrap(WordWrap);
     label->SetCaption(Caption);
+    label->SetBounds(Left, Top, Width, Height);
     return label;
 }
 

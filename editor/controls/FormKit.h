@@ -62,9 +62,9 @@ template <class T> T* Boxed(TWinControl* Parent, const std::string& Caption, int
 
 // A label as wide as its text at a place.
 TLabel* Label(TWinControl* Parent, const std::string& Caption, int Left, int Top, TComponent* Owner = nullptr);
-// A label of a fixed box, its text aligned in it.
+// A label of a fixed box, its text aligned (and wrapped when asked) in it.
 TLabel* FixedLabel(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width, int Height,
-                   TAlignment Alignment = taLeftJustify);
+                   TAlignment Alignment = taLeftJustify, bool WordWrap = false);
 // A text wrapped into a box of fixed width and height.
 TLabel* Paragraph(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width, int Height);
 
