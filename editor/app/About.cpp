@@ -1,6 +1,7 @@
 #include "editor/app/About.h"
 
 #include "core/Setup.h"
+#include "editor/controls/FormKit.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
@@ -22,15 +23,6 @@ std::string VersionText()
     for (const char* part : {VersionNumber, VersionBuild})
         text.replace(text.find("%s"), 2, part);
     return text;
-}
-
-TLabel* NewLabel(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width)
-{
-    auto* label = new TLabel(Parent);
-    label->SetParent(Parent);
-    label->SetCaption(Caption);
-    label->SetBounds(Left, Top, Width, 16);
-    return label;
 }
 
 const char* const CreditLines[] = {
@@ -64,11 +56,11 @@ TAboutForm::TAboutForm(TComponent* AOwner) : TForm(AOwner)
     BorderLabel1->Font().SetSize(24);
     BorderLabel1->SetBounds(16, 12, 200, 40);
 
-    VersionLabel = NewLabel(MainPanel, VersionText(), 16, 58, 200);
-    ReleaseLabel = NewLabel(MainPanel, "Release: 06.02.2001", 16, 76, 200);
-    NoteLabel = NewLabel(MainPanel,
-                         "Es wird keine Garantie oder Haftung für den Inhalt der angezeigten Vistelo übernommen.", 16,
-                         270, 365);
+    VersionLabel = FormKit::Boxed<TLabel>(MainPanel, VersionText(), 16, 58, 200, 16);
+    ReleaseLabel = FormKit::Boxed<TLabel>(MainPanel, "Release: 06.02.2001", 16, 76, 200, 16);
+    NoteLabel = FormKit::Boxed<TLabel>(
+        MainPanel, "Es wird keine Garantie oder Haftung für den Inhalt der angezeigten Vistelo übernommen.", 16, 270,
+        365, 16);
     NoteLabel->SetWordWrap(true);
     NoteLabel->SetHeight(32);
 

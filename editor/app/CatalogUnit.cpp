@@ -9,7 +9,7 @@
 #include "editor/app/CommandBars.h"
 #include "editor/app/EditorGlyphs.h"
 #include "editor/app/EditorHelp.h"
-#include "editor/app/FormBuilding.h"
+#include "editor/controls/FormKit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -35,7 +35,7 @@ bool CatalogSortMode = true;
 } // namespace CatalogUnit
 
 using namespace CatalogGrid;
-using namespace FormBuilding;
+using FormKit::GroupMargin;
 
 // What the access layer asks of the catalog.
 class TCatalogForm::TAccess : public TCatalogAccess {
@@ -108,7 +108,7 @@ TCatalogForm::~TCatalogForm()
 
 void TCatalogForm::CreateToolbar()
 {
-    Panel4 = NewPanel(this, alTop);
+    Panel4 = FormKit::PlainPanel(this, alTop);
     Panel4->SetHeight(32);
     Commands->AddToolbar(Panel4, EditorCommands::CatalogToolbar(), 2, 2, 26, 27);
     ToolButtons = Commands->Buttons();
@@ -125,7 +125,7 @@ void TCatalogForm::CreateToolbar()
 
 void TCatalogForm::CreateGrid()
 {
-    CatalogPanel = NewPanel(this, alClient);
+    CatalogPanel = FormKit::PlainPanel(this, alClient);
     ScrollBox = new TScrollBox(this);
     ScrollBox->SetParent(CatalogPanel);
     ScrollBox->SetAlign(alClient);
@@ -193,13 +193,13 @@ void PlaceInGroup(TMemo* Memo, TGroupBox* Group)
 
 void TCatalogForm::CreateRightPanel()
 {
-    RightPanel = NewPanel(this, alRight);
+    RightPanel = FormKit::PlainPanel(this, alRight);
     RightPanel->SetWidth(191);
 
-    InformationPanel = NewPanel(RightPanel, alTop);
+    InformationPanel = FormKit::PlainPanel(RightPanel, alTop);
     InformationPanel->SetHeight(73);
     InformationPanel->SetBorderWidth(GroupMargin / 2);
-    InformationGroupBox = NewGroupBox(InformationPanel, " Bildinformationen: ");
+    InformationGroupBox = FormKit::FillingGroupBox(InformationPanel, " Bildinformationen: ");
     FileNameLabel = new TFileLabel(this);
     FileNameLabel->SetParent(InformationGroupBox);
     FileNameLabel->SetBounds(8, 18, 170, 16);
@@ -220,10 +220,10 @@ void TCatalogForm::CreateRightPanel()
     ShowInVisteloCheck->SetTextPosition(tpRight);
     ShowInVisteloCheck->OnClick = [this](TObject*) { ShowInVisteloCheckClick(false); };
 
-    KeywordPanel = NewPanel(RightPanel, alBottom);
+    KeywordPanel = FormKit::PlainPanel(RightPanel, alBottom);
     KeywordPanel->SetHeight(130);
     KeywordPanel->SetBorderWidth(GroupMargin / 2);
-    KeywordGroupBox = NewGroupBox(KeywordPanel, " Stichworte zum Bild: ");
+    KeywordGroupBox = FormKit::FillingGroupBox(KeywordPanel, " Stichworte zum Bild: ");
     KeywordMemo = new TMemo(this);
     KeywordMemo->SetParent(KeywordGroupBox);
     PlaceInGroup(KeywordMemo, KeywordGroupBox);
@@ -236,9 +236,9 @@ void TCatalogForm::CreateRightPanel()
     Splitter2->SetAlign(alBottom);
     Splitter2->SetTop(KeywordPanel->Top() - 1);
 
-    CommentPanel = NewPanel(RightPanel, alClient);
+    CommentPanel = FormKit::PlainPanel(RightPanel, alClient);
     CommentPanel->SetBorderWidth(GroupMargin / 2);
-    CommentGroupBox = NewGroupBox(CommentPanel, " Kommentar zum Bild: ");
+    CommentGroupBox = FormKit::FillingGroupBox(CommentPanel, " Kommentar zum Bild: ");
     CommentMemo = new TMemo(this);
     CommentMemo->SetParent(CommentGroupBox);
     PlaceInGroup(CommentMemo, CommentGroupBox);

@@ -10,11 +10,11 @@
 #include "editor/app/BlendingPreviewUnit.h"
 #include "editor/app/EditorGlyphs.h"
 #include "editor/app/ExtPicPrefsUnit.h"
-#include "editor/app/FormBuilding.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicturePanel.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/ColorPickerButton.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -31,27 +31,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-using namespace FormBuilding;
+using FormKit::GroupMargin;
 
 namespace {
 
 // The pipette's cursor number on the screen.
 constexpr TCursor PipetteCursor = 1;
 
-TComboBox* NewComboBox(TWinControl* Parent, int Left, int Top, int Width)
-{
-    auto* combo = new TComboBox(Parent->Owner());
-    combo->SetParent(Parent);
-    combo->SetStyle(csDropDownList);
-    combo->SetBounds(Left, Top, Width, 22);
-    return combo;
-}
-
+// A small button of the picture settings that names its job in its hint.
 TKsSpeedButton* NewSettingsButton(TWinControl* Parent, int Left, int Top, const std::string& Hint)
 {
-    auto* button = new TKsSpeedButton(Parent->Owner());
-    button->SetParent(Parent);
-    button->SetBounds(Left, Top, 28, 26);
+    auto* button = FormKit::Place<TKsSpeedButton>(Parent, Left, Top, 28, 26);
     button->Hint = Hint;
     button->SetShowHint(true);
     return button;
@@ -61,28 +51,28 @@ TKsSpeedButton* NewSettingsButton(TWinControl* Parent, int Left, int Top, const 
 
 void TAAForm::CreateSettingsPanel()
 {
-    Panel2 = NewPanel(this, alClient);
+    Panel2 = FormKit::PlainPanel(this, alClient);
     HSplitter->SetControlFirst(PicListBoxPanel);
     HSplitter->SetControlSecond(Panel2);
 
-    Panel3 = NewPanel(Panel2, alTop);
-    Panel3->SetHeight(DesignPanel3Height);
-    TPanel* picInfoPanel = NewPanel(Panel3, alLeft);
+    Panel3 = FormKit::PlainPanel(Panel2, alTop);
+    Panel3->SetHeight(MainWindowDesign::Panel3Height);
+    TPanel* picInfoPanel = FormKit::PlainPanel(Panel3, alLeft);
     picInfoPanel->SetWidth(290);
     picInfoPanel->SetBorderWidth(GroupMargin);
-    PicSettingsGroupBox = NewGroupBox(picInfoPanel, " Bildeinstellungen ");
+    PicSettingsGroupBox = FormKit::FillingGroupBox(picInfoPanel, " Bildeinstellungen ");
     CreateSettingsControls();
     CreatePreview();
 
     VSplitter = new TKsSplitter(this);
     VSplitter->SetParent(Panel2);
     VSplitter->SetAlign(alTop);
-    VSplitter->SetTop(DesignPanel3Height);
-    TPanel* commentPanel = NewPanel(Panel2, alClient);
+    VSplitter->SetTop(MainWindowDesign::Panel3Height);
+    TPanel* commentPanel = FormKit::PlainPanel(Panel2, alClient);
     commentPanel->SetBorderWidth(GroupMargin);
     VSplitter->SetControlFirst(Panel3);
     VSplitter->SetControlSecond(commentPanel);
-    CommentGroupBox = NewGroupBox(commentPanel, " Kommentar zum Bild/Bildbeschreibung ");
+    CommentGroupBox = FormKit::FillingGroupBox(commentPanel, " Kommentar zum Bild/Bildbeschreibung ");
     CommentsMemo = new TMemo(this);
     CommentsMemo->SetParent(CommentGroupBox);
     CommentsMemo->SetAlign(alClient);
@@ -92,22 +82,22 @@ void TAAForm::CreateSettingsPanel()
 void TAAForm::CreateSettingsControls()
 {
     TGroupBox* group = PicSettingsGroupBox;
-    ZoomImageCheck = NewCheckBox(group, "Bild (auf &Vollbild) strecken", 20);
-    KeepProportionsCheck = NewCheckBox(group, "&Seitenverhältnisse beibehalten", 42);
-    ShowCommentCheck = NewCheckBox(group, "&Kommentar zum Bild anzeigen", 64);
-    ShowImageCheck = NewCheckBox(group, "Bild &anzeigen", 86);
+    ZoomImageCheck = FormKit::Captioned<TCheckBox>(group, "Bild (auf &Vollbild) strecken", 10, 20, 250, 20);
+    KeepProportionsCheck = FormKit::Captioned<TCheckBox>(group, "&Seitenverhältnisse beibehalten", 10, 42, 250, 20);
+    ShowCommentCheck = FormKit::Captioned<TCheckBox>(group, "&Kommentar zum Bild anzeigen", 10, 64, 250, 20);
+    ShowImageCheck = FormKit::Captioned<TCheckBox>(group, "Bild &anzeigen", 10, 86, 250, 20);
     ZoomImageCheck->OnClick = [this](TObject* Sender) { ZoomImageCheckClick(Sender); };
     KeepProportionsCheck->OnClick = [this](TObject* Sender) { KeepProportionsCheckClick(Sender); };
     ShowCommentCheck->OnClick = [this](TObject* Sender) { ShowCommentCheckClick(Sender); };
     ShowImageCheck->OnClick = [this](TObject* Sender) { ShowImageCheckClick(Sender); };
 
-    CommentDetailsPanel = NewPanel(group, alNone);
+    CommentDetailsPanel = FormKit::PlainPanel(group, alNone);
     CommentDetailsPanel->SetBounds(8, 110, 260, 54);
-    CommentAlignmentComboBox = NewComboBox(CommentDetailsPanel, 2, 2, 256);
+    CommentAlignmentComboBox = FormKit::DropDownList(CommentDetailsPanel, 2, 2, 256);
     for (const char* text : {"Zentriert", "Linksbündig", "Rechtsbündig"})
         CommentAlignmentComboBox->Items().Add(text);
     CommentAlignmentComboBox->OnChange = [this](TObject* Sender) { CommentAlignmentComboBoxChange(Sender); };
-    CommentPlacementComboBox = NewComboBox(CommentDetailsPanel, 2, 28, 256);
+    CommentPlacementComboBox = FormKit::DropDownList(CommentDetailsPanel, 2, 28, 256);
     for (const char* text : {"im Bild (oben)", "im Bild (Mitte)", "im Bild (unten)", "in der Navigationsleiste",
                              "als Bildunterschrift", "genau plaziert"})
         CommentPlacementComboBox->Items().Add(text);
@@ -120,7 +110,7 @@ void TAAForm::CreateSettingsControls()
     PreviewBlendingBtn->OnClick = [this](TObject*) {
         TBlendingPreviewForm::Open(this, [this] { return BlendingComboBox->ItemIndex(); });
     };
-    BlendingComboBox = NewComboBox(group, 96, 170, 172);
+    BlendingComboBox = FormKit::DropDownList(group, 96, 170, 172);
     BlendingComboBox->OnChange = [this](TObject* Sender) { BlendingComboBoxChange(Sender); };
 
     SoundBtn = NewSettingsButton(group, 10, 202, "Sound");
@@ -153,15 +143,15 @@ void TAAForm::CreateSettingsControls()
 
 void TAAForm::CreatePreview()
 {
-    TPanel* previewPanel = NewPanel(Panel3, alClient);
+    TPanel* previewPanel = FormKit::PlainPanel(Panel3, alClient);
     previewPanel->SetBorderWidth(GroupMargin);
-    PreviewGroupBox = NewGroupBox(previewPanel, " Vorschau und Drag&&Drop ");
+    PreviewGroupBox = FormKit::FillingGroupBox(previewPanel, " Vorschau und Drag&&Drop ");
     ImageSizeLabel = new TLabel(this);
     ImageSizeLabel->SetParent(PreviewGroupBox);
     ImageSizeLabel->SetAlign(alBottom);
     ImageSizeLabel->SetAlignment(taCenter);
     ImageSizeLabel->SetCaption("");
-    PreviewImagePanel = NewPanel(PreviewGroupBox, alClient);
+    PreviewImagePanel = FormKit::PlainPanel(PreviewGroupBox, alClient);
     PreviewImagePanel->SetBorderWidth(4);
     PreviewImage = new TImage(this);
     PreviewImage->SetParent(PreviewImagePanel);

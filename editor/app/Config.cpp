@@ -13,12 +13,12 @@
 #include "editor/app/EditorHelp.h"
 #include "editor/app/EditorTips.h"
 #include "editor/app/FileClasses.h"
-#include "editor/app/FormBuilding.h"
 #include "editor/app/OptionsDlg.h"
 #include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicturePanel.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DYK.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Files.h"
@@ -41,7 +41,7 @@
 
 IMPLEMENT_CLASS(TAAForm)
 
-using namespace FormBuilding;
+using FormKit::GroupMargin;
 
 TAAForm::TAAForm(TComponent* AOwner) : TForm(AOwner)
 {
@@ -117,7 +117,7 @@ void TAAForm::CreateCoolBar()
     CoolBar = new TCoolBar(this);
     CoolBar->SetParent(this);
     CoolBar->SetAlign(alTop);
-    ToolbarPanel = NewPanel(CoolBar, alNone);
+    ToolbarPanel = FormKit::PlainPanel(CoolBar, alNone);
     ToolbarPanel->SetHeight(32);
     CoolBar->AddBand().SetControl(ToolbarPanel);
 
@@ -138,10 +138,10 @@ void TAAForm::CreateCoolBar()
 
 void TAAForm::CreateListPanel()
 {
-    PicListBoxPanel = NewPanel(this, alLeft);
-    PicListBoxPanel->SetWidth(DesignListWidth);
+    PicListBoxPanel = FormKit::PlainPanel(this, alLeft);
+    PicListBoxPanel->SetWidth(MainWindowDesign::ListWidth);
     PicListBoxPanel->SetBorderWidth(GroupMargin);
-    PicListGroupBox = NewGroupBox(PicListBoxPanel, " Bilderliste ");
+    PicListGroupBox = FormKit::FillingGroupBox(PicListBoxPanel, " Bilderliste ");
     PicListBoxSymbols = new TImageList(this);
     PicListBox = new TSymbolCheckListBox(this);
     PicListBox->SetParent(PicListGroupBox);
@@ -178,7 +178,7 @@ void TAAForm::CreateListPanel()
     HSplitter = new TKsSplitter(this);
     HSplitter->SetParent(this);
     HSplitter->SetAlign(alLeft);
-    HSplitter->SetLeft(DesignListWidth);
+    HSplitter->SetLeft(MainWindowDesign::ListWidth);
 }
 
 void TAAForm::CreateDialogs()
@@ -222,10 +222,10 @@ void TAAForm::FormCreate()
     Application->HintHidePause = 20000;
     LogoAnimate->SetActive(VisteloSetup::AnimateLogo);
     CommandLineShow.clear();
-    VSplitter->TopLeftLimit = DesignPanel3Height;
-    VSplitter->BottomRightLimit = DesignCommentsHeight;
-    HSplitter->TopLeftLimit = DesignListWidth / 2;
-    HSplitter->BottomRightLimit = DesignPanel2Width;
+    VSplitter->TopLeftLimit = MainWindowDesign::Panel3Height;
+    VSplitter->BottomRightLimit = MainWindowDesign::CommentsHeight;
+    HSplitter->TopLeftLimit = MainWindowDesign::ListWidth / 2;
+    HSplitter->BottomRightLimit = MainWindowDesign::Panel2Width;
     DropDummy->Register(this);
     DropFileTarget->Register(PicListBox);
     DropFileTarget1->Register(PreviewImagePanel);

@@ -18,6 +18,15 @@
 #include <string>
 #include <vector>
 
+// The sizes the main window was designed with; the splitters take their
+// limits from them.
+namespace MainWindowDesign {
+constexpr int ListWidth = 230;
+constexpr int Panel2Width = 400;
+constexpr int Panel3Height = 250;
+constexpr int CommentsHeight = 120;
+} // namespace MainWindowDesign
+
 class TAnimate;
 class TCheckBox;
 class TDidYouKnow;

@@ -8,9 +8,9 @@
 #include "editor/app/EditorHost.h"
 #include "editor/app/LinkDlg.h"
 #include "editor/app/MarkListBox.h"
-#include "editor/app/OptionsDialogParts.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/FilenameEdit.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/rtl/StringList.h"
@@ -28,36 +28,6 @@ IMPLEMENT_CLASS(TDiaOptionsDlg)
 namespace {
 
 constexpr int RowHeight = 21;
-
-using OptionsDialogParts::NewLabel;
-using OptionsDialogParts::NewSheet;
-using OptionsDialogParts::NewSpinEdit;
-
-template <class C>
-C* NewControl(TWinControl* Parent, TComponent* Owner, const std::string& Caption, int Left, int Top, int Width = 300)
-{
-    return OptionsDialogParts::NewControl<C>(Parent, Owner, Caption, Left, Top, Width);
-}
-
-TButton* NewButton(TWinControl* Parent, TComponent* Owner, const std::string& Caption, int Left, int Top,
-                   int Width = 90)
-{
-    auto* button = new TButton(Owner);
-    button->SetParent(Parent);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, Top, Width, 25);
-    return button;
-}
-
-TPanel* NewPanel(TWinControl* Parent, TComponent* Owner, int Left, int Top, int Width, int Height)
-{
-    auto* panel = new TPanel(Owner);
-    panel->SetParent(Parent);
-    panel->SetBevelOuter(bvNone);
-    panel->SetCaption("");
-    panel->SetBounds(Left, Top, Width, Height);
-    return panel;
-}
 
 TMenuItem* NewMenuItem(TPopupMenu* Menu, const std::string& Caption, std::function<void()> Action)
 {
@@ -116,19 +86,19 @@ bool TDiaOptionsDlg::Execute(TComponent* AOwner, TVistelo& Document, const std::
 
 void TDiaOptionsDlg::CreateVisteloSheet()
 {
-    VisteloSheet = NewSheet(PageControl, this, "&Vistelo");
-    NewLabel(VisteloSheet, this, "&Verweildauer pro Bild (in Millisekunden):", 12, 14);
-    PauseSpinEdit = NewSpinEdit(VisteloSheet, this, 260, 10, 0, 999999999, 500);
-    RandomOrderCheck = NewControl<TCheckBox>(VisteloSheet, this, "&Zufällige Reihenfolge", 12, 40);
-    ShowNoDescriptionCheck = NewControl<TCheckBox>(VisteloSheet, this, "&Keine Beschreibung anzeigen", 12, 61);
-    PlayMusicCheck = NewControl<TCheckBox>(VisteloSheet, this, "&Hintergrundmusik abspielen", 12, 88);
+    VisteloSheet = FormKit::Sheet(PageControl, "&Vistelo", this);
+    FormKit::Label(VisteloSheet, "&Verweildauer pro Bild (in Millisekunden):", 12, 14);
+    PauseSpinEdit = FormKit::SpinEdit<TKsSpinEdit>(VisteloSheet, 260, 10, 100, 21, 0, 999999999, 500);
+    RandomOrderCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "&Zufällige Reihenfolge", 12, 40, 300, 17);
+    ShowNoDescriptionCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "&Keine Beschreibung anzeigen", 12, 61, 300, 17);
+    PlayMusicCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "&Hintergrundmusik abspielen", 12, 88, 300, 17);
     PlayMusicCheck->OnClick = [this](TObject*) { EnableControls(); };
     CreateMusicPanel();
 }
 
 void TDiaOptionsDlg::CreateMusicPanel()
 {
-    MusicPanel = NewPanel(VisteloSheet, this, 12, 108, 456, 226);
+    MusicPanel = FormKit::PlainPanel(VisteloSheet, 12, 108, 456, 226);
     MusicFileNamesListBox = new TMarkListBox(this);
     MusicFileNamesListBox->SetParent(MusicPanel);
     MusicFileNamesListBox->SetBounds(0, 0, 340, 140);
@@ -141,25 +111,25 @@ void TDiaOptionsDlg::CreateMusicPanel()
     MusicFileNamesListBox->OnExit = [this](TObject*) { MusicFileNamesListBoxClick(); };
     MusicFileNamesListBox->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) { MusicListMouseMove(X, Y); };
 
-    AddMusicBtn = NewButton(MusicPanel, this, "+", 350, 0, 28);
+    AddMusicBtn = FormKit::Button(MusicPanel, "+", 350, 0, 28, 25);
     AddMusicBtn->Hint = "Lied(er) hinzufügen";
     AddMusicBtn->OnClick = [this](TObject*) { AddMusicClick(); };
-    DeleteMusicBtn = NewButton(MusicPanel, this, "-", 382, 0, 28);
+    DeleteMusicBtn = FormKit::Button(MusicPanel, "-", 382, 0, 28, 25);
     DeleteMusicBtn->Hint = "Lied(er) löschen";
     DeleteMusicBtn->OnClick = [this](TObject*) { DeleteMusicClick(); };
-    MusicUpBtn = NewButton(MusicPanel, this, "höher", 350, 30, 60);
+    MusicUpBtn = FormKit::Button(MusicPanel, "höher", 350, 30, 60, 25);
     MusicUpBtn->OnClick = [this](TObject*) { MusicUpClick(); };
-    MusicDownBtn = NewButton(MusicPanel, this, "tiefer", 350, 60, 60);
+    MusicDownBtn = FormKit::Button(MusicPanel, "tiefer", 350, 60, 60, 25);
     MusicDownBtn->OnClick = [this](TObject*) { MusicDownClick(); };
-    PreviewMusicBtn = NewButton(MusicPanel, this, "&Anhören", 350, 90, 90);
+    PreviewMusicBtn = FormKit::Button(MusicPanel, "&Anhören", 350, 90, 90, 25);
     PreviewMusicBtn->OnClick = [this](TObject*) { PreviewMusicClick(); };
-    LinksBtn = NewButton(MusicPanel, this, "Links", 350, 120, 90);
+    LinksBtn = FormKit::Button(MusicPanel, "Links", 350, 120, 90, 25);
     LinksBtn->OnClick = [this](TObject*) { TLinkForm::Execute(this); };
 
-    MusicFilenameLabel = NewLabel(MusicPanel, this, "nichts ausgewählt", 0, 146);
+    MusicFilenameLabel = FormKit::Label(MusicPanel, "nichts ausgewählt", 0, 146);
     MusicFilenameLabel->SetEnabled(false);
-    AutoRewindCheck = NewControl<TCheckBox>(MusicPanel, this, "Musik am Ende &wiederholen", 0, 168);
-    AutoStartMusicCheck = NewControl<TCheckBox>(MusicPanel, this, "Musik automatisch &starten", 0, 189);
+    AutoRewindCheck = FormKit::Boxed<TCheckBox>(MusicPanel, "Musik am Ende &wiederholen", 0, 168, 300, 17);
+    AutoStartMusicCheck = FormKit::Boxed<TCheckBox>(MusicPanel, "Musik automatisch &starten", 0, 189, 300, 17);
 
     MusicPopupMenu = new TPopupMenu(this);
     MusicPopupMenu->OnPopup = [this](TObject*) { MusicPopupMenuPopup(); };
@@ -177,10 +147,10 @@ void TDiaOptionsDlg::CreateMusicPanel()
 
 void TDiaOptionsDlg::CreatePlayerSheet()
 {
-    PlayerSheet = NewSheet(PageControl, this, "Vistelo-&Player");
+    PlayerSheet = FormKit::Sheet(PageControl, "Vistelo-&Player", this);
     int top = 10;
     const auto check = [&](const std::string& caption) {
-        auto* box = NewControl<TCheckBox>(PlayerSheet, this, caption, 12, top, 440);
+        auto* box = FormKit::Boxed<TCheckBox>(PlayerSheet, caption, 12, top, 440, 17);
         top += RowHeight;
         return box;
     };
@@ -198,29 +168,29 @@ void TDiaOptionsDlg::CreatePlayerSheet()
     ShowPleaseWaitCheck = check("\"&Bitte warten\" anzeigen");
 
     top += 6;
-    NoLogoCheck = NewControl<TRadioButton>(PlayerSheet, this, "&Kein Logo", 12, top);
-    StdLogoCheck = NewControl<TRadioButton>(PlayerSheet, this, "&Standard-Logo", 12, top + RowHeight);
-    UserLogoCheck = NewControl<TRadioButton>(PlayerSheet, this, "&Eigenes Logo:", 12, top + 2 * RowHeight, 110);
+    NoLogoCheck = FormKit::Boxed<TRadioButton>(PlayerSheet, "&Kein Logo", 12, top, 300, 17);
+    StdLogoCheck = FormKit::Boxed<TRadioButton>(PlayerSheet, "&Standard-Logo", 12, top + RowHeight, 300, 17);
+    UserLogoCheck = FormKit::Boxed<TRadioButton>(PlayerSheet, "&Eigenes Logo:", 12, top + 2 * RowHeight, 110, 17);
     for (TRadioButton* radio : {NoLogoCheck, StdLogoCheck, UserLogoCheck})
         radio->OnClick = [this](TObject*) { EnableControls(); };
-    LogoFilenamePanel = NewPanel(PlayerSheet, this, 126, top + 2 * RowHeight - 2, 330, 23);
+    LogoFilenamePanel = FormKit::PlainPanel(PlayerSheet, 126, top + 2 * RowHeight - 2, 330, 23);
     LogoFilenameEdit = new TFilenameEdit(this);
     LogoFilenameEdit->SetParent(LogoFilenamePanel);
     LogoFilenameEdit->SetBounds(0, 0, 330, 21);
     LogoFilenameEdit->SetDialogKind(dkOpenPicture);
     LogoFilenameEdit->SetFilter(EditorHost::PictureFilter());
-    LogoPausePanel = NewPanel(PlayerSheet, this, 12, top + 3 * RowHeight + 4, 440, 25);
-    NewLabel(LogoPausePanel, this, "&Anzeigedauer des Logos (in Millisekunden):", 0, 4);
-    LogoPauseEdit = NewSpinEdit(LogoPausePanel, this, 260, 0, 0, 999999999, 500);
+    LogoPausePanel = FormKit::PlainPanel(PlayerSheet, 12, top + 3 * RowHeight + 4, 440, 25);
+    FormKit::Label(LogoPausePanel, "&Anzeigedauer des Logos (in Millisekunden):", 0, 4);
+    LogoPauseEdit = FormKit::SpinEdit<TKsSpinEdit>(LogoPausePanel, 260, 0, 100, 21, 0, 999999999, 500);
 }
 
 void TDiaOptionsDlg::CreateEndSheet()
 {
-    EndSheet = NewSheet(PageControl, this, "Vistelo-&Ende");
-    NewLabel(EndSheet, this, "Am Ende der Vistelo:", 12, 10);
+    EndSheet = FormKit::Sheet(PageControl, "Vistelo-&Ende", this);
+    FormKit::Label(EndSheet, "Am Ende der Vistelo:", 12, 10);
     int top = 32;
     const auto radio = [&](const std::string& caption) {
-        auto* button = NewControl<TRadioButton>(EndSheet, this, caption, 12, top, 440);
+        auto* button = FormKit::Boxed<TRadioButton>(EndSheet, caption, 12, top, 440, 17);
         button->OnClick = [this](TObject*) { EnableControls(); };
         top += RowHeight;
         return button;
@@ -232,18 +202,18 @@ void TDiaOptionsDlg::CreateEndSheet()
     RepeatOrLoadVisteloCheck = radio("Fragen: wiederholen oder eine andere Vistelo &laden");
     RepeatOrNextVisteloCheck = radio("Fragen: wiederholen oder die nächste Vistelo &starten");
     top += 8;
-    ManualExitTooCheck = NewControl<TCheckBox>(EndSheet, this, "Auch beim &manuellen Beenden fragen", 12, top, 440);
-    DontBreakMusicCheck = NewControl<TCheckBox>(EndSheet, this, "Hintergrundmusik &nicht unterbrechen", 12,
-                                                top + RowHeight, 440);
+    ManualExitTooCheck = FormKit::Boxed<TCheckBox>(EndSheet, "Auch beim &manuellen Beenden fragen", 12, top, 440, 17);
+    DontBreakMusicCheck = FormKit::Boxed<TCheckBox>(EndSheet, "Hintergrundmusik &nicht unterbrechen", 12,
+                                                    top + RowHeight, 440, 17);
 }
 
 void TDiaOptionsDlg::CreateBlendingsSheet()
 {
-    BlendingsSheet = NewSheet(PageControl, this, "Ü&berblendungen");
-    UseBlendingsCheck = NewControl<TCheckBox>(BlendingsSheet, this, "&Überblendungen verwenden", 12, 10);
+    BlendingsSheet = FormKit::Sheet(PageControl, "Ü&berblendungen", this);
+    UseBlendingsCheck = FormKit::Boxed<TCheckBox>(BlendingsSheet, "&Überblendungen verwenden", 12, 10, 300, 17);
     UseBlendingsCheck->OnClick = [this](TObject*) { EnableControls(); };
-    RandomblendingsPanel = NewPanel(BlendingsSheet, this, 12, 34, 456, 296);
-    NewLabel(RandomblendingsPanel, this, "Zufällig gewählt werden diese Überblendungen:", 0, 0);
+    RandomblendingsPanel = FormKit::PlainPanel(BlendingsSheet, 12, 34, 456, 296);
+    FormKit::Label(RandomblendingsPanel, "Zufällig gewählt werden diese Überblendungen:", 0, 0);
     RandomBlendingsListBox = new TSymbolCheckListBox(this);
     RandomBlendingsListBox->SetParent(RandomblendingsPanel);
     RandomBlendingsListBox->SetBounds(0, 18, 340, 276);
@@ -251,28 +221,28 @@ void TDiaOptionsDlg::CreateBlendingsSheet()
     // Effects 0 and 1 (none and the random choice itself) are not offered.
     for (int effect = 2; effect < names->Count(); ++effect)
         RandomBlendingsListBox->Items().Add(names->Strings(effect));
-    AllBlendingsBtn = NewButton(RandomblendingsPanel, this, "A&lle", 350, 18);
+    AllBlendingsBtn = FormKit::Button(RandomblendingsPanel, "A&lle", 350, 18, 90, 25);
     AllBlendingsBtn->OnClick = [this](TObject*) {
         for (int i = 0; i < RandomBlendingsListBox->Items().Count(); ++i)
             RandomBlendingsListBox->SetChecked(i, true);
     };
-    InvertBlendingsBtn = NewButton(RandomblendingsPanel, this, "&Umkehren", 350, 48);
+    InvertBlendingsBtn = FormKit::Button(RandomblendingsPanel, "&Umkehren", 350, 48, 90, 25);
     InvertBlendingsBtn->OnClick = [this](TObject*) {
         for (int i = 0; i < RandomBlendingsListBox->Items().Count(); ++i)
             RandomBlendingsListBox->SetChecked(i, !RandomBlendingsListBox->GetChecked(i));
     };
-    UndoBlendingsBtn = NewButton(RandomblendingsPanel, this, "&Rückgängig", 350, 78);
+    UndoBlendingsBtn = FormKit::Button(RandomblendingsPanel, "&Rückgängig", 350, 78, 90, 25);
     UndoBlendingsBtn->OnClick = [this](TObject*) { FillRandomBlendings(); };
 }
 
 void TDiaOptionsDlg::CreateDescriptionSheets()
 {
-    DescriptionSheet = NewSheet(PageControl, this, "Vistelo-Beschreibung");
-    NewLabel(DescriptionSheet, this, "&Titel:", 12, 12);
+    DescriptionSheet = FormKit::Sheet(PageControl, "Vistelo-Beschreibung", this);
+    FormKit::Label(DescriptionSheet, "&Titel:", 12, 12);
     VisteloInfoTitleEdit = new TEdit(this);
     VisteloInfoTitleEdit->SetParent(DescriptionSheet);
     VisteloInfoTitleEdit->SetBounds(60, 8, 400, 21);
-    NewLabel(DescriptionSheet, this, "&Beschreibung:", 12, 38);
+    FormKit::Label(DescriptionSheet, "&Beschreibung:", 12, 38);
     VisteloInfoMemo = new TMemo(this);
     VisteloInfoMemo->SetParent(DescriptionSheet);
     VisteloInfoMemo->SetBounds(12, 56, 280, 270);
@@ -282,21 +252,21 @@ void TDiaOptionsDlg::CreateDescriptionSheets()
     DiaInfoThumbnailPaintBox->OnPaint = [this](TObject*) { PaintInfoPicture(); };
     DiaInfoThumbnailPaintBox->OnClick = [this](TObject*) { ChooseInfoPictureClick(); };
     // The prompt lies on the picture's box, wrapped to its width.
-    DiaInfoThumbnailLabel = NewLabel(DescriptionSheet, this, "", 306, 90);
+    DiaInfoThumbnailLabel = FormKit::Label(DescriptionSheet, "", 306, 90);
     DiaInfoThumbnailLabel->SetWordWrap(true);
     DiaInfoThumbnailLabel->SetAlignment(taCenter);
     DiaInfoThumbnailLabel->SetWidth(InfoPictureWidth);
     DiaInfoThumbnailLabel->SetCaption("Hier klicken, um ein Bild auszuwählen");
     DiaInfoThumbnailLabel->OnClick = [this](TObject*) { ChooseInfoPictureClick(); };
-    DeleteInfoPictureBtn = NewButton(DescriptionSheet, this, " Bild &entfernen", 304, 168, 154);
+    DeleteInfoPictureBtn = FormKit::Button(DescriptionSheet, " Bild &entfernen", 304, 168, 154, 25);
     DeleteInfoPictureBtn->OnClick = [this](TObject*) { DeleteInfoPictureClick(); };
     InfoPictureOpenDialog = new TOpenDialog(this);
     InfoPictureOpenDialog->Title = "Bild auswählen";
     InfoPictureOpenDialog->Filter = EditorHost::PictureFilter();
     InfoPictureOpenDialog->InitialDir = VisteloSetup::PicDir;
 
-    InfoSheet = NewSheet(PageControl, this, "Info");
-    NewLabel(InfoSheet, this, "&Über diese Vistelo:", 12, 12);
+    InfoSheet = FormKit::Sheet(PageControl, "Info", this);
+    FormKit::Label(InfoSheet, "&Über diese Vistelo:", 12, 12);
     AboutVisteloMemo = new TMemo(this);
     AboutVisteloMemo->SetParent(InfoSheet);
     AboutVisteloMemo->SetBounds(12, 32, 576, 294);
@@ -304,12 +274,11 @@ void TDiaOptionsDlg::CreateDescriptionSheets()
 
 void TDiaOptionsDlg::CreateButtons()
 {
-    OKBtn = NewButton(this, this, "OK", 326, 386);
-    OKBtn->Default = true;
+    const FormKit::TDialogButtons buttons = FormKit::DialogButtons(
+        this, {.OK = "OK", .Cancel = "Abbrechen", .Left = 326, .Top = 386, .Width = 90});
+    OKBtn = buttons.OK;
     OKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
-    CancelBtn = NewButton(this, this, "Abbrechen", 424, 386);
-    CancelBtn->Cancel = true;
-    CancelBtn->ModalResult = mrCancel;
-    HelpBtn = NewButton(this, this, "&Hilfe", 522, 386);
+    CancelBtn = buttons.Cancel;
+    HelpBtn = buttons.Help;
     HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
 }

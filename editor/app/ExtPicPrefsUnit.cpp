@@ -6,6 +6,7 @@
 #include "editor/app/EditorHelp.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/FilenameEdit.h"
+#include "editor/controls/FormKit.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/CommonDialogs.h"
@@ -24,41 +25,6 @@ constexpr const char* SoundFilter =
     "(*.WAV)|*.WAV|MP123-Dateien (*.MP3;*.MP2;*.MP1)|*.MP3;*.MP2;*.MP1;*.MPEG3;*.MPEG2;*.MPEG1|Mididateien "
     "(*.MID;*.RMI)|*.MID;*.RMI|Alle Dateien|*.*";
 
-template <class T> T* Place(TComponent* Owner, TWinControl* Parent, const std::string& Caption, TRect Box)
-{
-    auto* control = new T(Owner);
-    control->SetParent(Parent);
-    control->SetCaption(Caption);
-    control->SetBounds(Box.Left, Box.Top, Box.Width(), Box.Height());
-    return control;
-}
-
-TPanel* PlainPanel(TComponent* Owner, TWinControl* Parent, TRect Box)
-{
-    auto* panel = Place<TPanel>(Owner, Parent, "", Box);
-    panel->SetBevelOuter(bvNone);
-    return panel;
-}
-
-TKsSpinEdit* SpinEdit(TComponent* Owner, TWinControl* Parent, TRect Box, double Min, double Max, double Step)
-{
-    auto* edit = new TKsSpinEdit(Owner);
-    edit->SetParent(Parent);
-    edit->SetBounds(Box.Left, Box.Top, Box.Width(), Box.Height());
-    edit->MinValue = Min;
-    edit->MaxValue = Max;
-    edit->Increment = Step;
-    return edit;
-}
-
-TTabSheet* NewSheet(TComponent* Owner, TPageControl* Pages, const std::string& Caption)
-{
-    auto* sheet = new TTabSheet(Owner);
-    sheet->SetPageControl(Pages);
-    sheet->SetCaption(Caption);
-    return sheet;
-}
-
 } // namespace
 
 TExtPicPrefsDlg::TExtPicPrefsDlg(TComponent* AOwner) : TForm(AOwner), copy_(std::make_unique<TPicInfoObject>())
@@ -70,7 +36,7 @@ TExtPicPrefsDlg::TExtPicPrefsDlg(TComponent* AOwner) : TForm(AOwner), copy_(std:
     SetClientWidth(520);
     SetClientHeight(372);
 
-    PageControl = Place<TPageControl>(this, this, "", Bounds(8, 8, 504, 318));
+    PageControl = FormKit::Boxed<TPageControl>(this, "", 8, 8, 504, 318);
     CreateSoundSheet();
     CreateCommentSheet();
     CreatePauseSheet();
@@ -78,13 +44,11 @@ TExtPicPrefsDlg::TExtPicPrefsDlg(TComponent* AOwner) : TForm(AOwner), copy_(std:
     BindCopy();
     EditorHelp::NumberPages(*PageControl, EditorHelp::PictureOptionsPages);
 
-    OKBtn = Place<TButton>(this, this, "&OK", Bounds(256, 338, 80, 25));
-    OKBtn->Default = true;
+    const FormKit::TDialogButtons buttons = FormKit::DialogButtons(this, {.Left = 256, .Top = 338});
+    OKBtn = buttons.OK;
     OKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
-    CancelBtn = Place<TButton>(this, this, "&Abbrechen", Bounds(344, 338, 80, 25));
-    CancelBtn->Cancel = true;
-    CancelBtn->ModalResult = mrCancel;
-    HelpBtn = Place<TButton>(this, this, "&Hilfe", Bounds(432, 338, 80, 25));
+    CancelBtn = buttons.Cancel;
+    HelpBtn = buttons.Help;
     HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
     OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
         if (Key == VK_F1) {
@@ -108,71 +72,71 @@ TExtPicPrefsDlg::~TExtPicPrefsDlg() = default;
 
 void TExtPicPrefsDlg::CreateSoundSheet()
 {
-    SoundSheet = NewSheet(this, PageControl, "Sound");
-    Place<TLabel>(this, SoundSheet, "&Sounddatei, die zu diesem Bild abgespielt wird:", Bounds(12, 12, 400, 16));
+    SoundSheet = FormKit::Sheet(PageControl, "Sound", this);
+    FormKit::Boxed<TLabel>(SoundSheet, "&Sounddatei, die zu diesem Bild abgespielt wird:", 12, 12, 400, 16);
     SoundFilenameEdit = new TFilenameEdit(this);
     SoundFilenameEdit->SetParent(SoundSheet);
     SoundFilenameEdit->SetBounds(12, 32, 330, 22);
     SoundFilenameEdit->SetDialogTitle("Sounddatei auswählen");
     SoundFilenameEdit->SetFilter(SoundFilter);
-    PreviewSoundBtn = Place<TButton>(this, SoundSheet, "&Probehören", Bounds(350, 31, 78, 25));
+    PreviewSoundBtn = FormKit::Boxed<TButton>(SoundSheet, "&Probehören", 350, 31, 78, 25);
     PreviewSoundBtn->OnClick = [this](TObject*) { PreviewSoundBtnClick(); };
 
-    auto* group = Place<TGroupBox>(this, SoundSheet, " Synchronisation ", Bounds(12, 70, 416, 100));
-    DontSynchronizeCheck = Place<TRadioButton>(this, group, "&nicht synchronisieren", Bounds(12, 20, 390, 20));
-    SynchronizeExactCheck = Place<TRadioButton>(this, group, "Bild erst nach dem Ende des Sounds &wechseln",
-                                                Bounds(12, 44, 390, 20));
-    SynchronizeCheck = Place<TRadioButton>(this, group, "Verweildauer an die Länge des Sounds &anpassen",
-                                           Bounds(12, 68, 390, 20));
+    auto* group = FormKit::Boxed<TGroupBox>(SoundSheet, " Synchronisation ", 12, 70, 416, 100);
+    DontSynchronizeCheck = FormKit::Boxed<TRadioButton>(group, "&nicht synchronisieren", 12, 20, 390, 20);
+    SynchronizeExactCheck = FormKit::Boxed<TRadioButton>(group, "Bild erst nach dem Ende des Sounds &wechseln", 12, 44,
+                                                         390, 20);
+    SynchronizeCheck = FormKit::Boxed<TRadioButton>(group, "Verweildauer an die Länge des Sounds &anpassen", 12, 68,
+                                                    390, 20);
     for (TRadioButton* radio : {DontSynchronizeCheck, SynchronizeExactCheck, SynchronizeCheck})
         radio->OnClick = [this](TObject*) { SynchronizeClick(); };
-    RepeatSoundCheck = Place<TCheckBox>(this, SoundSheet, "Sound &wiederholen", Bounds(12, 182, 400, 20));
-    DontStopSoundCheck = Place<TCheckBox>(this, SoundSheet, "Sound beim Bildwechsel &nicht anhalten",
-                                          Bounds(12, 206, 400, 20));
+    RepeatSoundCheck = FormKit::Boxed<TCheckBox>(SoundSheet, "Sound &wiederholen", 12, 182, 400, 20);
+    DontStopSoundCheck = FormKit::Boxed<TCheckBox>(SoundSheet, "Sound beim Bildwechsel &nicht anhalten", 12, 206, 400,
+                                                   20);
 }
 
 void TExtPicPrefsDlg::CreateCommentSheet()
 {
-    CommentSheet = NewSheet(this, PageControl, "Kommentar/Beschriftung");
-    Place<TLabel>(this, CommentSheet, "Schrift:", Bounds(12, 14, 60, 16));
-    FontNameLabel = Place<TLabel>(this, CommentSheet, "", Bounds(76, 14, 180, 16));
-    ChooseFontBtn = Place<TButton>(this, CommentSheet, "&Wählen", Bounds(262, 9, 70, 25));
+    CommentSheet = FormKit::Sheet(PageControl, "Kommentar/Beschriftung", this);
+    FormKit::Boxed<TLabel>(CommentSheet, "Schrift:", 12, 14, 60, 16);
+    FontNameLabel = FormKit::Boxed<TLabel>(CommentSheet, "", 76, 14, 180, 16);
+    ChooseFontBtn = FormKit::Boxed<TButton>(CommentSheet, "&Wählen", 262, 9, 70, 25);
     ChooseFontBtn->OnClick = [this](TObject*) { ChooseFontBtnClick(); };
-    FontColorPanel = Place<TPanel>(this, CommentSheet, "", Bounds(340, 9, 40, 25));
+    FontColorPanel = FormKit::Boxed<TPanel>(CommentSheet, "", 340, 9, 40, 25);
     FontColorPanel->Hint = "Schriftfarbe";
     FontColorPanel->SetShowHint(true);
     FontColorPanel->OnClick = [this](TObject*) { FontColorPanelClick(); };
     FontDialog = new TFontDialog(this);
 
-    PixelHeightCheck = Place<TCheckBox>(this, CommentSheet, "Schrift&höhe in Pixeln:", Bounds(12, 44, 160, 20));
+    PixelHeightCheck = FormKit::Boxed<TCheckBox>(CommentSheet, "Schrift&höhe in Pixeln:", 12, 44, 160, 20);
     PixelHeightCheck->OnClick = [this](TObject*) { PixelHeightCheckClick(); };
-    PixelHeightPanel = PlainPanel(this, CommentSheet, Bounds(176, 42, 90, 24));
-    PixelHeightEdit = SpinEdit(this, PixelHeightPanel, Bounds(0, 0, 80, 22), 1, 1000, 1);
+    PixelHeightPanel = FormKit::PlainPanel(CommentSheet, 176, 42, 90, 24);
+    PixelHeightEdit = FormKit::SpinEdit<TKsSpinEdit>(PixelHeightPanel, 0, 0, 80, 22, 1, 1000, 1);
     PixelHeightEdit->OnChange = [this](TObject*) { RedrawPreview(); };
 
-    Place<TLabel>(this, CommentSheet, "&Effekt:", Bounds(12, 80, 60, 16));
-    EffectsComboBox = Place<TComboBox>(this, CommentSheet, "", Bounds(76, 76, 120, 22));
+    FormKit::Boxed<TLabel>(CommentSheet, "&Effekt:", 12, 80, 60, 16);
+    EffectsComboBox = FormKit::Boxed<TComboBox>(CommentSheet, "", 76, 76, 120, 22);
     EffectsComboBox->SetStyle(csDropDownList);
     for (const char* effect : {"Keine", "Rand", "Schatten", "3D-Rand"})
         EffectsComboBox->Items().Add(effect);
     EffectsComboBox->OnChange = [this](TObject*) { EffectsChange(); };
-    EffectColor1Group = Place<TGroupBox>(this, CommentSheet, " Effektfarbe 1 ", Bounds(206, 68, 108, 50));
+    EffectColor1Group = FormKit::Boxed<TGroupBox>(CommentSheet, " Effektfarbe 1 ", 206, 68, 108, 50);
     EffectColor1 = new TColorPickerButton(this);
     EffectColor1->SetParent(EffectColor1Group);
     EffectColor1->SetBounds(10, 18, 88, 24);
-    EffectColor2Group = Place<TGroupBox>(this, CommentSheet, " Effektfarbe 2 ", Bounds(320, 68, 108, 50));
+    EffectColor2Group = FormKit::Boxed<TGroupBox>(CommentSheet, " Effektfarbe 2 ", 320, 68, 108, 50);
     EffectColor2 = new TColorPickerButton(this);
     EffectColor2->SetParent(EffectColor2Group);
     EffectColor2->SetBounds(10, 18, 88, 24);
     for (TColorPickerButton* button : {EffectColor1, EffectColor2})
         button->OnChange = [this](TObject*) { RedrawPreview(); };
 
-    UserCommentPosCheck = Place<TCheckBox>(this, CommentSheet, "&beliebige Position", Bounds(12, 130, 180, 20));
+    UserCommentPosCheck = FormKit::Boxed<TCheckBox>(CommentSheet, "&beliebige Position", 12, 130, 180, 20);
     UserCommentPosCheck->OnClick = [this](TObject*) { UserCommentPosCheckClick(); };
-    SetUserCommentPosBtn = Place<TButton>(this, CommentSheet, "&Festlegen", Bounds(196, 127, 90, 25));
+    SetUserCommentPosBtn = FormKit::Boxed<TButton>(CommentSheet, "&Festlegen", 196, 127, 90, 25);
     SetUserCommentPosBtn->OnClick = [this](TObject*) { SetUserCommentPosBtnClick(); };
 
-    Place<TLabel>(this, CommentSheet, "&Vorschauhintergrundfarbe:", Bounds(12, 166, 170, 16));
+    FormKit::Boxed<TLabel>(CommentSheet, "&Vorschauhintergrundfarbe:", 12, 166, 170, 16);
     PreviewBackgroundColor = new TColorPickerButton(this);
     PreviewBackgroundColor->SetParent(CommentSheet);
     PreviewBackgroundColor->SetBounds(186, 162, 88, 24);
@@ -185,18 +149,18 @@ void TExtPicPrefsDlg::CreateCommentSheet()
 
 void TExtPicPrefsDlg::CreatePauseSheet()
 {
-    PauseSheet = NewSheet(this, PageControl, "Verweildauer");
-    UserDelayCheck = Place<TCheckBox>(this, PauseSheet, "Andere Verweildauer verwenden:", Bounds(12, 16, 232, 20));
+    PauseSheet = FormKit::Sheet(PageControl, "Verweildauer", this);
+    UserDelayCheck = FormKit::Boxed<TCheckBox>(PauseSheet, "Andere Verweildauer verwenden:", 12, 16, 232, 20);
     UserDelayCheck->OnClick = [this](TObject*) { UserDelayPanel->SetEnabled(UserDelayCheck->Checked()); };
-    UserDelayPanel = PlainPanel(this, PauseSheet, Bounds(248, 14, 178, 24));
-    UserDelayEdit = SpinEdit(this, UserDelayPanel, Bounds(0, 0, 110, 22), 0, 999999999, 500);
-    Place<TLabel>(this, UserDelayPanel, "ms", Bounds(116, 4, 40, 16));
+    UserDelayPanel = FormKit::PlainPanel(PauseSheet, 248, 14, 178, 24);
+    UserDelayEdit = FormKit::SpinEdit<TKsSpinEdit>(UserDelayPanel, 0, 0, 110, 22, 0, 999999999, 500);
+    FormKit::Boxed<TLabel>(UserDelayPanel, "ms", 116, 4, 40, 16);
 }
 
 void TExtPicPrefsDlg::CreatePlacementSheet()
 {
-    PlacementSheet = NewSheet(this, PageControl, "Größe && Plazierung");
-    auto* group = Place<TGroupBox>(this, PlacementSheet, " Plazierung ", Bounds(12, 8, 416, 124));
+    PlacementSheet = FormKit::Sheet(PageControl, "Größe && Plazierung", this);
+    auto* group = FormKit::Boxed<TGroupBox>(PlacementSheet, " Plazierung ", 12, 8, 416, 124);
     const struct {
         TRadioButton** radio;
         const char* caption;
@@ -212,27 +176,27 @@ void TExtPicPrefsDlg::CreatePlacementSheet()
         const auto& r = radios[placement];
         // The right column ends inside the group's frame.
         const int width = r.left < 288 ? 134 : 124;
-        *r.radio = Place<TRadioButton>(this, group, r.caption, Bounds(r.left, r.top, width, 20));
+        *r.radio = FormKit::Boxed<TRadioButton>(group, r.caption, r.left, r.top, width, 20);
         (*r.radio)->OnClick = [this, placement](TObject*) { PlacementClick(placement); };
     }
-    UserPlacementBtn = Place<TButton>(this, group, "Anpassen", Bounds(150, 91, 90, 25));
+    UserPlacementBtn = FormKit::Boxed<TButton>(group, "Anpassen", 150, 91, 90, 25);
     UserPlacementBtn->OnClick = [this](TObject*) { UserPlacementBtnClick(); };
 
-    UserSizeCheck = Place<TCheckBox>(this, PlacementSheet, "&Größe festlegen:", Bounds(12, 144, 200, 20));
+    UserSizeCheck = FormKit::Boxed<TCheckBox>(PlacementSheet, "&Größe festlegen:", 12, 144, 200, 20);
     UserSizeCheck->OnClick = [this](TObject*) { UserSizeCheckClick(); };
-    UserSizePanel = PlainPanel(this, PlacementSheet, Bounds(12, 168, 416, 110));
-    Place<TLabel>(this, UserSizePanel, "B&reite (%):", Bounds(0, 6, 80, 16));
-    WidthEdit = SpinEdit(this, UserSizePanel, Bounds(84, 2, 80, 22), 1, 100, 1);
+    UserSizePanel = FormKit::PlainPanel(PlacementSheet, 12, 168, 416, 110);
+    FormKit::Boxed<TLabel>(UserSizePanel, "B&reite (%):", 0, 6, 80, 16);
+    WidthEdit = FormKit::SpinEdit<TKsSpinEdit>(UserSizePanel, 84, 2, 80, 22, 1, 100, 1);
     WidthEdit->OnChange = [this](TObject*) { SizeEditChange(true); };
-    Place<TLabel>(this, UserSizePanel, "&Höhe (%):", Bounds(0, 34, 80, 16));
-    HeightEdit = SpinEdit(this, UserSizePanel, Bounds(84, 30, 80, 22), 1, 100, 1);
+    FormKit::Boxed<TLabel>(UserSizePanel, "&Höhe (%):", 0, 34, 80, 16);
+    HeightEdit = FormKit::SpinEdit<TKsSpinEdit>(UserSizePanel, 84, 30, 80, 22, 1, 100, 1);
     HeightEdit->OnChange = [this](TObject*) { SizeEditChange(false); };
-    PicPercentCheck = Place<TRadioButton>(this, UserSizePanel, "Prozent der &Bildgröße", Bounds(190, 4, 220, 20));
+    PicPercentCheck = FormKit::Boxed<TRadioButton>(UserSizePanel, "Prozent der &Bildgröße", 190, 4, 220, 20);
     PicPercentCheck->OnClick = [this](TObject*) {
         if (!filling_)
             copy_->SizePercent = pPicture;
     };
-    WinPercentCheck = Place<TRadioButton>(this, UserSizePanel, "Prozent der &Fenstergröße", Bounds(190, 32, 220, 20));
+    WinPercentCheck = FormKit::Boxed<TRadioButton>(UserSizePanel, "Prozent der &Fenstergröße", 190, 32, 220, 20);
     WinPercentCheck->OnClick = [this](TObject*) {
         if (!filling_)
             copy_->SizePercent = pWindow;

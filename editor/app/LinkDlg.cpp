@@ -3,6 +3,7 @@
 #include "core/Setup.h"
 #include "editor/app/EditorHelp.h"
 #include "editor/app/MusicLinks.h"
+#include "editor/controls/FormKit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -37,15 +38,6 @@ void DrawWorld(TBitmap& Bitmap)
         canvas.LineTo(WorldSize - inset, y);
     }
     Bitmap.SetTransparentMode(tmAuto);
-}
-
-TButton* NewButton(TLinkForm* Form, const std::string& Caption, int Left)
-{
-    auto* button = new TButton(Form);
-    button->SetParent(Form);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, 262, 90, 25);
-    return button;
 }
 
 } // namespace
@@ -89,11 +81,11 @@ TLinkForm::TLinkForm(TComponent* AOwner, const std::string& DataFile) : TForm(AO
     URLLabel->SetBounds(234, 214, 174, 32);
     URLLabel->SetWordWrap(true);
 
-    CloseButton = NewButton(this, "Schließen", 222);
+    CloseButton = FormKit::Button(this, "Schließen", 222, 262, 90, 25);
     CloseButton->ModalResult = mrOk;
     CloseButton->Cancel = true;
     CloseButton->Default = true;
-    HelpButton = NewButton(this, "&Hilfe", 318);
+    HelpButton = FormKit::Button(this, "&Hilfe", 318, 262, 90, 25);
     HelpContext = EditorHelp::MusicLinks;
     HelpButton->OnClick = [this](TObject*) { Application->HelpContext(HelpContext); };
 

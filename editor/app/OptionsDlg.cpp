@@ -6,8 +6,8 @@
 #include "core/Setup.h"
 #include "editor/app/EditorHelp.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/OptionsDialogParts.h"
 #include "editor/app/VisteloSetup.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionDlg.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
@@ -20,16 +20,6 @@ IMPLEMENT_CLASS(TOptionsDlg)
 namespace {
 
 constexpr int RowHeight = 22;
-
-using OptionsDialogParts::NewLabel;
-using OptionsDialogParts::NewSheet;
-using OptionsDialogParts::NewSpinEdit;
-
-template <class C>
-C* NewControl(TWinControl* Parent, TComponent* Owner, const std::string& Caption, int Left, int Top, int Width = 360)
-{
-    return OptionsDialogParts::NewControl<C>(Parent, Owner, Caption, Left, Top, Width);
-}
 
 // The row of a preference; the dialog edits nothing that is not stored.
 const TPreference& RowOf(const void* Variable)
@@ -114,18 +104,18 @@ void TOptionsDlg::BindPreferences()
 
 void TOptionsDlg::CreateProgramSheet()
 {
-    ProgramSheet = NewSheet(PageControl, this, "Programmeinstellungen");
+    ProgramSheet = FormKit::Sheet(PageControl, "Programmeinstellungen", this);
     int top = 10;
     const auto check = [&](const std::string& caption) {
-        auto* box = NewControl<TCheckBox>(ProgramSheet, this, caption, 12, top);
+        auto* box = FormKit::Boxed<TCheckBox>(ProgramSheet, caption, 12, top, 360, 17);
         top += RowHeight;
         return box;
     };
     ShowPreviewCheck = check("&Vorschau anzeigen");
     ShowPreviewCheck->OnClick = [this](TObject*) { ShowPreviewCheckClick(); };
     // Kept and stored, but not offered: the preview always keeps the proportions.
-    KeepPreviewProportionsCheck = NewControl<TCheckBox>(ProgramSheet, this,
-                                                        "Seitenverhältnisse der Vorschau beibehalten", 28, top);
+    KeepPreviewProportionsCheck = FormKit::Boxed<TCheckBox>(ProgramSheet, "Seitenverhältnisse der Vorschau beibehalten",
+                                                            28, top, 360, 17);
     KeepPreviewProportionsCheck->SetVisible(false);
     SmoothScaleCheck = check("Bilder beim Verkleinern &glätten");
     ConfirmExitCheck = check("&Beenden bestätigen");
@@ -138,43 +128,44 @@ void TOptionsDlg::CreateProgramSheet()
 
 void TOptionsDlg::CreateDragDropSheet()
 {
-    DragDropSheet = NewSheet(PageControl, this, "Drag&&Drop");
-    NewLabel(DragDropSheet, this, "Beim Ziehen aus der Bilderliste in andere Programme:", 12, 10);
-    DragFilenamesCheck = NewControl<TRadioButton>(DragDropSheet, this, "Datei&namen übergeben", 12, 32);
-    DragPicturesCheck = NewControl<TRadioButton>(DragDropSheet, this, "&Bilder übergeben", 12, 54);
-    DragManyPicsUseFilenamesCheck = NewControl<TCheckBox>(
-        DragDropSheet, this, "bei &mehreren Bildern trotzdem Dateinamen übergeben", 28, 76, 380);
+    DragDropSheet = FormKit::Sheet(PageControl, "Drag&&Drop", this);
+    FormKit::Label(DragDropSheet, "Beim Ziehen aus der Bilderliste in andere Programme:", 12, 10);
+    DragFilenamesCheck = FormKit::Boxed<TRadioButton>(DragDropSheet, "Datei&namen übergeben", 12, 32, 360, 17);
+    DragPicturesCheck = FormKit::Boxed<TRadioButton>(DragDropSheet, "&Bilder übergeben", 12, 54, 360, 17);
+    DragManyPicsUseFilenamesCheck = FormKit::Boxed<TCheckBox>(
+        DragDropSheet, "bei &mehreren Bildern trotzdem Dateinamen übergeben", 28, 76, 380, 17);
     DragFilenamesCheck->OnClick = [this](TObject*) { DragRadioClick(); };
     DragPicturesCheck->OnClick = [this](TObject*) { DragRadioClick(); };
 }
 
 void TOptionsDlg::CreateCatalogSheet()
 {
-    CatalogSheet = NewSheet(PageControl, this, "Katalog");
-    NewLabel(CatalogSheet, this, "Thumbnail-&Breite (Pixel):", 12, 14);
-    ThumbWidthEdit = NewSpinEdit(CatalogSheet, this, 200, 10, 10, 1000, 1);
-    NewLabel(CatalogSheet, this, "Thumbnail-&Höhe (Pixel):", 12, 40);
-    ThumbHeightEdit = NewSpinEdit(CatalogSheet, this, 200, 36, 10, 1000, 1);
-    SaveThumbNailsCheck = NewControl<TCheckBox>(CatalogSheet, this, "Thumbnails in der Vistelo &speichern", 12, 68,
-                                                260);
+    CatalogSheet = FormKit::Sheet(PageControl, "Katalog", this);
+    FormKit::Label(CatalogSheet, "Thumbnail-&Breite (Pixel):", 12, 14);
+    ThumbWidthEdit = FormKit::SpinEdit<TKsSpinEdit>(CatalogSheet, 200, 10, 100, 21, 10, 1000, 1);
+    FormKit::Label(CatalogSheet, "Thumbnail-&Höhe (Pixel):", 12, 40);
+    ThumbHeightEdit = FormKit::SpinEdit<TKsSpinEdit>(CatalogSheet, 200, 36, 100, 21, 10, 1000, 1);
+    SaveThumbNailsCheck = FormKit::Boxed<TCheckBox>(CatalogSheet, "Thumbnails in der Vistelo &speichern", 12, 68, 260,
+                                                    17);
     ThumbnailCompressionBtn = new TButton(this);
     ThumbnailCompressionBtn->SetParent(CatalogSheet);
     ThumbnailCompressionBtn->SetCaption("Komprimierung");
     ThumbnailCompressionBtn->SetBounds(280, 64, 112, 25);
     ThumbnailCompressionBtn->OnClick = [this](TObject*) { ThumbnailCompressionBtnClick(); };
-    ShowThumbFilenamesCheck = NewControl<TCheckBox>(CatalogSheet, this, "&Dateinamen anzeigen", 12, 96);
-    MarkDropTargetCheck = NewControl<TCheckBox>(CatalogSheet, this, "&Ablegeziel markieren", 12, 118);
-    CatalogMarkDontShowCheck = NewControl<TCheckBox>(CatalogSheet, this, "&Nicht gezeigte Bilder markieren", 12, 140);
+    ShowThumbFilenamesCheck = FormKit::Boxed<TCheckBox>(CatalogSheet, "&Dateinamen anzeigen", 12, 96, 360, 17);
+    MarkDropTargetCheck = FormKit::Boxed<TCheckBox>(CatalogSheet, "&Ablegeziel markieren", 12, 118, 360, 17);
+    CatalogMarkDontShowCheck = FormKit::Boxed<TCheckBox>(CatalogSheet, "&Nicht gezeigte Bilder markieren", 12, 140, 360,
+                                                         17);
 }
 
 void TOptionsDlg::CreateDefaultsSheet()
 {
-    DefaultsSheet = NewSheet(PageControl, this, "Standardeinstellung");
-    NewLabel(DefaultsSheet, this, "Standard-&Verweildauer (ms):", 12, 14);
-    StdPauseSpinEdit = NewSpinEdit(DefaultsSheet, this, 200, 10, 1, 999999999, 500);
+    DefaultsSheet = FormKit::Sheet(PageControl, "Standardeinstellung", this);
+    FormKit::Label(DefaultsSheet, "Standard-&Verweildauer (ms):", 12, 14);
+    StdPauseSpinEdit = FormKit::SpinEdit<TKsSpinEdit>(DefaultsSheet, 200, 10, 100, 21, 1, 999999999, 500);
     int top = 42;
     const auto check = [&](const std::string& caption) {
-        auto* box = NewControl<TCheckBox>(DefaultsSheet, this, caption, 12, top);
+        auto* box = FormKit::Boxed<TCheckBox>(DefaultsSheet, caption, 12, top, 360, 17);
         top += RowHeight;
         return box;
     };
@@ -188,20 +179,12 @@ void TOptionsDlg::CreateDefaultsSheet()
 
 void TOptionsDlg::CreateButtons()
 {
-    const auto button = [this](const std::string& caption, int left) {
-        auto* b = new TButton(this);
-        b->SetParent(this);
-        b->SetCaption(caption);
-        b->SetBounds(left, 296, 90, 25);
-        return b;
-    };
-    OKBtn = button("OK", 206);
-    OKBtn->Default = true;
+    const FormKit::TDialogButtons buttons = FormKit::DialogButtons(
+        this, {.OK = "OK", .Cancel = "Abbrechen", .Left = 206, .Top = 296, .Width = 90, .Gap = 6});
+    OKBtn = buttons.OK;
     OKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
-    CancelBtn = button("Abbrechen", 302);
-    CancelBtn->Cancel = true;
-    CancelBtn->ModalResult = mrCancel;
-    HelpBtn = button("&Hilfe", 398);
+    CancelBtn = buttons.Cancel;
+    HelpBtn = buttons.Help;
     HelpBtn->OnClick = [this](TObject*) { EditorHelp::ShowActivePageHelp(*PageControl); };
 }
 

@@ -3,6 +3,7 @@
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/PicInfoUnit.h"
+#include "editor/controls/FormKit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CanvasText.h"
 #include "platform/ui/ExtCtrls.h"
@@ -28,16 +29,6 @@ std::string PicNrText(int PictureIndex) { return "Bild " + std::to_string(Pictur
 
 namespace {
 
-TPanel* NewPanel(TSearchResultsForm* Form, TAlign Align)
-{
-    auto* panel = new TPanel(Form);
-    panel->SetParent(Form);
-    panel->SetAlign(Align);
-    panel->SetBevelOuter(bvNone);
-    panel->SetCaption("");
-    return panel;
-}
-
 // Puts a button made by the caller on the button panel.
 TButton* PlaceButton(TWinControl* Parent, TButton* Button, const std::string& Caption, TModalResult Result, int Left,
                      int Width)
@@ -59,7 +50,7 @@ TSearchResultsForm::TSearchResultsForm(TComponent* AOwner, TSearchCatalog& Catal
     SetClientWidth(440);
     SetClientHeight(360);
 
-    ButtonsPanel = NewPanel(this, alBottom);
+    ButtonsPanel = FormKit::PlainPanel(this, alBottom);
     ButtonsPanel->SetHeight(41);
     OKBtn = PlaceButton(ButtonsPanel, new TButton(this), "&Ok, gehe zu", mrOk, 8, 100);
     OKBtn->Default = true;
@@ -70,7 +61,7 @@ TSearchResultsForm::TSearchResultsForm(TComponent* AOwner, TSearchCatalog& Catal
     PlaceButton(ButtonsPanel, BitBtn1, "&alle gefundenen Bilder markieren", mrOk, 218, 214);
     BitBtn1->OnClick = [this](TObject* Sender) { BitBtn1Click(Sender); };
 
-    ListBoxPanel = NewPanel(this, alClient);
+    ListBoxPanel = FormKit::PlainPanel(this, alClient);
     ItemsFoundLabel = new TLabel(this);
     ItemsFoundLabel->SetParent(ListBoxPanel);
     ItemsFoundLabel->SetBounds(8, 8, 200, 16);

@@ -1,23 +1,10 @@
 #include "editor/app/TargaCompressionForm.h"
 
+#include "editor/controls/FormKit.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 
 IMPLEMENT_CLASS(TTargaCompressionForm)
-
-namespace {
-
-TButton* NewButton(TTargaCompressionForm* Form, const std::string& Caption, int Left, TModalResult Result)
-{
-    auto* button = new TButton(Form);
-    button->SetParent(Form);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, 96, 90, 25);
-    button->ModalResult = Result;
-    return button;
-}
-
-} // namespace
 
 TTargaCompressionForm::TTargaCompressionForm(TComponent* AOwner) : TForm(AOwner)
 {
@@ -39,8 +26,8 @@ TTargaCompressionForm::TTargaCompressionForm(TComponent* AOwner) : TForm(AOwner)
     CompressionCheck->SetCaption("&RLE-Kompression verwenden");
     CompressionCheck->SetBounds(12, 64, 296, 20);
 
-    OKButton = NewButton(this, "&OK", 118, mrOk);
+    OKButton = FormKit::Button(this, "&OK", 118, 96, 90, 25, mrOk);
     OKButton->Default = true;
-    CancelButton = NewButton(this, "&Abbrechen", 218, mrCancel);
+    CancelButton = FormKit::Button(this, "&Abbrechen", 218, 96, 90, 25, mrCancel);
     CancelButton->Cancel = true;
 }

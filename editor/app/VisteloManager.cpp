@@ -11,8 +11,8 @@
 #include "editor/app/CommandGlyphs.h"
 #include "editor/app/EditorGlyphs.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/FormBuilding.h"
 #include "editor/app/VisteloSetup.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Files.h"
@@ -40,25 +40,6 @@ int DropTarget(int LineUnderPointer, bool UpperHalfOfFirstLine)
 }
 
 } // namespace VisteloManager
-
-namespace {
-
-template <class Control> Control* Place(TWinControl* Parent, int Left, int Top, int Width, int Height)
-{
-    auto* control = new Control(Parent);
-    control->SetParent(Parent);
-    control->SetBounds(Left, Top, Width, Height);
-    return control;
-}
-
-TLabel* NewLabel(TWinControl* Parent, int Left, int Top, const std::string& Text)
-{
-    auto* label = Place<TLabel>(Parent, Left, Top, 200, 15);
-    label->SetCaption(Text);
-    return label;
-}
-
-} // namespace
 
 TVisteloManagerForm::TVisteloManagerForm(TComponent* AOwner) : TForm(AOwner), list_(std::make_unique<TVisteloList>())
 {
@@ -138,7 +119,7 @@ TKsSpeedButton* TVisteloManagerForm::AddToolButton(int Glyph, const std::string&
 {
     constexpr int width = 28;
     const int left = 4 + (ToolPanel->ControlCount()) * (width + 2);
-    auto* button = Place<TKsSpeedButton>(ToolPanel, left, 3, width, 24);
+    auto* button = FormKit::Place<TKsSpeedButton>(ToolPanel, left, 3, width, 24);
     TBitmap glyph;
     CommandGlyphs::Paint(glyph, static_cast<CommandGlyphs::TGlyph>(Glyph));
     button->SetGlyph(glyph);
@@ -191,10 +172,10 @@ void TVisteloManagerForm::CreateListPanel()
     // Aligned, not anchored: the list takes whatever the window leaves it,
     // whatever size the panel had while it was being built.
     panel->SetBorderWidth(8);
-    TPanel* header = FormBuilding::NewPanel(panel, alTop);
+    TPanel* header = FormKit::PlainPanel(panel, alTop);
     header->SetHeight(42);
-    NewLabel(header, 0, 0, "Titel der Vistelo-Liste:")->SetAlign(alTop);
-    VisteloListTitleEdit = Place<TEdit>(header, 0, 16, 300, 21);
+    FormKit::Captioned<TLabel>(header, "Titel der Vistelo-Liste:", 0, 0, 200, 15)->SetAlign(alTop);
+    VisteloListTitleEdit = FormKit::Place<TEdit>(header, 0, 16, 300, 21);
     VisteloListTitleEdit->SetAlign(alTop);
     VisteloListTitleEdit->OnChange = [this](TObject*) {
         if (!refreshing_ && list_->Title != VisteloListTitleEdit->Text()) {
@@ -202,7 +183,7 @@ void TVisteloManagerForm::CreateListPanel()
             modified_ = true;
         }
     };
-    VisteloListBox = Place<TSymbolCheckListBox>(panel, 8, 50, 300, 150);
+    VisteloListBox = FormKit::Place<TSymbolCheckListBox>(panel, 8, 50, 300, 150);
     VisteloListBox->SetAlign(alClient);
     VisteloListBox->SetMultiSelect(true);
     VisteloListBox->OnClickCheck = [this](TObject*) { CheckClicked(); };
@@ -223,37 +204,37 @@ void TVisteloManagerForm::CreateSettingsPanel()
     panel->SetWidth(300);
     panel->SetCaption("");
 
-    auto* thumbs = Place<TGroupBox>(panel, 6, 4, 288, 150);
+    auto* thumbs = FormKit::Place<TGroupBox>(panel, 6, 4, 288, 150);
     thumbs->SetCaption(" Vorschaubilder ");
-    ThumbSizeTrackbar = Place<TTrackBar>(thumbs, 8, 18, 120, 28);
+    ThumbSizeTrackbar = FormKit::Place<TTrackBar>(thumbs, 8, 18, 120, 28);
     ThumbSizeTrackbar->SetMin(10);
     ThumbSizeTrackbar->SetMax(100);
     ThumbSizeTrackbar->OnChange = [this](TObject*) { ThumbSizeChanged(); };
-    ThumbWidthLabel = NewLabel(thumbs, 8, 52, "");
-    ThumbHeightLabel = NewLabel(thumbs, 8, 70, "");
-    ThumbPreviewPanel = Place<TPanel>(thumbs, 130, 20, 152, 104);
+    ThumbWidthLabel = FormKit::Captioned<TLabel>(thumbs, "", 8, 52, 200, 15);
+    ThumbHeightLabel = FormKit::Captioned<TLabel>(thumbs, "", 8, 70, 200, 15);
+    ThumbPreviewPanel = FormKit::Place<TPanel>(thumbs, 130, 20, 152, 104);
     ThumbPreviewPanel->SetCaption("");
-    ThumbPreview = Place<TPaintBox>(ThumbPreviewPanel, 1, 1, 150, 100);
+    ThumbPreview = FormKit::Place<TPaintBox>(ThumbPreviewPanel, 1, 1, 150, 100);
     ThumbPreview->OnPaint = [this](TObject*) { PaintThumbPreview(); };
 
-    auto* end = Place<TGroupBox>(panel, 6, 158, 288, 100);
+    auto* end = FormKit::Place<TGroupBox>(panel, 6, 158, 288, 100);
     end->SetCaption(" Nach jeder Vistelo ");
-    LikeInShowCheck = Place<TRadioButton>(end, 8, 18, 270, 19);
+    LikeInShowCheck = FormKit::Place<TRadioButton>(end, 8, 18, 270, 19);
     LikeInShowCheck->SetCaption("wie in der Vistelo eingestellt");
-    AutoNextShowCheck = Place<TRadioButton>(end, 8, 38, 270, 19);
+    AutoNextShowCheck = FormKit::Place<TRadioButton>(end, 8, 38, 270, 19);
     AutoNextShowCheck->SetCaption("automatisch die nächste Vistelo starten");
-    ChooseVisteloCheck = Place<TRadioButton>(end, 8, 58, 270, 19);
+    ChooseVisteloCheck = FormKit::Place<TRadioButton>(end, 8, 58, 270, 19);
     ChooseVisteloCheck->SetCaption("Vistelo-Auswahl anzeigen");
-    ManualExitCheck = Place<TCheckBox>(end, 8, 78, 270, 19);
+    ManualExitCheck = FormKit::Place<TCheckBox>(end, 8, 78, 270, 19);
     ManualExitCheck->SetCaption("auch bei manuellem Beenden");
     for (TRadioButton* radio : {LikeInShowCheck, AutoNextShowCheck, ChooseVisteloCheck})
         radio->OnClick = [this](TObject*) { EndActionClicked(); };
 
-    auto* start = Place<TGroupBox>(panel, 6, 262, 288, 60);
+    auto* start = FormKit::Place<TGroupBox>(panel, 6, 262, 288, 60);
     start->SetCaption(" Beim Start der Liste ");
-    ShowListCheck = Place<TRadioButton>(start, 8, 18, 270, 19);
+    ShowListCheck = FormKit::Place<TRadioButton>(start, 8, 18, 270, 19);
     ShowListCheck->SetCaption("Vistelo-Auswahl anzeigen");
-    PlayFirstVisteloCheck = Place<TRadioButton>(start, 8, 38, 270, 19);
+    PlayFirstVisteloCheck = FormKit::Place<TRadioButton>(start, 8, 38, 270, 19);
     PlayFirstVisteloCheck->SetCaption("erste Vistelo abspielen");
     for (TRadioButton* radio : {ShowListCheck, PlayFirstVisteloCheck})
         radio->OnClick = [this](TObject*) { StartActionClicked(); };
@@ -266,14 +247,14 @@ void TVisteloManagerForm::CreateInfoPanel()
     panel->SetAlign(alBottom);
     panel->SetHeight(130);
     panel->SetCaption("");
-    ThumbnailImage = Place<TImage>(panel, 6, 6, 150, 100);
+    ThumbnailImage = FormKit::Place<TImage>(panel, 6, 6, 150, 100);
     ThumbnailImage->SetCenter(true);
-    InfoTitleEdit = Place<TEdit>(panel, 162, 6, 300, 21);
+    InfoTitleEdit = FormKit::Place<TEdit>(panel, 162, 6, 300, 21);
     InfoTitleEdit->SetReadOnly(true);
-    InfoTextMemo = Place<TMemo>(panel, 162, 32, 300, 70);
+    InfoTextMemo = FormKit::Place<TMemo>(panel, 162, 32, 300, 70);
     InfoTextMemo->SetReadOnly(true);
-    NewLabel(panel, 162, 108, "Bilder:");
-    PicCountLabel = NewLabel(panel, 210, 108, "k.A.");
+    FormKit::Captioned<TLabel>(panel, "Bilder:", 162, 108, 200, 15);
+    PicCountLabel = FormKit::Captioned<TLabel>(panel, "k.A.", 210, 108, 200, 15);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/Setup.h"
 #include "editor/app/WinBackground.h"
+#include "editor/controls/FormKit.h"
 #include "platform/ui/Autostart.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
@@ -10,19 +11,6 @@
 #include <utility>
 
 IMPLEMENT_CLASS(TWinBackgroundSetupDlg)
-
-namespace {
-
-template <class T> T* NewControl(TWinControl* Parent, TComponent* Owner, const std::string& Caption, TRect Box)
-{
-    auto* control = new T(Owner);
-    control->SetParent(Parent);
-    control->SetCaption(Caption);
-    control->SetBounds(Box.Left, Box.Top, Box.Width(), Box.Height());
-    return control;
-}
-
-} // namespace
 
 TWinBackgroundSetupDlg::TWinBackgroundSetupDlg(TComponent* AOwner, std::function<TPicInfoObject*()> CurrentPicture)
     : TForm(AOwner), currentPicture_(std::move(CurrentPicture))
@@ -33,34 +21,30 @@ TWinBackgroundSetupDlg::TWinBackgroundSetupDlg(TComponent* AOwner, std::function
     SetClientWidth(420);
     SetClientHeight(268);
 
-    PictureGroup = NewControl<TGroupBox>(this, this, " Bildeinstellungen: ", Bounds(8, 8, 404, 104));
-    VisteloPrefsCheck = NewControl<TRadioButton>(PictureGroup, this, "&Vistelo-Einstellungen verwenden",
-                                                 Bounds(12, 20, 240, 18));
-    WindowsPrefsCheck = NewControl<TRadioButton>(PictureGroup, this, "&Windows-Einstellungen verwenden",
-                                                 Bounds(12, 42, 240, 18));
-    SaveChangeCheck = NewControl<TCheckBox>(PictureGroup, this, "Dauer&haft wechseln", Bounds(12, 72, 240, 18));
-    ChangeWinBackgroundNow = NewControl<TButton>(PictureGroup, this, "&Jetzt wechseln", Bounds(272, 66, 120, 25));
+    PictureGroup = FormKit::Boxed<TGroupBox>(this, " Bildeinstellungen: ", 8, 8, 404, 104);
+    VisteloPrefsCheck = FormKit::Boxed<TRadioButton>(PictureGroup, "&Vistelo-Einstellungen verwenden", 12, 20, 240, 18);
+    WindowsPrefsCheck = FormKit::Boxed<TRadioButton>(PictureGroup, "&Windows-Einstellungen verwenden", 12, 42, 240, 18);
+    SaveChangeCheck = FormKit::Boxed<TCheckBox>(PictureGroup, "Dauer&haft wechseln", 12, 72, 240, 18);
+    ChangeWinBackgroundNow = FormKit::Boxed<TButton>(PictureGroup, "&Jetzt wechseln", 272, 66, 120, 25);
     ChangeWinBackgroundNow->OnClick = [this](TObject*) { ChangeWinBackgroundNowClick(); };
     ChangeWinBackgroundNow->SetEnabled(currentPicture_ && currentPicture_() != nullptr);
 
-    AutostartGroup = NewControl<TGroupBox>(this, this, " Autostart: ", Bounds(8, 120, 404, 104));
-    AutostartText = NewControl<TLabel>(
-        AutostartGroup, this,
+    AutostartGroup = FormKit::Boxed<TGroupBox>(this, " Autostart: ", 8, 120, 404, 104);
+    AutostartText = FormKit::Boxed<TLabel>(
+        AutostartGroup,
         "Die Ostrelind \"Vistelo\" kann Ihren Computer so einrichten, dass bei jedem Windowsneustart, ein anderes "
         "Hintergrundbild aus der aktuellen Vistelo ausgew\xC3\xA4hlt wird.",
-        Bounds(12, 20, 380, 44));
+        12, 20, 380, 44);
     AutostartText->SetWordWrap(true);
-    AutoBackgroundBtn = NewControl<TButton>(AutostartGroup, this, "automatischen Hintergrundbildwechsel &einrichten...",
-                                            Bounds(12, 68, 336, 25));
+    AutoBackgroundBtn = FormKit::Boxed<TButton>(AutostartGroup, "automatischen Hintergrundbildwechsel &einrichten...",
+                                                12, 68, 336, 25);
     AutoBackgroundBtn->OnClick = [this](TObject*) { AutoBackgroundBtnClick(); };
 
-    OKBtn = NewControl<TButton>(this, this, "&OK", Bounds(164, 234, 80, 25));
-    OKBtn->Default = true;
+    const FormKit::TDialogButtons buttons = FormKit::DialogButtons(this, {.Left = 164, .Top = 234, .Gap = 4});
+    OKBtn = buttons.OK;
     OKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
-    CancelBtn = NewControl<TButton>(this, this, "&Abbrechen", Bounds(248, 234, 80, 25));
-    CancelBtn->Cancel = true;
-    CancelBtn->ModalResult = mrCancel;
-    HelpBtn = NewControl<TButton>(this, this, "&Hilfe", Bounds(332, 234, 80, 25));
+    CancelBtn = buttons.Cancel;
+    HelpBtn = buttons.Help;
     HelpBtn->OnClick = [this](TObject*) { HelpBtnClick(); };
     SetHelpContexts();
 

@@ -1,6 +1,7 @@
 #include "editor/controls/DYKForm.h"
 
 #include "editor/controls/DYK.h"
+#include "editor/controls/FormKit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ExtCtrls.h"
@@ -36,15 +37,6 @@ void DrawBulb(TBitmap& Bitmap)
     canvas.LineTo(20, 16);
     canvas.LineTo(24, 30);
     Bitmap.SetTransparentMode(tmAuto);
-}
-
-TButton* NewButton(TDidYouKnowForm* Form, const std::string& Caption, int Left)
-{
-    auto* button = new TButton(Form);
-    button->SetParent(Form);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, 238, 100, 25);
-    return button;
 }
 
 } // namespace
@@ -90,9 +82,9 @@ TDidYouKnowForm::TDidYouKnowForm(TComponent* AOwner) : TForm(AOwner)
     ShowTipsCheck->SetCaption("Tipps zeigen");
     ShowTipsCheck->SetBounds(12, 242, 180, 17);
 
-    NextBtn = NewButton(this, "&Nächster Tipp", 224);
+    NextBtn = FormKit::Button(this, "&Nächster Tipp", 224, 238, 100, 25);
     NextBtn->OnClick = [this](TObject*) { NextTip(); };
-    CloseBtn = NewButton(this, "&Schließen", 332);
+    CloseBtn = FormKit::Button(this, "&Schließen", 332, 238, 100, 25);
     CloseBtn->ModalResult = mrOk;
     CloseBtn->Cancel = true;
     CloseBtn->Default = true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/BitmapTools.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionWord.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
@@ -13,30 +14,6 @@ namespace {
 
 constexpr int PictureWidth = 93;
 constexpr int PictureHeight = 109;
-
-template <class C> C* Make(TWinControl* parent, int left, int top, int width, int height)
-{
-    auto* control = new C(parent);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-TLabel* MakeLabel(TWinControl* parent, int left, int top, const std::string& caption)
-{
-    auto* label = Make<TLabel>(parent, left, top, 120, 13);
-    label->SetCaption(caption);
-    label->SetAutoSize(true);
-    return label;
-}
-
-TPanel* MakePanel(TWinControl* parent, TAlign align, int height)
-{
-    auto* panel = Make<TPanel>(parent, 0, 0, 337, height);
-    panel->SetAlign(align);
-    panel->SetBevelOuter(bvNone);
-    return panel;
-}
 
 } // namespace
 
@@ -104,42 +81,48 @@ TJPEGCompressPrefsForm::TJPEGCompressPrefsForm(TComponent* AOwner)
     SetPosition(poOwnerFormCenter);
     SetClientWidth(337);
 
-    CompressionPanel = MakePanel(this, alTop, 121);
-    TrackBar = Make<TTrackBar>(CompressionPanel, 8, 40, 321, 30);
+    CompressionPanel = FormKit::PlainPanel(this, 0, 0, 337, 121);
+    CompressionPanel->SetAlign(alTop);
+    TrackBar = FormKit::Place<TTrackBar>(CompressionPanel, 8, 40, 321, 30);
     TrackBar->SetMin(1);
     TrackBar->SetMax(100);
     TrackBar->Frequency = 1;
     TrackBar->OnChange = [this](TObject* sender) { TrackBarChange(sender); };
-    HighQualityLabel = MakeLabel(CompressionPanel, 8, 8, "hohe Qualität,\r\ngroße Bilddatei");
-    LowQualityLabel = MakeLabel(CompressionPanel, 230, 8, "niedrige Qualität,\r\nkleine Bilddatei");
-    PercentLabel = MakeLabel(CompressionPanel, 150, 74, "");
-    ProgressiveCheck = Make<TCheckBox>(CompressionPanel, 8, 96, 250, 17);
+    HighQualityLabel = FormKit::Captioned<TLabel>(CompressionPanel, "hohe Qualität,\r\ngroße Bilddatei", 8, 8, 120, 13);
+    LowQualityLabel = FormKit::Captioned<TLabel>(CompressionPanel, "niedrige Qualität,\r\nkleine Bilddatei", 230, 8,
+                                                 120, 13);
+    PercentLabel = FormKit::Captioned<TLabel>(CompressionPanel, "", 150, 74, 120, 13);
+    PercentLabel->SetAutoSize(true); // grows with the text it is given later
+    ProgressiveCheck = FormKit::Place<TCheckBox>(CompressionPanel, 8, 96, 250, 17);
     ProgressiveCheck->SetCaption("&Progressives Komprimieren");
     ProgressiveCheck->OnClick = [this](TObject* sender) { ProgressiveCheckClick(sender); };
 
-    ButtonPanel = MakePanel(this, alBottom, 41);
-    OKBtn = Make<TButton>(ButtonPanel, 166, 8, 75, 25);
+    ButtonPanel = FormKit::PlainPanel(this, 0, 0, 337, 41);
+    ButtonPanel->SetAlign(alBottom);
+    OKBtn = FormKit::Place<TButton>(ButtonPanel, 166, 8, 75, 25);
     OKBtn->SetCaption("&OK");
     OKBtn->Default = true;
     OKBtn->ModalResult = mrOk;
     OKBtn->OnClick = [this](TObject* sender) { OKBtnClick(sender); };
-    CancelBtn = Make<TButton>(ButtonPanel, 250, 8, 75, 25);
+    CancelBtn = FormKit::Place<TButton>(ButtonPanel, 250, 8, 75, 25);
     CancelBtn->SetCaption("&Abbrechen");
     CancelBtn->Cancel = true;
     CancelBtn->ModalResult = mrCancel;
 
-    PreviewPanel = MakePanel(this, alClient, 198);
-    PreviewCheck = Make<TCheckBox>(PreviewPanel, 8, 4, 200, 17);
+    PreviewPanel = FormKit::PlainPanel(this, 0, 0, 337, 198);
+    PreviewPanel->SetAlign(alClient);
+    PreviewCheck = FormKit::Place<TCheckBox>(PreviewPanel, 8, 4, 200, 17);
     PreviewCheck->SetCaption("&Automatische Vorschau");
     PreviewCheck->OnClick = [this](TObject* sender) { PreviewCheckClick(sender); };
-    PreviewBtn = Make<TButton>(PreviewPanel, 8, 26, 172, 25);
+    PreviewBtn = FormKit::Place<TButton>(PreviewPanel, 8, 26, 172, 25);
     PreviewBtn->SetCaption("&Vorschau jetzt berechnen");
     PreviewBtn->OnClick = [this](TObject* sender) { PreviewBtnClick(sender); };
-    OrgLabel = MakeLabel(PreviewPanel, 40, 56, "Vorher (unkomprimiert)");
-    OrgImage = Make<TImage>(PreviewPanel, 40, 72, PictureWidth, PictureHeight);
-    JPEGLabel = MakeLabel(PreviewPanel, 190, 56, "Nachher (komprimiert)");
-    JPEGImage = Make<TImage>(PreviewPanel, 190, 72, PictureWidth, PictureHeight);
-    KBLabel = MakeLabel(PreviewPanel, 190, 72 + PictureHeight + 2, "");
+    OrgLabel = FormKit::Captioned<TLabel>(PreviewPanel, "Vorher (unkomprimiert)", 40, 56, 120, 13);
+    OrgImage = FormKit::Place<TImage>(PreviewPanel, 40, 72, PictureWidth, PictureHeight);
+    JPEGLabel = FormKit::Captioned<TLabel>(PreviewPanel, "Nachher (komprimiert)", 190, 56, 120, 13);
+    JPEGImage = FormKit::Place<TImage>(PreviewPanel, 190, 72, PictureWidth, PictureHeight);
+    KBLabel = FormKit::Captioned<TLabel>(PreviewPanel, "", 190, 72 + PictureHeight + 2, 120, 13);
+    KBLabel->SetAutoSize(true); // grows with the text it is given later
     SetClientHeight(121 + 198 + 41);
 
     // Once per showing: the user's choice of the preview outlives a

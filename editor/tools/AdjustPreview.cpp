@@ -1,6 +1,7 @@
 #include "editor/tools/AdjustPreview.h"
 
 #include "editor/app/VisteloSetup.h"
+#include "editor/controls/FormKit.h"
 #include "editor/tools/PreviewTarget.h"
 #include "editor/tools/ToolResources.h"
 #include "platform/ui/ComCtrls.h"
@@ -13,27 +14,6 @@ namespace {
 
 constexpr int FormWidth = 380;
 constexpr int Margin = 12;
-
-TLabel* AddLabel(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width, TAlignment Alignment)
-{
-    auto* label = new TLabel(Parent);
-    label->SetParent(Parent);
-    label->SetAutoSize(false);
-    label->SetAlignment(Alignment);
-    label->SetCaption(Caption);
-    label->SetBounds(Left, Top, Width, 16);
-    return label;
-}
-
-TBitBtn* AddButton(TWinControl* Parent, const std::string& Caption, int Left, int Top, TModalResult Result)
-{
-    auto* button = new TBitBtn(Parent);
-    button->SetParent(Parent);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, Top, 100, 27);
-    button->ModalResult = Result;
-    return button;
-}
 
 } // namespace
 
@@ -49,7 +29,7 @@ TTrackBar* TAdjustPreviewForm::AddTrackBar(const std::string& Caption, int Top, 
                                            const std::string& LeftText, const std::string& MiddleText,
                                            const std::string& RightText)
 {
-    AddLabel(this, Caption, Margin, Top + 4, 60, taLeftJustify);
+    FormKit::FixedLabel(this, Caption, Margin, Top + 4, 60, 16, taLeftJustify);
     auto* track = new TTrackBar(this);
     track->SetParent(this);
     track->SetBounds(Margin + 64, Top, FormWidth - 2 * Margin - 64, 26);
@@ -58,17 +38,17 @@ TTrackBar* TAdjustPreviewForm::AddTrackBar(const std::string& Caption, int Top, 
     track->OnChange = [this](TObject*) { ValueChanged(); };
     const int scaleTop = Top + 27;
     const int scaleWidth = (FormWidth - 2 * Margin - 64) / 3;
-    AddLabel(this, LeftText, Margin + 64, scaleTop, scaleWidth, taLeftJustify);
+    FormKit::FixedLabel(this, LeftText, Margin + 64, scaleTop, scaleWidth, 16, taLeftJustify);
     if (!MiddleText.empty())
-        AddLabel(this, MiddleText, Margin + 64 + scaleWidth, scaleTop, scaleWidth, taCenter);
-    AddLabel(this, RightText, Margin + 64 + 2 * scaleWidth, scaleTop, scaleWidth, taRightJustify);
+        FormKit::FixedLabel(this, MiddleText, Margin + 64 + scaleWidth, scaleTop, scaleWidth, 16, taCenter);
+    FormKit::FixedLabel(this, RightText, Margin + 64 + 2 * scaleWidth, scaleTop, scaleWidth, 16, taRightJustify);
     return track;
 }
 
 void TAdjustPreviewForm::FinishLayout(int Top, const std::string& Glyph)
 {
     const bool canPreview = target_ && target_->UndoEnabled();
-    PreviewButton = AddButton(this, "Vorschau", Margin, Top, mrNone);
+    PreviewButton = FormKit::Button<TBitBtn>(this, "Vorschau", Margin, Top, 100, 27, mrNone);
     ToolResources::LoadGlyph(PreviewButton, Glyph);
     PreviewButton->SetEnabled(canPreview);
     PreviewButton->OnClick = [this](TObject*) { Preview(); };
@@ -81,9 +61,10 @@ void TAdjustPreviewForm::FinishLayout(int Top, const std::string& Glyph)
     AutoPreviewCheck->OnClick = [this](TObject*) { AutoPreviewClicked(); };
 
     const int buttonsTop = Top + 40;
-    OKButton = AddButton(this, "&OK", FormWidth - 2 * 100 - Margin - 8, buttonsTop, mrOk);
+    OKButton = FormKit::Button<TBitBtn>(this, "&OK", FormWidth - 2 * 100 - Margin - 8, buttonsTop, 100, 27, mrOk);
     OKButton->Default = true;
-    CancelButton = AddButton(this, "&Abbrechen", FormWidth - 100 - Margin, buttonsTop, mrCancel);
+    CancelButton = FormKit::Button<TBitBtn>(this, "&Abbrechen", FormWidth - 100 - Margin, buttonsTop, 100, 27,
+                                            mrCancel);
     CancelButton->Cancel = true;
     SetClientHeight(buttonsTop + 27 + Margin);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/controls/FormKit.h"
 #include "editor/tools/ToolResources.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -10,31 +11,6 @@
 #include "widgets/Spin.h"
 
 IMPLEMENT_CLASS(TAskDegreesForm)
-
-namespace {
-
-TLabel* AddLabel(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width, int Height = 16)
-{
-    auto* label = new TLabel(Parent);
-    label->SetParent(Parent);
-    label->SetAutoSize(false);
-    label->SetWordWrap(Height > 16);
-    label->SetCaption(Caption);
-    label->SetBounds(Left, Top, Width, Height);
-    return label;
-}
-
-TButton* AddButton(TWinControl* Parent, const std::string& Caption, int Left, TModalResult Result)
-{
-    auto* button = new TButton(Parent);
-    button->SetParent(Parent);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, 124, 100, 27);
-    button->ModalResult = Result;
-    return button;
-}
-
-} // namespace
 
 TAskDegreesForm::TAskDegreesForm(TComponent* AOwner) : TForm(AOwner)
 {
@@ -49,16 +25,17 @@ TAskDegreesForm::TAskDegreesForm(TComponent* AOwner) : TForm(AOwner)
     question->SetParent(this);
     question->SetBounds(12, 12, 48, 48);
     ToolResources::LoadBitmap(question->Picture().Bitmap(), "BigQuestion");
-    AddLabel(this, "Geben Sie den Winkel ein, um den das Bild nach rechts gedreht werden soll:", 72, 12, 296, 34);
+    FormKit::FixedLabel(this, "Geben Sie den Winkel ein, um den das Bild nach rechts gedreht werden soll:", 72, 12, 296,
+                        34, taLeftJustify, true);
 
     DegreesEdit = new TSpinEdit(this);
     DegreesEdit->SetParent(this);
     DegreesEdit->SetBounds(72, 52, 80, 24);
     DegreesEdit->MinValue = 0;
     DegreesEdit->MaxValue = 360;
-    AddLabel(this, "°", 156, 56, 12);
+    FormKit::FixedLabel(this, "°", 156, 56, 12, 16);
 
-    AddLabel(this, "Hintergrundfarbe:", 72, 90, 110);
+    FormKit::FixedLabel(this, "Hintergrundfarbe:", 72, 90, 110, 16);
     ColorPanel = new TPanel(this);
     ColorPanel->SetParent(this);
     ColorPanel->SetBounds(186, 86, 60, 24);
@@ -66,9 +43,9 @@ TAskDegreesForm::TAskDegreesForm(TComponent* AOwner) : TForm(AOwner)
     ColorPanel->SetCaption("");
     ColorPanel->OnClick = [this](TObject*) { ColorPanelClick(); };
 
-    OKButton = AddButton(this, "&OK", 160, mrOk);
+    OKButton = FormKit::Button(this, "&OK", 160, 124, 100, 27, mrOk);
     OKButton->Default = true;
-    CancelButton = AddButton(this, "&Abbrechen", 268, mrCancel);
+    CancelButton = FormKit::Button(this, "&Abbrechen", 268, 124, 100, 27, mrCancel);
     CancelButton->Cancel = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/controls/FormKit.h"
 #include "editor/tools/PreviewTarget.h"
 #include "editor/tools/ToolResources.h"
 #include "platform/ui/ComCtrls.h"
@@ -10,19 +11,6 @@
 #include "platform/ui/StdLabel.h"
 
 IMPLEMENT_CLASS(TAskGammaForm)
-
-namespace {
-
-TCheckBox* AddCheck(TWinControl* Parent, const std::string& Caption, int Left, int Top)
-{
-    auto* check = new TCheckBox(Parent);
-    check->SetParent(Parent);
-    check->SetCaption(Caption);
-    check->SetBounds(Left, Top, 170, 20);
-    return check;
-}
-
-} // namespace
 
 TAskGammaForm::TAskGammaForm(TComponent* AOwner, TPreviewTarget* Target) : TAdjustPreviewForm(AOwner, Target)
 {
@@ -42,14 +30,14 @@ TAskGammaForm::TAskGammaForm(TComponent* AOwner, TPreviewTarget* Target) : TAdju
     BlueTrack = AddTrackBar("Blau", 160, 1, 500, "0.01", "", "5");
     for (TTrackBar* track : {RedTrack, GreenTrack, BlueTrack})
         track->OnChange = [this, track](TObject*) { TrackMoved(track); };
-    AllEqualCheck = AddCheck(this, "Alle Regler gleich", 12, 210);
+    AllEqualCheck = FormKit::Boxed<TCheckBox>(this, "Alle Regler gleich", 12, 210, 170, 20);
     AllEqualCheck->OnClick = [this](TObject*) {
         if (AllEqualCheck->Checked()) {
             GreenTrack->SetPosition(RedTrack->Position());
             BlueTrack->SetPosition(RedTrack->Position());
         }
     };
-    InvertCheck = AddCheck(this, "Invertiermodus", 190, 210);
+    InvertCheck = FormKit::Boxed<TCheckBox>(this, "Invertiermodus", 190, 210, 170, 20);
     InvertCheck->OnClick = [this](TObject*) { ValueChanged(); };
     FinishLayout(240, "GammaBitmap");
 }

@@ -4,6 +4,7 @@
 #include "editor/app/MonitorGfx.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/FilenameEdit.h"
+#include "editor/controls/FormKit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Files.h"
@@ -12,30 +13,6 @@
 #include "platform/ui/StdLabel.h"
 
 IMPLEMENT_CLASS(TAskGotPictureForm)
-
-namespace {
-
-TLabel* AddText(TWinControl* Parent, const std::string& Caption, int Top, int Height)
-{
-    auto* label = new TLabel(Parent);
-    label->SetParent(Parent);
-    label->SetAutoSize(false);
-    label->SetWordWrap(true);
-    label->SetCaption(Caption);
-    label->SetBounds(180, Top, 300, Height);
-    return label;
-}
-
-TButton* AddButton(TWinControl* Parent, const std::string& Caption, int Left)
-{
-    auto* button = new TButton(Parent);
-    button->SetParent(Parent);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, 236, 112, 25);
-    return button;
-}
-
-} // namespace
 
 TAskGotPictureForm::TAskGotPictureForm(TComponent* AOwner) : TForm(AOwner)
 {
@@ -57,33 +34,35 @@ TAskGotPictureForm::TAskGotPictureForm(TComponent* AOwner) : TForm(AOwner)
                     Rect(screen.Left - MonitorBox->Left(), screen.Top - MonitorBox->Top(),
                          screen.Right - MonitorBox->Left(), screen.Bottom - MonitorBox->Top()));
     };
-    AddText(this, "Bild wurde importiert.", 12, 16);
-    AddText(this,
-            "Soll es in die Vistelo aufgenommen werden oder möchten Sie es erst bearbeiten (später auch noch möglich)?",
-            34, 44);
-    AddText(this,
-            "Sie müssen das Bild auch nicht in die Vistelo aufnehmen. Sie können es auch einfach nur auf der "
-            "Festplatte speichern.",
-            82, 44);
-    auto* nameLabel = AddText(this, "Dateiname:", 176, 16);
+    FormKit::FixedLabel(this, "Bild wurde importiert.", 180, 12, 300, 16, taLeftJustify, true);
+    FormKit::FixedLabel(
+        this,
+        "Soll es in die Vistelo aufgenommen werden oder möchten Sie es erst bearbeiten (später auch noch möglich)?",
+        180, 34, 300, 44, taLeftJustify, true);
+    FormKit::FixedLabel(
+        this,
+        "Sie müssen das Bild auch nicht in die Vistelo aufnehmen. Sie können es auch einfach nur auf der "
+        "Festplatte speichern.",
+        180, 82, 300, 44, taLeftJustify, true);
+    auto* nameLabel = FormKit::FixedLabel(this, "Dateiname:", 180, 176, 300, 16, taLeftJustify, true);
     nameLabel->SetBounds(12, 180, 80, 16);
     FileNameEdit = new TFilenameEdit(this);
     FileNameEdit->SetParent(this);
     FileNameEdit->SetBounds(96, 176, 384, 22);
 
-    AddButton = ::AddButton(this, "Aufnehmen", 12);
+    AddButton = FormKit::Button(this, "Aufnehmen", 12, 236, 112, 25);
     AddButton->Default = true;
     AddButton->OnClick = [this](TObject*) {
         decision_ = gdAddToShow;
         ModalResult = mrOk;
     };
-    SaveButton = ::AddButton(this, "nur Speichern", 130);
+    SaveButton = FormKit::Button(this, "nur Speichern", 130, 236, 112, 25);
     SaveButton->OnClick = [this](TObject*) {
         decision_ = gdOnlySave;
         ModalResult = mrOk;
     };
-    EditButton = ::AddButton(this, "Bearbeiten", 248);
-    DiscardButton = ::AddButton(this, "Verwerfen", 366);
+    EditButton = FormKit::Button(this, "Bearbeiten", 248, 236, 112, 25);
+    DiscardButton = FormKit::Button(this, "Verwerfen", 366, 236, 112, 25);
     DiscardButton->ModalResult = mrCancel;
     DiscardButton->Cancel = true;
 

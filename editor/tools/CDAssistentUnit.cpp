@@ -6,6 +6,7 @@
 #include "core/Tools.h"
 #include "editor/controls/BlinkUnit.h"
 #include "editor/controls/DirectoryListBox.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/SymbolChkList.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
@@ -29,29 +30,12 @@ constexpr int PageHeight = 330;
 constexpr int TextLeft = 16;
 constexpr int TextWidth = 520 - 2 * TextLeft;
 
-template <class T> T* Place(TWinControl* Parent, int Left, int Top, int Width, int Height)
-{
-    auto* control = new T(Parent->Owner() ? Parent->Owner() : Parent);
-    control->SetParent(Parent);
-    control->SetBounds(Left, Top, Width, Height);
-    return control;
-}
+using FormKit::Place;
 
+// A control with its caption across the page's text column.
 template <class T> T* Captioned(TWinControl* Parent, const std::string& Caption, int Top, int Height = 20)
 {
-    T* control = Place<T>(Parent, TextLeft, Top, TextWidth, Height);
-    control->SetCaption(Caption);
-    return control;
-}
-
-TLabel* Paragraph(TWinControl* Parent, const std::string& Caption, int Top, int Height)
-{
-    // Wrapping first: a label sized to its text takes the width it is given.
-    TLabel* label = Place<TLabel>(Parent, TextLeft, Top, TextWidth, Height);
-    label->SetWordWrap(true);
-    label->SetBounds(TextLeft, Top, TextWidth, Height);
-    label->SetCaption(Caption);
-    return label;
+    return FormKit::Captioned<T>(Parent, Caption, TextLeft, Top, TextWidth, Height);
 }
 
 // Done in blue, to go in light grey.
@@ -138,25 +122,28 @@ void TCDAssistentDlg::AddPagePictures()
 void TCDAssistentDlg::CreateStartPages()
 {
     StartPage = NewPage("StartPage");
-    Paragraph(StartPage, "Willkommen beim Zusammenstellungs-Assistenten!", 16, 20);
-    Paragraph(StartPage,
-              "Der Assistent bereitet ein Verzeichnis vor, das Sie auf CD brennen können: Die CD startet die Vistelo "
-              "dann von selbst. Außerdem kann er die Bilder mit grünem Häkchen in ein Verzeichnis kopieren oder die "
-              "Dateien der Bilder mit rotem Kreuz löschen.",
-              48, 100);
+    FormKit::Paragraph(StartPage, "Willkommen beim Zusammenstellungs-Assistenten!", TextLeft, 16, TextWidth, 20);
+    FormKit::Paragraph(
+        StartPage,
+        "Der Assistent bereitet ein Verzeichnis vor, das Sie auf CD brennen können: Die CD startet die Vistelo "
+        "dann von selbst. Außerdem kann er die Bilder mit grünem Häkchen in ein Verzeichnis kopieren oder die "
+        "Dateien der Bilder mit rotem Kreuz löschen.",
+        TextLeft, 48, TextWidth, 100);
 
     VisteloListStartTabSheet = NewPage("VisteloListStartTabSheet");
-    Paragraph(VisteloListStartTabSheet, "Willkommen beim Zusammenstellungs-Assistenten!", 16, 20);
-    Paragraph(VisteloListStartTabSheet,
-              "Der Assistent bereitet ein Verzeichnis vor, das alle Vistelos der Liste mit einem Player enthält. Auf "
-              "CD gebrannt, startet die Liste von selbst.",
-              48, 100);
+    FormKit::Paragraph(VisteloListStartTabSheet, "Willkommen beim Zusammenstellungs-Assistenten!", TextLeft, 16,
+                       TextWidth, 20);
+    FormKit::Paragraph(
+        VisteloListStartTabSheet,
+        "Der Assistent bereitet ein Verzeichnis vor, das alle Vistelos der Liste mit einem Player enthält. Auf "
+        "CD gebrannt, startet die Liste von selbst.",
+        TextLeft, 48, TextWidth, 100);
 }
 
 void TCDAssistentDlg::CreateChoicePages()
 {
     ChooseActionPage = NewPage("ChooseActionPage");
-    Paragraph(ChooseActionPage, "Was möchten Sie tun?", 16, 20);
+    FormKit::Paragraph(ChooseActionPage, "Was möchten Sie tun?", TextLeft, 16, TextWidth, 20);
     CDBurnCheck = Captioned<TRadioButton>(ChooseActionPage, "auf &CD brennen", 52);
     CopyPicturesCheck = Captioned<TRadioButton>(ChooseActionPage, "nur die Bilder &kopieren", 80);
     DeletePicturesCheck = Captioned<TRadioButton>(ChooseActionPage,
@@ -164,7 +151,8 @@ void TCDAssistentDlg::CreateChoicePages()
 
     auto folderPage = [this](const std::string& Name, TDirectoryListBox*& List, TButton*& CreateBtn) {
         TTabSheet* page = NewPage(Name);
-        Paragraph(page, "In welches Verzeichnis sollen die Dateien kopiert werden?", 16, 20);
+        FormKit::Paragraph(page, "In welches Verzeichnis sollen die Dateien kopiert werden?", TextLeft, 16, TextWidth,
+                           20);
         List = Place<TDirectoryListBox>(page, TextLeft, 44, TextWidth, 220);
         CreateBtn = Place<TButton>(page, TextLeft + TextWidth - 140, 274, 140, 25);
         CreateBtn->SetCaption("&neues Verzeichnis");
@@ -175,7 +163,7 @@ void TCDAssistentDlg::CreateChoicePages()
     CopyPicturesChooseDirPage = folderPage("CopyPicturesChooseDirPage", DirectoryListBox2, CopyPicturesCreateDirBtn);
 
     DelSoundPicPage = NewPage("DelSoundPicPage");
-    Paragraph(DelSoundPicPage, "Was soll gelöscht werden?", 16, 20);
+    FormKit::Paragraph(DelSoundPicPage, "Was soll gelöscht werden?", TextLeft, 16, TextWidth, 20);
     DelAllCheck = Captioned<TRadioButton>(DelSoundPicPage, "Bilder und die Sounds", 52);
     DelSoundsCheck = Captioned<TRadioButton>(DelSoundPicPage, "nur die Sounds", 80);
     DelPicsCheck = Captioned<TRadioButton>(DelSoundPicPage, "nur die Bilder", 108);
@@ -226,7 +214,8 @@ void TCDAssistentDlg::CreateConfirmPages()
     };
 
     ConfirmCreateVisteloPage = NewPage("ConfirmCreateVisteloPage");
-    Paragraph(ConfirmCreateVisteloPage, "Die Dateien für die CD werden in folgendes Verzeichnis kopiert:", 16, 36);
+    FormKit::Paragraph(ConfirmCreateVisteloPage,
+                       "Die Dateien für die CD werden in folgendes Verzeichnis kopiert:", TextLeft, 16, TextWidth, 36);
     ShowDirLabel = folderLabel(ConfirmCreateVisteloPage, 56);
     CopyGreenPicturesCheck = Captioned<TRadioButton>(ConfirmCreateVisteloPage, "Bilder mit &grünem Häkchen kopieren",
                                                      96);
@@ -238,8 +227,9 @@ void TCDAssistentDlg::CreateConfirmPages()
                                         [this](TObject* Sender) { StartCreateVisteloClick(Sender); });
 
     ConfirmCopyPicturesPage = NewPage("ConfirmCopyPicturesPage");
-    Paragraph(ConfirmCopyPicturesPage, "Die Bilder mit grünem Häkchen werden in folgendes Verzeichnis kopiert:", 16,
-              36);
+    FormKit::Paragraph(ConfirmCopyPicturesPage,
+                       "Die Bilder mit grünem Häkchen werden in folgendes Verzeichnis kopiert:", TextLeft, 16,
+                       TextWidth, 36);
     ShowPicDirLabel = folderLabel(ConfirmCopyPicturesPage, 56);
     CopyPicturesCopySoundsCheck = Captioned<TCheckBox>(ConfirmCopyPicturesPage, "Auch die Sounds kopieren", 96);
     CopyPicturesCopySoundsCheck->SetChecked(true);
@@ -251,12 +241,14 @@ void TCDAssistentDlg::CreateConfirmPages()
     DeleteWarningLabel = Place<TBlinkLabel>(ConfirmDeletePicturesPage, TextLeft, 16, TextWidth, 20);
     DeleteWarningLabel->SetCaption("Achtung:");
     DeleteWarningLabel->Font().SetColor(clRed);
-    DeleteWhatLabel = Paragraph(ConfirmDeletePicturesPage, CDAssistentTexts::DeletePicturesAndSounds, 44, 40);
+    DeleteWhatLabel = FormKit::Paragraph(ConfirmDeletePicturesPage, CDAssistentTexts::DeletePicturesAndSounds, TextLeft,
+                                         44, TextWidth, 40);
     DeletePicturesBtn = startButton(ConfirmDeletePicturesPage, "&Löschen",
                                     [this](TObject* Sender) { DeletePicturesBtnClick(Sender); });
 
     ConfirmBurnVisteloListPage = NewPage("ConfirmBurnVisteloListPage");
-    Paragraph(ConfirmBurnVisteloListPage, "Die Dateien für die CD werden in folgendes Verzeichnis kopiert:", 16, 36);
+    FormKit::Paragraph(ConfirmBurnVisteloListPage,
+                       "Die Dateien für die CD werden in folgendes Verzeichnis kopiert:", TextLeft, 16, TextWidth, 36);
     BurnVisteloListDirectoryLabel = folderLabel(ConfirmBurnVisteloListPage, 56);
     StartCreateVisteloListBtn = startButton(ConfirmBurnVisteloListPage, "&Start",
                                             [this](TObject* Sender) { StartCreateVisteloListBtnClick(Sender); });
@@ -269,7 +261,7 @@ void TCDAssistentDlg::CreateWorkingPages()
         TTabSheet* page = NewPage(Name);
         Animate = Place<TAnimate>(page, TextLeft, 24, TextWidth, 70);
         ui::LoadCommonAVI(*Animate, Clip);
-        Paragraph(page, "Bitte warten...", 110, 20);
+        FormKit::Paragraph(page, "Bitte warten...", TextLeft, 110, TextWidth, 20);
         Overall = Place<TVexaProgressBar>(page, TextLeft, 140, TextWidth, 20);
         ColourBar(Overall);
         if (File) {

@@ -8,9 +8,9 @@
 #include "editor/app/TargaCompressionForm.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DirectoryEdit.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionDlg.h"
 #include "editor/controls/VexaPrgrBr.h"
-#include "editor/tools/FormPlacing.h"
 #include "editor/tools/ToolResources.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
@@ -27,18 +27,10 @@ namespace {
 
 constexpr int HelpContext = 411;
 
-using FormPlacing::Captioned;
-using FormPlacing::Place;
+using FormKit::Captioned;
+using FormKit::Place;
 
 int EditNumber(const TKsSpinEdit* Edit) { return Edit->GetIntValue(); }
-
-TKsSpinEdit* SizeEdit(TWinControl* Parent, int Top)
-{
-    auto* edit = Place<TKsSpinEdit>(Parent, 280, Top, 80, 22);
-    edit->MinValue = 1;
-    edit->MaxValue = 99999;
-    return edit;
-}
 
 } // namespace
 
@@ -129,10 +121,10 @@ void TConvertAssistentForm::CreateResizePage()
     SizesRadioGroup->OnClick = [this](TObject* Sender) { SizesRadioGroupClick(Sender); };
 
     Captioned<TLabel>(ResizePrefsPanel, "Breite:", 216, 8, 60);
-    WidthEdit = SizeEdit(ResizePrefsPanel, 6);
+    WidthEdit = FormKit::SpinEdit<TKsSpinEdit>(ResizePrefsPanel, 280, 6, 80, 22, 1, 99999);
     Captioned<TLabel>(ResizePrefsPanel, "Pixel", 368, 8, 40);
     Captioned<TLabel>(ResizePrefsPanel, "Höhe:", 216, 38, 60);
-    HeightEdit = SizeEdit(ResizePrefsPanel, 36);
+    HeightEdit = FormKit::SpinEdit<TKsSpinEdit>(ResizePrefsPanel, 280, 36, 80, 22, 1, 99999);
     Captioned<TLabel>(ResizePrefsPanel, "Pixel", 368, 38, 40);
     WidthEdit->OnChange = [this](TObject* Sender) { SizeEditChange(Sender); };
     HeightEdit->OnChange = [this](TObject* Sender) { SizeEditChange(Sender); };

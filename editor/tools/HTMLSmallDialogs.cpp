@@ -1,8 +1,8 @@
 #include "editor/tools/HTMLSmallDialogs.h"
 
 #include "editor/controls/ComboEdit.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionDlg.h"
-#include "editor/tools/FormPlacing.h"
 #include "editor/tools/HTMLPreset.h"
 #include "editor/tools/HTMLTemplate.h"
 #include "editor/tools/SmallEditor.h"
@@ -26,17 +26,9 @@ struct TSquare {
 constexpr TSquare ThumbSizes[] = {{60, 60}, {80, 80}, {100, 100}, {120, 120}};
 constexpr int OtherSizeItem = 4;
 
-using FormPlacing::Captioned;
-using FormPlacing::Place;
-using FormPlacing::SpinEdit;
-
-TButton* DialogButton(TForm* Form, const std::string& Caption, int Left, int Top, TModalResult Result)
-{
-    auto* button = Place<TButton>(Form, Left, Top, 90, 25);
-    button->SetCaption(Caption);
-    button->ModalResult = Result;
-    return button;
-}
+using FormKit::Captioned;
+using FormKit::Place;
+using FormKit::SpinEdit;
 
 constexpr int ExitMargin = 12;
 constexpr int ExitTextWidth = 440;
@@ -68,18 +60,18 @@ TThumbNailSizeDlg::TThumbNailSizeDlg(TComponent* AOwner, TMyHTMLPreset& Preset) 
     ThumbNailSizeGroup->Items().Add("Andere");
 
     Captioned<TLabel>(this, "&Breite: ", 320, 16, 70);
-    ThumbNailWidthEdit = SpinEdit(this, 400, 14, 1, HTMLPreset::MaxThumbSize);
+    ThumbNailWidthEdit = SpinEdit(this, 400, 14, 70, 22, 1, HTMLPreset::MaxThumbSize);
     Captioned<TLabel>(this, "&Höhe: ", 320, 46, 70);
-    ThumbNailHeightEdit = SpinEdit(this, 400, 44, 1, HTMLPreset::MaxThumbSize);
+    ThumbNailHeightEdit = SpinEdit(this, 400, 44, 70, 22, 1, HTMLPreset::MaxThumbSize);
     KeepProportionsCheck = Captioned<TCheckBox>(this, "Seiten&verhältnisse beibehalten", 320, 76, 220);
     ShadowCheck = Captioned<TCheckBox>(this, "&Schatten erstellen", 320, 106, 220);
     ShadowWidthLabel = Captioned<TLabel>(this, "Schattenb&reite:", 336, 134, 90);
-    ShadowWidthEdit = SpinEdit(this, 440, 132, 1, HTMLPreset::MaxWidthSetting);
+    ShadowWidthEdit = SpinEdit(this, 440, 132, 70, 22, 1, HTMLPreset::MaxWidthSetting);
     SetupCompressionBtn = Captioned<TButton>(this, "&JPEG-Kompression einstellen", 8, 180, 200);
     SetupCompressionBtn->SetHeight(25);
-    OKBtn = DialogButton(this, "&OK", 350, 214, mrNone);
+    OKBtn = FormKit::Button(this, "&OK", 350, 214, 90, 25, mrNone);
     OKBtn->Default = true;
-    CancelBtn = DialogButton(this, "&Abbrechen", 450, 214, mrCancel);
+    CancelBtn = FormKit::Button(this, "&Abbrechen", 450, 214, 90, 25, mrCancel);
     CancelBtn->Cancel = true;
 
     // Filling the edits here selects "Andere", as any change of them does.
@@ -170,9 +162,9 @@ THTMLFormatNavigationLinks::THTMLFormatNavigationLinks(TComponent* AOwner, TMyHT
     auto* hint = Place<TLabel>(this, 8, 168, 444, 80);
     hint->SetWordWrap(true);
     hint->SetCaption(HTMLSmallDialogs::NavigationHint);
-    Button1 = DialogButton(this, "&OK", 262, 258, mrNone);
+    Button1 = FormKit::Button(this, "&OK", 262, 258, 90, 25, mrNone);
     Button1->Default = true;
-    Button2 = DialogButton(this, "A&bbrechen", 362, 258, mrCancel);
+    Button2 = FormKit::Button(this, "A&bbrechen", 362, 258, 90, 25, mrCancel);
     Button2->Cancel = true;
     Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
     // Filled once: the refusal's message activates the window again, and
@@ -241,14 +233,14 @@ THTMLExitDlg::THTMLExitDlg(TComponent* AOwner, std::string Address, const std::v
     }
     const int buttonsTop = below + 16;
     SetClientHeight(buttonsTop + 25 + ExitMargin);
-    YesBtn = DialogButton(this, "&Ja", ExitMargin, buttonsTop, mrYes);
+    YesBtn = FormKit::Button(this, "&Ja", ExitMargin, buttonsTop, 90, 25, mrYes);
     YesBtn->Default = true;
-    NoBtn = DialogButton(this, "&Nein", ExitMargin + 98, buttonsTop, mrNo);
+    NoBtn = FormKit::Button(this, "&Nein", ExitMargin + 98, buttonsTop, 90, 25, mrNo);
     NoBtn->Cancel = true;
     StartBrowserBtn = Place<TButton>(this, ExitMargin + 196, buttonsTop, 150, 25);
     StartBrowserBtn->SetCaption("&Webbrowser starten");
     StartBrowserBtn->SetEnabled(!address_.empty());
-    HelpBtn = DialogButton(this, "&Hilfe", ExitMargin + ExitTextWidth - 90, buttonsTop, mrNone);
+    HelpBtn = FormKit::Button(this, "&Hilfe", ExitMargin + ExitTextWidth - 90, buttonsTop, 90, 25, mrNone);
     StartBrowserBtn->OnClick = [this](TObject* Sender) { StartBrowserBtnClick(Sender); };
     HelpBtn->OnClick = [this](TObject* Sender) { HelpBtnClick(Sender); };
 }

@@ -3,9 +3,9 @@
 #include "editor/controls/ComboEdit.h"
 #include "editor/controls/DirectoryEdit.h"
 #include "editor/controls/FilenameEdit.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionDlg.h"
 #include "editor/controls/VexaPrgrBr.h"
-#include "editor/tools/FormPlacing.h"
 #include "editor/tools/SmallEditor.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysPaths.h"
@@ -23,9 +23,9 @@ namespace {
 constexpr int PageWidth = 520;
 constexpr int PageHeight = 330;
 
-using FormPlacing::Captioned;
-using FormPlacing::Place;
-using FormPlacing::SpinEdit;
+using FormKit::Captioned;
+using FormKit::Place;
+using FormKit::SpinEdit;
 
 TTabSheet* NewPage(TPageControl* Pages, const std::string& Caption)
 {
@@ -33,14 +33,6 @@ TTabSheet* NewPage(TPageControl* Pages, const std::string& Caption)
     page->SetPageControl(Pages);
     page->SetCaption(Caption);
     return page;
-}
-
-TPanel* PlainPanel(TWinControl* Parent, int Left, int Top, int Width, int Height)
-{
-    auto* panel = Place<TPanel>(Parent, Left, Top, Width, Height);
-    panel->SetBevelOuter(bvNone);
-    panel->SetCaption("");
-    return panel;
 }
 
 } // namespace
@@ -192,9 +184,9 @@ void THTMLAssistent::CreateIndexTab()
     TabUserText1Edit = textEdit("Text oben:", 38);
     TabUserText2Edit = textEdit("Text unten:", 66);
     Captioned<TLabel>(TabIndexPage, "Spalten:", 12, 98, 130);
-    TabColsEdit = SpinEdit(TabIndexPage, 146, 96, 1, HTMLPreset::MaxTabCols);
+    TabColsEdit = SpinEdit(TabIndexPage, 146, 96, 70, 22, 1, HTMLPreset::MaxTabCols);
     Captioned<TLabel>(TabIndexPage, "Rahmenbreite:", 250, 98, 100);
-    TabBorderWidthEdit = SpinEdit(TabIndexPage, 356, 96, 0, HTMLPreset::MaxWidthSetting);
+    TabBorderWidthEdit = SpinEdit(TabIndexPage, 356, 96, 70, 22, 0, HTMLPreset::MaxWidthSetting);
     ShowThumbNailsCheck = Captioned<TCheckBox>(TabIndexPage, "&Thumbnails erstellen und anzeigen", 12, 130, 260);
     ThumbNailOptionsBtn = Captioned<TButton>(TabIndexPage, "&Einstellungen...", 280, 128, 110);
     ShowPicNamesCheck = Captioned<TCheckBox>(TabIndexPage, "Bild&dateinamen anzeigen", 12, 158, 300);
@@ -220,7 +212,7 @@ void THTMLAssistent::CreatePictureTab()
     PicUserText2Edit = textEdit("Text unten:", 66);
     PicShowBorderCheck = Captioned<TCheckBox>(PicturePage, "Bild ein&rahmen", 12, 100, 200);
     PicBorderWidthLabel = Captioned<TLabel>(PicturePage, "Rahmenbreite:", 220, 102, 100);
-    PicBorderWidthEdit = SpinEdit(PicturePage, 326, 98, 1, HTMLPreset::MaxWidthSetting);
+    PicBorderWidthEdit = SpinEdit(PicturePage, 326, 98, 70, 22, 1, HTMLPreset::MaxWidthSetting);
     PicShowDescriptionCheck = Captioned<TCheckBox>(PicturePage, "Bildbeschreibung anzeigen", 12, 130, 300);
     PicDeviderCheck = Captioned<TCheckBox>(PicturePage, "Trennstriche zwischen jedem Seitenteil einfügen", 12, 156,
                                            400);
@@ -238,7 +230,7 @@ void THTMLAssistent::CreateConvertPage()
     ConvertLabel = Captioned<TLabel>(
         ConvertTabSheet, "&Folgende Bildformate sollen automatisch in das JPEG-Format konvertiert werden:", 34, 14,
         470);
-    ConvertListPanel = PlainPanel(ConvertTabSheet, 30, 36, 470, 170);
+    ConvertListPanel = FormKit::PlainPanel(ConvertTabSheet, 30, 36, 470, 170);
     Captioned<TLabel>(ConvertListPanel, "&nur kopieren", 0, 0, 180);
     CopyExtListBox = Place<TListBox>(ConvertListPanel, 0, 20, 180, 150);
     Captioned<TLabel>(ConvertListPanel, "&konvertieren", 290, 0, 180);
@@ -257,9 +249,9 @@ void THTMLAssistent::CreateConvertPage()
     DelAllConvertExtBtn->OnClick = [this](TObject* Sender) { DelAllConvertExtBtnClick(Sender); };
 
     GenerateShadowCheck = Captioned<TRadioButton>(ConvertTabSheet, "&Schatten erstellen", 12, 216, 300);
-    ShadowPanel = PlainPanel(ConvertTabSheet, 30, 240, 300, 26);
+    ShadowPanel = FormKit::PlainPanel(ConvertTabSheet, 30, 240, 300, 26);
     Captioned<TLabel>(ShadowPanel, "Schattenbreite:", 0, 4, 100);
-    ShadowWidthEdit = SpinEdit(ShadowPanel, 110, 2, 1, HTMLPreset::MaxWidthSetting);
+    ShadowWidthEdit = SpinEdit(ShadowPanel, 110, 2, 70, 22, 1, HTMLPreset::MaxWidthSetting);
     SetupJPEGBtn = Captioned<TButton>(ConvertTabSheet, "&JPEG-Kompression einstellen", 290, 280, 210);
     SetupJPEGBtn->SetHeight(25);
     ConvertCheck->OnClick = [this](TObject* Sender) { ConvertCheckClick(Sender); };
@@ -279,12 +271,12 @@ void THTMLAssistent::CreateFilePage()
     MainDirEdit->OnBeforeDialog = [this](TObject*, std::string& Name, bool&) { Name = MainDirEdit->Text(); };
     UseSubDirsCheck = Captioned<TCheckBox>(FilePage, "&Unterverzeichnisse benutzen", 12, 104, 300);
     UseSubDirsCheck->OnClick = [this](TObject* Sender) { UseSubDirsCheckClick(Sender); };
-    SubDirPanel = PlainPanel(FilePage, 30, 128, 470, 60);
+    SubDirPanel = FormKit::PlainPanel(FilePage, 30, 128, 470, 60);
     Captioned<TLabel>(SubDirPanel, "Bilder:", 0, 4, 110);
     PicDirEdit = Place<TComboEdit>(SubDirPanel, 116, 2, 200, 22);
     Captioned<TLabel>(SubDirPanel, "Webseiten:", 0, 34, 110);
     HTMLDirEdit = Place<TComboEdit>(SubDirPanel, 116, 32, 200, 22);
-    MainFilePanel = PlainPanel(FilePage, 12, 200, 480, 26);
+    MainFilePanel = FormKit::PlainPanel(FilePage, 12, 200, 480, 26);
     Captioned<TLabel>(MainFilePanel, "&Dateiname der Hauptseite:", 0, 4, 170);
     MainFilenameEdit = Place<TComboEdit>(MainFilePanel, 176, 2, 200, 22);
 }
@@ -302,7 +294,7 @@ void THTMLAssistent::CreateReadyPage()
     SavePresetBtn = Captioned<TButton>(ReadyTabSheet, "HTML-Einstellungen &speichern", 240, 90, 220);
     SavePresetBtn->SetHeight(25);
     SavePresetBtn->OnClick = [this](TObject* Sender) { SavePresetBtnClick(Sender); };
-    StatusPanel = PlainPanel(ReadyTabSheet, 16, 140, 480, 120);
+    StatusPanel = FormKit::PlainPanel(ReadyTabSheet, 16, 140, 480, 120);
     StatusPanel->SetVisible(false);
     FilenameLabel = Captioned<TLabel>(StatusPanel, "", 0, 0, 400);
     ProgressLabel = Captioned<TLabel>(StatusPanel, "", 410, 0, 70);

@@ -1,6 +1,7 @@
 #include "editor/tools/RecordForm.h"
 
 #include "core/Tools.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/ComCtrls.h"
@@ -10,19 +11,6 @@
 
 IMPLEMENT_CLASS(TRecordForm)
 
-namespace {
-
-TLabel* NewLabel(TRecordForm* Form, const std::string& Caption, int Left, int Top)
-{
-    auto* label = new TLabel(Form);
-    label->SetParent(Form);
-    label->SetCaption(Caption);
-    label->SetBounds(Left, Top, 150, 16);
-    return label;
-}
-
-} // namespace
-
 TRecordForm::TRecordForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetCaption("Soundaufnahme");
@@ -31,9 +19,9 @@ TRecordForm::TRecordForm(TComponent* AOwner) : TForm(AOwner)
     SetClientWidth(300);
     SetClientHeight(132);
 
-    RecordingLabel = NewLabel(this, "Aufnahme läuft...", 12, 12);
-    DurationLabel = NewLabel(this, "Dauer der Aufnahme:", 12, 36);
-    TimeLabel = NewLabel(this, Tools::TickCountToStr(0), 150, 36);
+    RecordingLabel = FormKit::Boxed<TLabel>(this, "Aufnahme läuft...", 12, 12, 150, 16);
+    DurationLabel = FormKit::Boxed<TLabel>(this, "Dauer der Aufnahme:", 12, 36, 150, 16);
+    TimeLabel = FormKit::Boxed<TLabel>(this, Tools::TickCountToStr(0), 150, 36, 150, 16);
     DurationLabel->SetWidth(TimeLabel->Left() - DurationLabel->Left() - 4);
 
     // A meter from green through yellow to red on black.

@@ -6,6 +6,7 @@
 #include "editor/app/TargaCompressionForm.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DirectoryEdit.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionDlg.h"
 #include "editor/tools/AskGotPicture.h"
 #include "editor/tools/MultiTWAIN.h"
@@ -29,26 +30,6 @@ namespace {
 
 constexpr const char* Extensions[3] = {"bmp", "jpg", "tga"};
 constexpr int PageCount = 4;
-
-TLabel* AddText(TWinControl* Parent, const std::string& Caption, int Top, int Height = 16)
-{
-    auto* label = new TLabel(Parent);
-    label->SetParent(Parent);
-    label->SetAutoSize(false);
-    label->SetWordWrap(Height > 16);
-    label->SetCaption(Caption);
-    label->SetBounds(12, Top, 436, Height);
-    return label;
-}
-
-TButton* AddButton(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width = 90)
-{
-    auto* button = new TButton(Parent);
-    button->SetParent(Parent);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, Top, Width, 25);
-    return button;
-}
 
 // The image handler: the block as a 24-bit bitmap to the assistant.
 void ImageArrived(HGLOBAL dib, int number)
@@ -115,25 +96,28 @@ void TScannerAssistent::BuildPages()
         Pages[i]->SetBevelOuter(bvNone);
         Pages[i]->SetCaption("");
     }
-    AddText(Pages[0], "Import-Assistent", 16);
-    AddText(Pages[0], "für den Import von Bildern über den Scanner oder die Digitalkamera", 40);
-    AddText(Pages[0], "mittels TWAIN32-Schnittstelle.", 58);
-    AddText(Pages[0],
-            "Dieser Assistent hilft Ihnen, Bilder von Ihrem Scanner oder Ihrer Digitalkamera in die Vistelo zu "
-            "übernehmen.",
-            90, 48);
+    FormKit::FixedLabel(Pages[0], "Import-Assistent", 12, 16, 436, 16);
+    FormKit::FixedLabel(Pages[0], "für den Import von Bildern über den Scanner oder die Digitalkamera", 12, 40, 436,
+                        16);
+    FormKit::FixedLabel(Pages[0], "mittels TWAIN32-Schnittstelle.", 12, 58, 436, 16);
+    FormKit::FixedLabel(
+        Pages[0],
+        "Dieser Assistent hilft Ihnen, Bilder von Ihrem Scanner oder Ihrer Digitalkamera in die Vistelo zu "
+        "übernehmen.",
+        12, 90, 436, 48, taLeftJustify, true);
 
-    AddText(Pages[1], "Quelle auswählen", 16);
-    AddText(Pages[1], "Wählen Sie das Gerät aus, von dem Sie Bilder importieren möchten.", 40, 32);
-    VersionLabel = AddText(Pages[1], "", 80);
-    SelectSourceButton = AddButton(Pages[1], "&Quelle auswählen", 12, 110, 140);
+    FormKit::FixedLabel(Pages[1], "Quelle auswählen", 12, 16, 436, 16);
+    FormKit::FixedLabel(Pages[1], "Wählen Sie das Gerät aus, von dem Sie Bilder importieren möchten.", 12, 40, 436, 32,
+                        taLeftJustify, true);
+    VersionLabel = FormKit::FixedLabel(Pages[1], "", 12, 80, 436, 16);
+    SelectSourceButton = FormKit::Button(Pages[1], "&Quelle auswählen", 12, 110, 140, 25);
     SelectSourceButton->OnClick = [this](TObject*) {
         if (!TWAIN_SelectImageSource(Handle()))
             ui::ShowMessage(ScannerAssistTexts::NoNewSource);
     };
 
-    AddText(Pages[2], "Dateieinstellungen", 16);
-    AddText(Pages[2], "Zielverzeichnis:", 44);
+    FormKit::FixedLabel(Pages[2], "Dateieinstellungen", 12, 16, 436, 16);
+    FormKit::FixedLabel(Pages[2], "Zielverzeichnis:", 12, 44, 436, 16);
     FolderEdit = new TDirectoryEdit(this);
     FolderEdit->SetParent(Pages[2]);
     FolderEdit->SetBounds(12, 62, 436, 22);
@@ -145,7 +129,7 @@ void TScannerAssistent::BuildPages()
                              "TGA (große Dateien, sehr gute Qualität)"})
         FormatGroup->Items().Add(item);
     FormatGroup->OnClick = [this](TObject*) { CompressionButton->SetEnabled(FormatGroup->ItemIndex() >= 1); };
-    CompressionButton = AddButton(Pages[2], "Komprimierung", 324, 100, 124);
+    CompressionButton = FormKit::Button(Pages[2], "Komprimierung", 324, 100, 124, 25);
     CompressionButton->OnClick = [this](TObject*) { CompressionClick(); };
     ImportCheck = new TCheckBox(this);
     ImportCheck->SetParent(Pages[2]);
@@ -157,16 +141,17 @@ void TScannerAssistent::BuildPages()
     AutoConfirmCheck->SetCaption("automatisch bestätigen");
     AutoConfirmCheck->SetBounds(12, 224, 300, 20);
 
-    AddText(Pages[3], "Scannen/Importieren", 16);
-    AddText(Pages[3], "Klicken Sie auf \"Start\", um Bilder zu scannen oder von der Kamera zu übernehmen.", 40, 32);
-    StartButton = AddButton(Pages[3], "Start", 12, 84);
+    FormKit::FixedLabel(Pages[3], "Scannen/Importieren", 12, 16, 436, 16);
+    FormKit::FixedLabel(Pages[3], "Klicken Sie auf \"Start\", um Bilder zu scannen oder von der Kamera zu übernehmen.",
+                        12, 40, 436, 32, taLeftJustify, true);
+    StartButton = FormKit::Button(Pages[3], "Start", 12, 84, 90, 25);
     StartButton->OnClick = [this](TObject*) { Acquire(); };
-    ScanStatusLabel = AddText(Pages[3], "", 124);
+    ScanStatusLabel = FormKit::FixedLabel(Pages[3], "", 12, 124, 436, 16);
     ScanProgress = new TProgressBar(this);
     ScanProgress->SetParent(Pages[3]);
     ScanProgress->SetBounds(12, 148, 330, 20);
     ScanProgress->SetMax(100);
-    ScanCancelButton = AddButton(Pages[3], "Abbrechen", 352, 145, 96);
+    ScanCancelButton = FormKit::Button(Pages[3], "Abbrechen", 352, 145, 96, 25);
     ScanCancelButton->SetEnabled(false);
     ScanCancelButton->OnClick = [this](TObject*) { CancelScan(); };
 
@@ -177,15 +162,15 @@ void TScannerAssistent::BuildPages()
 
 void TScannerAssistent::BuildButtons()
 {
-    CancelButton = AddButton(this, "&Abbrechen", 12 + ToolResources::PagePictureRoom, 324);
+    CancelButton = FormKit::Button(this, "&Abbrechen", 12 + ToolResources::PagePictureRoom, 324, 90, 25);
     CancelButton->ModalResult = mrCancel;
-    BackButton = AddButton(this, "&Zurück", 170 + ToolResources::PagePictureRoom, 324);
+    BackButton = FormKit::Button(this, "&Zurück", 170 + ToolResources::PagePictureRoom, 324, 90, 25);
     BackButton->OnClick = [this](TObject*) { ShowPage(page_ - 1); };
-    NextButton = AddButton(this, "&Weiter", 264 + ToolResources::PagePictureRoom, 324);
+    NextButton = FormKit::Button(this, "&Weiter", 264 + ToolResources::PagePictureRoom, 324, 90, 25);
     NextButton->OnClick = [this](TObject*) { ShowPage(page_ + 1); };
-    FinishButton = AddButton(this, "&Fertigstellen", 358 + ToolResources::PagePictureRoom, 324);
+    FinishButton = FormKit::Button(this, "&Fertigstellen", 358 + ToolResources::PagePictureRoom, 324, 90, 25);
     FinishButton->OnClick = [this](TObject*) { ShowPage(PageCount - 1); };
-    CloseButton = AddButton(this, "&Schließen", 358 + ToolResources::PagePictureRoom, 324);
+    CloseButton = FormKit::Button(this, "&Schließen", 358 + ToolResources::PagePictureRoom, 324, 90, 25);
     CloseButton->OnClick = [this](TObject*) {
         StoreSettings();
         ModalResult = mrOk;

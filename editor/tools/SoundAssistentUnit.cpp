@@ -7,13 +7,14 @@
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DirectoryEdit.h"
 #include "editor/controls/FilenameEdit.h"
+#include "editor/controls/FormKit.h"
 #include "editor/tools/RecordForm.h"
 #include "editor/tools/SoundControl.h"
 #include "editor/tools/ToolResources.h"
 #include "platform/media/AudioIO.h"
 #include "platform/media/WAVTools.h"
-#include "platform/ui/ComCtrls.h"
 #include "platform/rtl/Files.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -26,14 +27,6 @@ IMPLEMENT_CLASS(TSoundAssistentForm)
 namespace {
 
 constexpr int HelpContext = 411;
-
-template <class T> T* Place(TComponent* Owner, TWinControl* Parent, int Left, int Top, int Width, int Height)
-{
-    auto* control = new T(Owner);
-    control->SetParent(Parent);
-    control->SetBounds(Left, Top, Width, Height);
-    return control;
-}
 
 // An auxiliary input, or any device of a technology with bit value 4.
 bool QualifiesForSlider(const TSoundDevice& Device)
@@ -57,7 +50,7 @@ TSoundAssistentForm::TSoundAssistentForm(TComponent* AOwner, TAudioIn* AAudioIn)
     AudioIn->OnBufferFilled = [this](std::uint8_t* Buffer, int Size) { return AudioInBufferFilled(Buffer, Size); };
     AudioIn->OnStop = [this](TObject* Sender) { AudioInStop(Sender); };
 
-    PageControl = Place<TPageControl>(this, this, 0, 0, ClientWidth(), 336);
+    PageControl = FormKit::Place<TPageControl>(this, 0, 0, ClientWidth(), 336, this);
     CreateStartPage();
     CreateSetupPage();
     CreateDirPage();
@@ -99,32 +92,32 @@ TSoundAssistentForm::~TSoundAssistentForm()
 
 void TSoundAssistentForm::CreateStartPage()
 {
-    StartPage = Place<TTabSheet>(this, PageControl, 0, 0, 540, 336);
+    StartPage = FormKit::Place<TTabSheet>(PageControl, 0, 0, 540, 336, this);
     StartPage->SetPageControl(PageControl);
-    auto* title = Place<TLabel>(this, StartPage, 16, 16, 500, 20);
+    auto* title = FormKit::Place<TLabel>(StartPage, 16, 16, 500, 20, this);
     title->SetCaption("Sound-Assistent");
-    AllPicsCheck = Place<TRadioButton>(this, StartPage, 24, 56, 480, 20);
+    AllPicsCheck = FormKit::Place<TRadioButton>(StartPage, 24, 56, 480, 20, this);
     AllPicsCheck->SetCaption("zu allen");
     AllPicsCheck->SetChecked(true);
-    GreenMarkedCheck = Place<TRadioButton>(this, StartPage, 24, 80, 480, 20);
+    GreenMarkedCheck = FormKit::Place<TRadioButton>(StartPage, 24, 80, 480, 20, this);
     GreenMarkedCheck->SetCaption("zu denen mit einem grünen Häkchen markierten");
-    MarkedCheck = Place<TRadioButton>(this, StartPage, 24, 104, 480, 20);
+    MarkedCheck = FormKit::Place<TRadioButton>(StartPage, 24, 104, 480, 20, this);
     MarkedCheck->SetCaption("zu den in der Liste markierten");
 }
 
 void TSoundAssistentForm::CreateSetupPage()
 {
-    RecordSetup = Place<TTabSheet>(this, PageControl, 0, 0, 540, 336);
+    RecordSetup = FormKit::Place<TTabSheet>(PageControl, 0, 0, 540, 336, this);
     RecordSetup->SetPageControl(PageControl);
-    auto* text = Place<TLabel>(this, RecordSetup, 16, 12, 500, 48);
+    auto* text = FormKit::Place<TLabel>(RecordSetup, 16, 12, 500, 48, this);
     text->SetWordWrap(true);
     text->SetCaption("Legen Sie nun die Einstellungen fest, mit denen Sie die Sounds aufnehmen möchten (Empfohlende "
                      "Einstellungen für Sprachaufnahme: 22050 Hz, 16 Bit, Mono)");
 
-    auto* rates = Place<TGroupBox>(this, RecordSetup, 16, 68, 240, 140);
+    auto* rates = FormKit::Place<TGroupBox>(RecordSetup, 16, 68, 240, 140, this);
     rates->SetCaption(" Samplingrate: ");
     auto rate = [&](const std::string& caption, int top) {
-        auto* button = Place<TRadioButton>(this, rates, 12, top, 120, 20);
+        auto* button = FormKit::Place<TRadioButton>(rates, 12, top, 120, 20, this);
         button->SetCaption(caption);
         button->OnClick = [this](TObject*) { SampleCheckClick(); };
         return button;
@@ -134,24 +127,24 @@ void TSoundAssistentForm::CreateSetupPage()
     Rate44100Check = rate("44100 Hz", 68);
     SampleUserCheck = rate("andere:", 92);
     SampleUserCheck->SetWidth(84);
-    UserSampleEdit = Place<TKsSpinEdit>(this, rates, 100, 92, 80, 22);
+    UserSampleEdit = FormKit::Place<TKsSpinEdit>(rates, 100, 92, 80, 22, this);
     UserSampleEdit->OnChange = [this](TObject*) { VisteloSetup::SoundSampleRate = UserSampleEdit->GetIntValue(); };
-    Place<TLabel>(this, rates, 186, 94, 30, 20)->SetCaption("Hz");
+    FormKit::Place<TLabel>(rates, 186, 94, 30, 20, this)->SetCaption("Hz");
 
-    auto* sizes = Place<TGroupBox>(this, RecordSetup, 272, 68, 240, 66);
+    auto* sizes = FormKit::Place<TGroupBox>(RecordSetup, 272, 68, 240, 66, this);
     sizes->SetCaption(" Sample-Größe: ");
-    EightBitCheck = Place<TRadioButton>(this, sizes, 12, 20, 100, 20);
+    EightBitCheck = FormKit::Place<TRadioButton>(sizes, 12, 20, 100, 20, this);
     EightBitCheck->SetCaption("8 Bit");
     EightBitCheck->OnClick = [](TObject*) { VisteloSetup::SoundSampleSize = 8; };
-    SixteenBitCheck = Place<TRadioButton>(this, sizes, 120, 20, 100, 20);
+    SixteenBitCheck = FormKit::Place<TRadioButton>(sizes, 120, 20, 100, 20, this);
     SixteenBitCheck->SetCaption("16 Bit");
     SixteenBitCheck->OnClick = [](TObject*) { VisteloSetup::SoundSampleSize = 16; };
 
-    auto* channels = Place<TGroupBox>(this, RecordSetup, 272, 142, 240, 66);
+    auto* channels = FormKit::Place<TGroupBox>(RecordSetup, 272, 142, 240, 66, this);
     channels->SetCaption(" Kanäle: ");
-    MonoCheck = Place<TRadioButton>(this, channels, 12, 20, 100, 20);
+    MonoCheck = FormKit::Place<TRadioButton>(channels, 12, 20, 100, 20, this);
     MonoCheck->SetCaption("Mono");
-    StereoCheck = Place<TRadioButton>(this, channels, 120, 20, 100, 20);
+    StereoCheck = FormKit::Place<TRadioButton>(channels, 120, 20, 100, 20, this);
     StereoCheck->SetCaption("Stereo");
     MonoCheck->OnClick = [this](TObject*) { VisteloSetup::SoundStereo = StereoCheck->Checked(); };
     StereoCheck->OnClick = [this](TObject*) { VisteloSetup::SoundStereo = StereoCheck->Checked(); };
@@ -159,29 +152,29 @@ void TSoundAssistentForm::CreateSetupPage()
 
 void TSoundAssistentForm::CreateDirPage()
 {
-    DirPage = Place<TTabSheet>(this, PageControl, 0, 0, 540, 336);
+    DirPage = FormKit::Place<TTabSheet>(PageControl, 0, 0, 540, 336, this);
     DirPage->SetPageControl(PageControl);
-    auto* group = Place<TGroupBox>(this, DirPage, 16, 16, 500, 150);
+    auto* group = FormKit::Place<TGroupBox>(DirPage, 16, 16, 500, 150, this);
     group->SetCaption(" Zielverzeichnis: ");
-    PicDirCheck = Place<TRadioButton>(this, group, 12, 22, 470, 20);
+    PicDirCheck = FormKit::Place<TRadioButton>(group, 12, 22, 470, 20, this);
     PicDirCheck->SetCaption("Verzeichnis verwenden, in dem auch das &Bild liegt");
-    UserDirCheck = Place<TRadioButton>(this, group, 12, 46, 470, 20);
+    UserDirCheck = FormKit::Place<TRadioButton>(group, 12, 46, 470, 20, this);
     UserDirCheck->SetCaption("&anderes Verzeichnis verwenden:");
     PicDirCheck->OnClick = [this](TObject*) { DirCheckClick(); };
     UserDirCheck->OnClick = [this](TObject*) { DirCheckClick(); };
-    UserDirPanel = Place<TPanel>(this, group, 30, 72, 456, 64);
-    Place<TLabel>(this, UserDirPanel, 0, 4, 300, 20)->SetCaption("&Verzeichnis angeben:");
-    UserDirEdit = Place<TDirectoryEdit>(this, UserDirPanel, 0, 28, 450, 22);
+    UserDirPanel = FormKit::Place<TPanel>(group, 30, 72, 456, 64, this);
+    FormKit::Place<TLabel>(UserDirPanel, 0, 4, 300, 20, this)->SetCaption("&Verzeichnis angeben:");
+    UserDirEdit = FormKit::Place<TDirectoryEdit>(UserDirPanel, 0, 28, 450, 22, this);
     UserDirEdit->OnChange = [this](TObject*) { VisteloSetup::SoundUserDir = UserDirEdit->Text(); };
 }
 
 void TSoundAssistentForm::CreateRecordPage()
 {
-    RecordPage = Place<TTabSheet>(this, PageControl, 0, 0, 540, 336);
+    RecordPage = FormKit::Place<TTabSheet>(PageControl, 0, 0, 540, 336, this);
     RecordPage->SetPageControl(PageControl);
-    PreviewImage = Place<TImage>(this, RecordPage, 12, 12, 160, 120);
+    PreviewImage = FormKit::Place<TImage>(RecordPage, 12, 12, 160, 120, this);
     PreviewImage->OnClick = [this](TObject*) { VisteloSetup::OpenPicturePreview(CurrentEntry); };
-    PicNrEdit = Place<TKsSpinEdit>(this, RecordPage, 12, 140, 60, 22);
+    PicNrEdit = FormKit::Place<TKsSpinEdit>(RecordPage, 12, 140, 60, 22, this);
     PicNrEdit->MinValue = 1;
     PicNrEdit->OnExit = [this](TObject* Sender) { PicNrEditExit(Sender); };
     PicNrEdit->OnTopClick = [this](TObject* Sender) { PicNrEditExit(Sender); };
@@ -190,20 +183,20 @@ void TSoundAssistentForm::CreateRecordPage()
         if (Key == VK_RETURN)
             PicNrEditExit(Sender);
     };
-    Place<TLabel>(this, RecordPage, 184, 12, 340, 20)->SetCaption("Bildbeschreibung/&Kommentar:");
-    CommentsMemo = Place<TMemo>(this, RecordPage, 184, 32, 340, 100);
+    FormKit::Place<TLabel>(RecordPage, 184, 12, 340, 20, this)->SetCaption("Bildbeschreibung/&Kommentar:");
+    CommentsMemo = FormKit::Place<TMemo>(RecordPage, 184, 32, 340, 100, this);
     CommentsMemo->OnChange = [this](TObject* Sender) { CommentsMemoChange(Sender); };
-    SoundExistInfoLabel = Place<TLabel>(this, RecordPage, 184, 140, 340, 20);
-    SoundFilenameEdit = Place<TFilenameEdit>(this, RecordPage, 184, 160, 340, 22);
+    SoundExistInfoLabel = FormKit::Place<TLabel>(RecordPage, 184, 140, 340, 20, this);
+    SoundFilenameEdit = FormKit::Place<TFilenameEdit>(RecordPage, 184, 160, 340, 22, this);
     SoundFilenameEdit->SetDefaultExt("WAV");
     SoundFilenameEdit->SetFilter("WAV-Dateien (*.WAV)|*.WAV");
     SoundFilenameEdit->OnChange = [this](TObject* Sender) { SoundFilenameEditChange(Sender); };
-    Place<TLabel>(this, RecordPage, 184, 190, 90, 20)->SetCaption("Länge/Größe:");
-    LengthLabel = Place<TLabel>(this, RecordPage, 280, 190, 244, 20);
+    FormKit::Place<TLabel>(RecordPage, 184, 190, 90, 20, this)->SetCaption("Länge/Größe:");
+    LengthLabel = FormKit::Place<TLabel>(RecordPage, 280, 190, 244, 20, this);
 
     auto button = [this](const std::string& caption, int left, int top,
                          void (TSoundAssistentForm::*handler)(TObject*)) {
-        auto* b = Place<TButton>(this, RecordPage, left, top, 96, 25);
+        auto* b = FormKit::Place<TButton>(RecordPage, left, top, 96, 25, this);
         b->SetCaption(caption);
         b->OnClick = [this, handler](TObject* Sender) { (this->*handler)(Sender); };
         return b;
@@ -214,15 +207,15 @@ void TSoundAssistentForm::CreateRecordPage()
     PrevPicBtn = button("&Voriges Bild", 12, 172, &TSoundAssistentForm::PrevPicBtnClick);
     NextPicBtn = button("&Nächstes B.", 12, 202, &TSoundAssistentForm::NextPicBtnClick);
 
-    auto* mixer = Place<TGroupBox>(this, RecordPage, 12, 250, 512, 76);
+    auto* mixer = FormKit::Place<TGroupBox>(RecordPage, 12, 250, 512, 76, this);
     mixer->SetCaption(" Mixer: ");
-    VolumeLabel1 = Place<TLabel>(this, mixer, 12, 20, 100, 20);
+    VolumeLabel1 = FormKit::Place<TLabel>(mixer, 12, 20, 100, 20, this);
     VolumeLabel1->SetCaption("Mikro.");
-    VolumeTrackBar1 = Place<TTrackBar>(this, mixer, 112, 16, 380, 24);
-    VolumeLabel2 = Place<TLabel>(this, mixer, 12, 46, 100, 20);
+    VolumeTrackBar1 = FormKit::Place<TTrackBar>(mixer, 112, 16, 380, 24, this);
+    VolumeLabel2 = FormKit::Place<TLabel>(mixer, 12, 46, 100, 20, this);
     VolumeLabel2->SetCaption("Line In");
-    VolumeTrackBar2 = Place<TTrackBar>(this, mixer, 112, 42, 380, 24);
-    NoMixerLabel = Place<TLabel>(this, mixer, 12, 30, 480, 20);
+    VolumeTrackBar2 = FormKit::Place<TTrackBar>(mixer, 112, 42, 380, 24, this);
+    NoMixerLabel = FormKit::Place<TLabel>(mixer, 12, 30, 480, 20, this);
     NoMixerLabel->SetCaption("Kein Mixer vorhanden: Die Aufnahmelautstärke lässt sich hier nicht einstellen.");
     for (TTrackBar* bar : {VolumeTrackBar1, VolumeTrackBar2}) {
         bar->SetMax(255);
@@ -241,7 +234,7 @@ void TSoundAssistentForm::CreateRecordPage()
 void TSoundAssistentForm::CreateButtons()
 {
     auto button = [this](const std::string& caption, int left) {
-        auto* b = Place<TButton>(this, this, left + ToolResources::PagePictureRoom, 346, 96, 25);
+        auto* b = FormKit::Place<TButton>(this, left + ToolResources::PagePictureRoom, 346, 96, 25, this);
         b->SetCaption(caption);
         return b;
     };

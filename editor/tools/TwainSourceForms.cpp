@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/controls/FormKit.h"
 #include "editor/tools/MultiTWAIN.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/StringList.h"
@@ -18,42 +19,6 @@ IMPLEMENT_CLASS(TSourceSelectForm)
 IMPLEMENT_CLASS(TScanSettingsForm)
 
 namespace {
-
-TButton* AddButton(TWinControl* Parent, const std::string& Caption, int Left, int Top, TModalResult Result)
-{
-    auto* button = new TButton(Parent);
-    button->SetParent(Parent);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, Top, 100, 25);
-    button->ModalResult = Result;
-    return button;
-}
-
-TLabel* AddLabel(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width = 90)
-{
-    auto* label = new TLabel(Parent);
-    label->SetParent(Parent);
-    label->SetCaption(Caption);
-    label->SetBounds(Left, Top + 4, Width, 16);
-    return label;
-}
-
-TComboBox* AddCombo(TWinControl* Parent, int Top)
-{
-    auto* combo = new TComboBox(Parent);
-    combo->SetParent(Parent);
-    combo->SetStyle(csDropDownList);
-    combo->SetBounds(110, Top, 200, 24);
-    return combo;
-}
-
-TSpinEdit* AddSpin(TWinControl* Parent, int Left, int Top)
-{
-    auto* edit = new TSpinEdit(Parent);
-    edit->SetParent(Parent);
-    edit->SetBounds(Left, Top, 80, 24);
-    return edit;
-}
 
 // Fills the combo with an option's choices; disabled when the source has
 // none.
@@ -91,9 +56,9 @@ TSourceSelectForm::TSourceSelectForm(TComponent* AOwner) : TForm(AOwner)
     SourceList = new TListBox(this);
     SourceList->SetParent(this);
     SourceList->SetBounds(12, 12, 300, 150);
-    OKButton = AddButton(this, "&OK", 104, 172, mrOk);
+    OKButton = FormKit::Button(this, "&OK", 104, 172, 100, 25, mrOk);
     OKButton->Default = true;
-    CancelButton = AddButton(this, "&Abbrechen", 212, 172, mrCancel);
+    CancelButton = FormKit::Button(this, "&Abbrechen", 212, 172, 100, 25, mrCancel);
     CancelButton->Cancel = true;
 }
 
@@ -104,22 +69,22 @@ TScanSettingsForm::TScanSettingsForm(TComponent* AOwner) : TForm(AOwner)
     SetPosition(poScreenCenter);
     SetClientWidth(580);
     SetClientHeight(352);
-    AddLabel(this, "Modus:", 12, 12);
-    ModeCombo = AddCombo(this, 12);
-    AddLabel(this, "Vorlage:", 12, 44);
-    SourceCombo = AddCombo(this, 44);
-    AddLabel(this, "Auflösung:", 12, 76);
+    FormKit::Boxed<TLabel>(this, "Modus:", 12, 12 + 4, 90, 16);
+    ModeCombo = FormKit::DropDownList(this, 110, 12, 200, 24);
+    FormKit::Boxed<TLabel>(this, "Vorlage:", 12, 44 + 4, 90, 16);
+    SourceCombo = FormKit::DropDownList(this, 110, 44, 200, 24);
+    FormKit::Boxed<TLabel>(this, "Auflösung:", 12, 76 + 4, 90, 16);
     ResolutionEdit = new TSpinEdit(this);
     ResolutionEdit->SetParent(this);
     ResolutionEdit->SetBounds(110, 76, 90, 24);
     ResolutionEdit->MinValue = 1;
     ResolutionEdit->MaxValue = 9600;
-    AddLabel(this, "dpi", 206, 76, 40);
+    FormKit::Boxed<TLabel>(this, "dpi", 206, 76 + 4, 40, 16);
     BuildAreaControls();
-    ScanButton = AddButton(this, "&Scannen", 360, 316, mrOk);
+    ScanButton = FormKit::Button(this, "&Scannen", 360, 316, 100, 25, mrOk);
     ScanButton->Default = true;
     // While a preview runs, "Abbrechen" stops the preview, not the dialog.
-    CancelButton = AddButton(this, "&Abbrechen", 468, 316, mrNone);
+    CancelButton = FormKit::Button(this, "&Abbrechen", 468, 316, 100, 25, mrNone);
     CancelButton->Cancel = true;
     CancelButton->OnClick = [this](TObject*) {
         if (previewRunning_)
@@ -132,13 +97,13 @@ TScanSettingsForm::TScanSettingsForm(TComponent* AOwner) : TForm(AOwner)
 
 void TScanSettingsForm::BuildAreaControls()
 {
-    AreaLabel = AddLabel(this, "Scanbereich (mm):", 12, 116, 200);
+    AreaLabel = FormKit::Boxed<TLabel>(this, "Scanbereich (mm):", 12, 116 + 4, 200, 16);
     const char* const edges[4] = {"Links:", "Oben:", "Rechts:", "Unten:"};
     for (int i = 0; i < 4; ++i) {
         const int left = i % 2 == 0 ? 12 : 164;
         const int top = i < 2 ? 144 : 176;
-        AddLabel(this, edges[i], left, top, 54);
-        AreaEdits[i] = AddSpin(this, left + 56, top);
+        FormKit::Boxed<TLabel>(this, edges[i], left, top + 4, 54, 16);
+        AreaEdits[i] = FormKit::Place<TSpinEdit>(this, left + 56, top, 80, 24);
         AreaEdits[i]->OnChange = [this](TObject*) { PreviewBox->Invalidate(); };
     }
     PreviewBox = new TPaintBox(this);
@@ -154,13 +119,13 @@ void TScanSettingsForm::BuildAreaControls()
         if (Button == mbLeft)
             PreviewMouseUp(X, Y);
     };
-    PreviewButton = AddButton(this, "&Vorschau", 330, 258, mrNone);
+    PreviewButton = FormKit::Button(this, "&Vorschau", 330, 258, 100, 25, mrNone);
     PreviewButton->OnClick = [this](TObject*) { StartPreview(); };
     PreviewProgress = new TProgressBar(this);
     PreviewProgress->SetParent(this);
     PreviewProgress->SetBounds(440, 262, 128, 17);
     PreviewProgress->SetMax(100);
-    PreviewStatus = AddLabel(this, "", 330, 284, 238);
+    PreviewStatus = FormKit::Boxed<TLabel>(this, "", 330, 284 + 4, 238, 16);
     PreviewStatus->SetAutoSize(false);
 }
 

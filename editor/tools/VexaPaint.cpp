@@ -1,4 +1,5 @@
 #include "editor/tools/VexaPaint.h"
+#include "editor/controls/FormKit.h"
 
 #include <functional>
 
@@ -25,15 +26,6 @@ IMPLEMENT_CLASS(TVexaPaintForm)
 
 namespace {
 
-TButton* AddButton(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width = 112)
-{
-    auto* button = new TButton(Parent);
-    button->SetParent(Parent);
-    button->SetCaption(Caption);
-    button->SetBounds(Left, Top, Width, 25);
-    return button;
-}
-
 // The left column is as wide as its longest caption with its glyph; the
 // picture lies right of it.
 constexpr int LeftColumnWidth = 144;
@@ -42,10 +34,7 @@ constexpr int CentreLeft = 8 + LeftColumnWidth + 8;
 // A button of the left column with its glyph from the bitmap resource.
 TButton* AddGlyphButton(TWinControl* Parent, const std::string& Caption, const std::string& Glyph, int Top)
 {
-    auto* button = new TBitBtn(Parent);
-    button->SetParent(Parent);
-    button->SetCaption(Caption);
-    button->SetBounds(8, Top, LeftColumnWidth, 25);
+    auto* button = FormKit::Button<TBitBtn>(Parent, Caption, 8, Top, LeftColumnWidth, 25);
     ToolResources::LoadGlyph(button, Glyph);
     return button;
 }
@@ -181,11 +170,11 @@ void TVexaPaintForm::BuildCentre()
     PaintBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
         PaintBoxMouseUp(Button, X, Y);
     };
-    OKButton = AddButton(this, "&OK, Bild speichern", CentreLeft, 470, 150);
+    OKButton = FormKit::Button(this, "&OK, Bild speichern", CentreLeft, 470, 150, 25);
     OKButton->OnClick = [this](TObject*) { OKClick(); };
-    SaveAsButton = AddButton(this, "Speichern unter...", CentreLeft + 158, 470, 130);
+    SaveAsButton = FormKit::Button(this, "Speichern unter...", CentreLeft + 158, 470, 130, 25);
     SaveAsButton->OnClick = [this](TObject*) { SaveAs(false); };
-    CancelButton = AddButton(this, "Abbrechen", CentreLeft + 296, 470, 110);
+    CancelButton = FormKit::Button(this, "Abbrechen", CentreLeft + 296, 470, 110, 25);
     CancelButton->OnClick = [this](TObject*) { CancelClick(); };
     StatusBar = new TStatusBar(this);
     StatusBar->SetName("StatusBar");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/controls/FormKit.h"
 #include "editor/tools/PrinterTools.h"
 #include "editor/tools/Units.h"
 #include "platform/graphics/Bitmap.h"
@@ -17,42 +18,6 @@
 IMPLEMENT_CLASS(TVexaPrintForm)
 
 namespace {
-
-template <class Control> Control* Add(TWinControl* Parent, int Left, int Top, int Width, int Height)
-{
-    auto* control = new Control(Parent->Owner() ? Parent->Owner() : Parent);
-    control->SetParent(Parent);
-    control->SetBounds(Left, Top, Width, Height);
-    return control;
-}
-
-TGroupBox* AddGroup(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width, int Height)
-{
-    auto* group = Add<TGroupBox>(Parent, Left, Top, Width, Height);
-    group->SetCaption(Caption);
-    return group;
-}
-
-TLabel* AddLabel(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width)
-{
-    auto* label = Add<TLabel>(Parent, Left, Top, Width, 16);
-    label->SetCaption(Caption);
-    return label;
-}
-
-TCheckBox* AddCheck(TWinControl* Parent, const std::string& Caption, int Top)
-{
-    auto* check = Add<TCheckBox>(Parent, 10, Top, 200, 20);
-    check->SetCaption(Caption);
-    return check;
-}
-
-TButton* AddButton(TWinControl* Parent, const std::string& Caption, int Left, int Top, int Width = 110)
-{
-    auto* button = Add<TButton>(Parent, Left, Top, Width, 25);
-    button->SetCaption(Caption);
-    return button;
-}
 
 std::string MarginText(double cm) { return rtl::FloatToStrF(cm, ffFixed, 15, 2); }
 
@@ -87,36 +52,36 @@ TVexaPrintForm::~TVexaPrintForm() = default;
 
 void TVexaPrintForm::BuildPreviewGroup()
 {
-    auto* group = AddGroup(this, " Vorschau: ", 8, 8, 370, 424);
-    ZoomInButton = AddButton(group, "+", 10, 20, 30);
+    auto* group = FormKit::Captioned<TGroupBox>(this, " Vorschau: ", 8, 8, 370, 424);
+    ZoomInButton = FormKit::Captioned<TButton>(group, "+", 10, 20, 30, 25);
     ZoomInButton->Hint = "Hineinzoomen";
     ZoomInButton->OnClick = [this](TObject*) { SetZoom(PrintLayout::ZoomInTenths(zoomTenths_)); };
-    ZoomOutButton = AddButton(group, "-", 44, 20, 30);
+    ZoomOutButton = FormKit::Captioned<TButton>(group, "-", 44, 20, 30, 25);
     ZoomOutButton->Hint = "Hinauszoomen";
     ZoomOutButton->OnClick = [this](TObject*) { SetZoom(PrintLayout::ZoomOutTenths(zoomTenths_)); };
-    ZoomFitButton = AddButton(group, "1:1", 78, 20, 30);
+    ZoomFitButton = FormKit::Captioned<TButton>(group, "1:1", 78, 20, 30, 25);
     ZoomFitButton->Hint = "Zoom so einstellen, dass das Bild komplett sichtbar wird.";
     ZoomFitButton->OnClick = [this](TObject*) { SetZoom(10); };
     for (TButton* button : {ZoomInButton, ZoomOutButton, ZoomFitButton})
         button->SetShowHint(true);
-    PreviewScroll = Add<TScrollBox>(group, 10, 50, 350, 364);
-    PreviewBox = Add<TPaintBox>(PreviewScroll, 0, 0, 10, 10);
+    PreviewScroll = FormKit::Place<TScrollBox>(group, 10, 50, 350, 364);
+    PreviewBox = FormKit::Place<TPaintBox>(PreviewScroll, 0, 0, 10, 10);
     PreviewBox->OnPaint = [this](TObject*) { PaintPreview(); };
 }
 
 void TVexaPrintForm::BuildMarginGroup()
 {
-    auto* group = AddGroup(this, " Seitenränder: ", 386, 8, 246, 150);
-    PaperSizeLabel = AddLabel(group, "Papiergröße:", 10, 20, 226);
+    auto* group = FormKit::Captioned<TGroupBox>(this, " Seitenränder: ", 386, 8, 246, 150);
+    PaperSizeLabel = FormKit::Captioned<TLabel>(group, "Papiergröße:", 10, 20, 226, 16);
     for (int i = 0; i < 4; ++i) {
         const auto side = static_cast<TMarginSide>(i);
         const int left = i < 2 ? 10 : 128;
         const int top = 48 + (i % 2) * 48;
-        AddLabel(group, MarginCaptions[i], left, top, 60);
-        MarginEdits[i] = Add<TEdit>(group, left, top + 18, 64, 22);
+        FormKit::Captioned<TLabel>(group, MarginCaptions[i], left, top, 60, 16);
+        MarginEdits[i] = FormKit::Place<TEdit>(group, left, top + 18, 64, 22);
         MarginEdits[i]->OnChange = [this, side](TObject*) { MarginChanged(side); };
-        AddLabel(group, "cm", left + 68, top + 21, 20);
-        MarginSpins[i] = Add<TSpinButton>(group, left + 90, top + 17, 16, 24);
+        FormKit::Captioned<TLabel>(group, "cm", left + 68, top + 21, 20, 16);
+        MarginSpins[i] = FormKit::Place<TSpinButton>(group, left + 90, top + 17, 16, 24);
         MarginSpins[i]->OnUpClick = [this, side](TObject*) { StepMargin(side, 0.1); };
         MarginSpins[i]->OnDownClick = [this, side](TObject*) { StepMargin(side, -0.1); };
     }
@@ -124,11 +89,11 @@ void TVexaPrintForm::BuildMarginGroup()
 
 void TVexaPrintForm::BuildFormatGroup()
 {
-    auto* group = AddGroup(this, " Formatieren: ", 386, 164, 246, 124);
-    ProportionsCheck = AddCheck(group, "Proportionen &beibehalten", 20);
-    FitCheck = AddCheck(group, "Auf Blattgröße an&passen", 44);
-    CenterCheck = AddCheck(group, "&Zentrieren", 68);
-    EqualCheck = AddCheck(group, "&gleiche Seitenränder", 92);
+    auto* group = FormKit::Captioned<TGroupBox>(this, " Formatieren: ", 386, 164, 246, 124);
+    ProportionsCheck = FormKit::Captioned<TCheckBox>(group, "Proportionen &beibehalten", 10, 20, 200, 20);
+    FitCheck = FormKit::Captioned<TCheckBox>(group, "Auf Blattgröße an&passen", 10, 44, 200, 20);
+    CenterCheck = FormKit::Captioned<TCheckBox>(group, "&Zentrieren", 10, 68, 200, 20);
+    EqualCheck = FormKit::Captioned<TCheckBox>(group, "&gleiche Seitenränder", 10, 92, 200, 20);
     EqualCheck->SetChecked(true);
     for (TCheckBox* check : {ProportionsCheck, FitCheck, CenterCheck, EqualCheck})
         check->OnClick = [this](TObject*) { CheckClicked(); };
@@ -137,16 +102,16 @@ void TVexaPrintForm::BuildFormatGroup()
 void TVexaPrintForm::BuildButtons()
 {
     // Wide enough for "Drucker einrichten" in the desktop's font.
-    PrintButton = AddButton(this, "&Drucken", 386, 300, 136);
+    PrintButton = FormKit::Captioned<TButton>(this, "&Drucken", 386, 300, 136, 25);
     PrintButton->OnClick = [this](TObject*) { Print(); };
-    SetupButton = AddButton(this, "Drucker &einrichten", 386, 332, 136);
+    SetupButton = FormKit::Captioned<TButton>(this, "Drucker &einrichten", 386, 332, 136, 25);
     SetupButton->OnClick = [this](TObject*) {
         tool_->SetupPrinter();
         UpdatePageInfo();
     };
-    PrinterEdit = Add<TEdit>(this, 386, 364, 246, 22);
+    PrinterEdit = FormKit::Place<TEdit>(this, 386, 364, 246, 22);
     PrinterEdit->SetReadOnly(true);
-    CloseButton = AddButton(this, "&Schließen", 522, 406);
+    CloseButton = FormKit::Captioned<TButton>(this, "&Schließen", 522, 406, 110, 25);
     CloseButton->ModalResult = mrCancel;
     CloseButton->Cancel = true;
 }

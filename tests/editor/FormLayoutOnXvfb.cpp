@@ -1,7 +1,7 @@
 // The editor's main windows on a real screen (a private Xvfb server with
 // openbox): the main window with pictures in its list, the catalog, the
-// show-list manager and the option dialogs, each checked as the screen shows
-// it and photographed.
+// show-list manager, the option dialogs and the picture editor's adjustment
+// dialogs, each checked as the screen shows it and photographed.
 
 #include "editor/app/CatalogUnit.h"
 #include "editor/app/Config.h"
@@ -10,6 +10,9 @@
 #include "editor/app/OptionsDlg.h"
 #include "editor/app/VisteloManager.h"
 #include "editor/controls/SymbolChkList.h"
+#include "editor/tools/AskBC.h"
+#include "editor/tools/AskGamma.h"
+#include "editor/tools/AskRGB.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
@@ -94,7 +97,7 @@ TEST_F(EditorOnScreen, FormLayoutOfTheShowListManager)
 // may have to scroll here.
 TEST_F(EditorOnScreen, FormLayoutOfTheOptionDialogsOnEveryTab)
 {
-    formshot::Run("EditorOnScreen.FormLayoutOfTheOptionDialogsOnEveryTab", "picture-options.png", 186,
+    formshot::Run("EditorOnScreen.FormLayoutOfTheOptionDialogsOnEveryTab", "picture-options.png", 189,
                   [&](const std::string& file) {
                       TConfigVistelo show;
                       auto pictureOptions = std::make_unique<TExtPicPrefsDlg>(nullptr);
@@ -113,6 +116,33 @@ TEST_F(EditorOnScreen, FormLayoutOfTheOptionDialogsOnEveryTab)
                           dialog->Hide();
                       }
                   });
+}
+
+// An adjustment dialog of the picture editor, without a picture to preview on.
+template <class TDialog> void CheckAdjustmentDialog(const std::string& Test, const std::string& Shot, int Display)
+{
+    formshot::Run(Test, Shot, Display, [&](const std::string& file) {
+        auto dialog = std::make_unique<TDialog>(nullptr, nullptr);
+        const std::vector<std::string> faults =
+            formshot::ShowCheckAndShoot(dialog.get(), formlayout::StandardCheck(), file);
+        EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+        dialog->Hide();
+    });
+}
+
+TEST_F(EditorOnScreen, FormLayoutOfTheColourCorrection)
+{
+    CheckAdjustmentDialog<TAskRGBForm>("EditorOnScreen.FormLayoutOfTheColourCorrection", "colours.png", 180);
+}
+
+TEST_F(EditorOnScreen, FormLayoutOfTheBrightnessContrast)
+{
+    CheckAdjustmentDialog<TAskBCForm>("EditorOnScreen.FormLayoutOfTheBrightnessContrast", "brightness.png", 183);
+}
+
+TEST_F(EditorOnScreen, FormLayoutOfTheGammaCorrection)
+{
+    CheckAdjustmentDialog<TAskGammaForm>("EditorOnScreen.FormLayoutOfTheGammaCorrection", "gamma.png", 186);
 }
 
 } // namespace

@@ -28,8 +28,11 @@
 #include "editor/app/WinBackgroundDlgUnit.h"
 #include "editor/controls/DYKForm.h"
 #include "editor/controls/JPEGCompressionDlgForm.h"
+#include "editor/tools/AskBC.h"
 #include "editor/tools/AskDegrees.h"
+#include "editor/tools/AskGamma.h"
 #include "editor/tools/AskGotPicture.h"
+#include "editor/tools/AskRGB.h"
 #include "editor/tools/CDAssistentTexts.h"
 #include "editor/tools/CDAssistentUnit.h"
 #include "editor/tools/ConvertAssistentUnit.h"
@@ -39,6 +42,7 @@
 #include "editor/tools/IAmPrinting.h"
 #include "editor/tools/MultiTWAIN.h"
 #include "editor/tools/MusicPreviewForm.h"
+#include "editor/tools/PreviewTarget.h"
 #include "editor/tools/RecordForm.h"
 #include "editor/tools/ScannerAssistUnit.h"
 #include "editor/tools/SmallEditor.h"
@@ -81,6 +85,17 @@ private:
     TBitmap error{8, 8, pf24bit};
 };
 
+// The picture the adjustment dialogs preview on, which takes nothing.
+class TNoPicture : public TPreviewTarget {
+public:
+    bool UndoEnabled() const override { return false; }
+    void Undo() override { }
+    void DropUndo() override { }
+    void ApplyRGB(int, int, int) override { }
+    void ApplyBC(int, int) override { }
+    void ApplyGamma(double, double, double, bool) override { }
+};
+
 // What a case builds its form from.
 struct TFormWorld {
     TAAForm* Main = nullptr;
@@ -89,6 +104,7 @@ struct TFormWorld {
     TMyHTMLPreset Preset;
     TNoCatalog Catalog;
     TLookingHost CatalogHost;
+    TNoPicture Picture0;
     fs::path Folder;
     // The scanner library's test device, for the scanner's windows.
     std::optional<testenv::TScopedVariable> ScannerConfig;
@@ -202,6 +218,9 @@ const TFormCase Cases[] = {
      }},
     {"PictureEditor", Plain<TVexaPaintForm>()},
     {"RotateDegrees", Plain<TAskDegreesForm>()},
+    {"ColourCorrection", [](TFormWorld& w) { return std::make_unique<TAskRGBForm>(nullptr, &w.Picture0); }},
+    {"BrightnessContrast", [](TFormWorld& w) { return std::make_unique<TAskBCForm>(nullptr, &w.Picture0); }},
+    {"GammaCorrection", [](TFormWorld& w) { return std::make_unique<TAskGammaForm>(nullptr, &w.Picture0); }},
     {"Print", Plain<TVexaPrintForm>()},
     {"Printing", Plain<TPrintingForm>()},
 };

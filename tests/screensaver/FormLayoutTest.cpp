@@ -3,8 +3,10 @@
 // controls, siblings do not cover each other, children stay inside their
 // parents). One test per window, named after it.
 
+#include "core/VisteloNPics.h"
 #include "screensaver/ScreenSaverAbout.h"
 #include "screensaver/ScreenSaverConfig.h"
+#include "screensaver/Show.h"
 #include "tests/support/FormLayoutCheck.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/UiFixture.h"
@@ -51,5 +53,21 @@ TEST_P(ScreenSaverForm, Fits)
 
 INSTANTIATE_TEST_SUITE_P(FormLayout, ScreenSaverForm, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TFormCase>& info) { return std::string(info.param.Name); });
+
+// The playback window of the screen saver's preview, a slide showing.
+TEST_F(ScreenSaverForm, FormLayoutOfThePlaybackWindow)
+{
+    TVistelo show;
+    Show::FillPlaceholderShow(show);
+    Show::ForceScreenSaverSettings(show, true);
+    show.Pause = 60000;
+    TShowForm form(nullptr, true);
+    form.InitVistelo(&show);
+    formlayout::TLayoutCheck check = formlayout::StandardCheck();
+    const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(&form, check);
+    EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+    form.Hide();
+    Turn();
+}
 
 } // namespace
