@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "editor/app/EditorHelp.h"
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/EditorHelp.h"
+#include "catalog/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DirectoryEdit.h"
 #include "editor/controls/FilenameEdit.h"
@@ -12,8 +12,8 @@
 #include "editor/tools/ToolResources.h"
 #include "platform/media/AudioIO.h"
 #include "platform/media/WAVTools.h"
-#include "platform/ui/ComCtrls.h"
 #include "platform/rtl/Files.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"

@@ -5,7 +5,7 @@
 // drops on the editor joins the picture list (the saved show holds it).
 // Skipped only where Xvfb is not installed.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "tests/editor/NoTipsAtStart.h"

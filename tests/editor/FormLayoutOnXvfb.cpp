@@ -2,7 +2,7 @@
 // openbox): the main window with pictures in its list, the catalog and the
 // show-list manager, each checked as the screen shows it and photographed.
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 #include "editor/app/Config.h"
 #include "editor/app/VisteloManager.h"
 #include "editor/controls/SymbolChkList.h"
