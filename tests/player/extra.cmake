@@ -17,3 +17,10 @@ target_compile_definitions(test_player PRIVATE STANDARD_LOGO_FOLDER="${VISTELO_B
 add_dependencies(test_player ScreenSaverService)
 target_compile_definitions(test_player PRIVATE SCREENSAVER_SERVICE_PROGRAM="$<TARGET_FILE:ScreenSaverService>")
 
+# The package's and the screen saver's copies of the shared libraries stay
+# private to them, so every load of the package starts afresh.
+find_program(READELF_PROGRAM readelf REQUIRED)
+add_test(NAME player_private_shared_units
+  COMMAND ${CMAKE_COMMAND} -DREADELF=${READELF_PROGRAM} "-DMODULES=$<TARGET_FILE:Player>;$<TARGET_FILE:Slumbrix>"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/player/PrivateSharedUnits.cmake)
+set_tests_properties(player_private_shared_units PROPERTIES LABELS player)
