@@ -1,8 +1,8 @@
 // Loading shows of 10,000 and 20,000 pictures (no thumbnails) against reading
 // the same file's bytes into memory, and whether the load grows linearly:
 // the 20,000-picture show may take at most 2.2 times the 10,000-picture one.
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/rtl/SysPaths.h"
 
 #include <benchmark/benchmark.h>

@@ -8,9 +8,9 @@
 // catalog_memory_10000: the resident memory a catalog over 10,000 pictures
 // adds once every thumbnail is made and drawn, against 1.5 times the
 // thumbnails' own pixels plus 50 MB.
+#include "catalog/CatalogLoader.h"
+#include "catalog/CatalogUnit.h"
 #include "core/Setup.h"
-#include "editor/app/CatalogLoader.h"
-#include "editor/app/CatalogUnit.h"
 #include "editor/app/Config.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"

@@ -2,9 +2,9 @@
 // the show reader's load of the same file: the list may take at most twice
 // the reader's time (the reader's load is part of it).
 #include "bench/EditorShowFile.h"
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/Config.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/rtl/SysPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"

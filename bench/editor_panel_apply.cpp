@@ -3,9 +3,9 @@
 // loading the same show: the selection and the change may take at most the
 // time of the load.
 #include "bench/EditorShowFile.h"
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/Config.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/rtl/SysPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"

@@ -1,8 +1,8 @@
 // Saving a show of 10,000 pictures (no thumbnails) against loading the same
 // show, the user's other wait on that file: saving may take at most 1.5 times
 // as long as loading.
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/rtl/SysPaths.h"
 
 #include <benchmark/benchmark.h>

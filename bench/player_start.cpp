@@ -9,7 +9,7 @@
 // Under player_start_24mp stand the phases of our start: the marks Rollavin
 // writes when VISTELO_START_TRACE names a file, in ms after the exec.
 #include "bench/BenchMain.h"
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/rtl/StartTrace.h"

@@ -5,7 +5,7 @@
 // three seconds, against 1 % of that wall time (goal: ratio >= 1; the
 // process clock counts in ticks of 10 ms, so "ours" below one tick shows as
 // 1 us).
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"

@@ -7,7 +7,7 @@
 // between two changes, against 0.5 % of that wall time (goal: ratio >= 1;
 // the process clock counts in ticks of 10 ms, so "ours" below one tick
 // shows as 1 us).
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/DesktopWallpaper.h"

@@ -8,6 +8,8 @@
 # out: they measure against the reference tools, Qt among them. The editor's
 # tools and dialogs do not include the main window's header
 # (editor/app/Config.h): they see it through editor/app/EditorHost.h.
+# No unit includes a layer above its own: the catalog and the player package
+# nothing of the editor, the other programs only the player's shared units.
 #
 # Every source and header of the tree is checked when the project is
 # configured (adding a file configures again) and whenever one of them
@@ -21,14 +23,21 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25)
 endif()
 
-# vistelo_include_rule(<library> <header regex> <regex of the paths that may include it> <those paths in words>)
+# vistelo_include_rule(<library> <header regex> <regex of the paths that may include it> <those paths in words>
+#                      [EXCEPT <regex of headers the rule leaves to another>])
 set(VISTELO_INCLUDE_LIBRARIES)
 set(VISTELO_INCLUDE_HEADERS)
+set(VISTELO_INCLUDE_EXCEPTED)
 set(VISTELO_INCLUDE_ALLOWED)
 set(VISTELO_INCLUDE_PLACES)
 function(vistelo_include_rule library headers allowed places)
+  cmake_parse_arguments(ARG "" "EXCEPT" "" ${ARGN})
+  if(NOT ARG_EXCEPT)
+    set(ARG_EXCEPT "^$") # no header is empty
+  endif()
   set(VISTELO_INCLUDE_LIBRARIES ${VISTELO_INCLUDE_LIBRARIES} "${library}" PARENT_SCOPE)
   set(VISTELO_INCLUDE_HEADERS ${VISTELO_INCLUDE_HEADERS} "${headers}" PARENT_SCOPE)
+  set(VISTELO_INCLUDE_EXCEPTED ${VISTELO_INCLUDE_EXCEPTED} "${ARG_EXCEPT}" PARENT_SCOPE)
   set(VISTELO_INCLUDE_ALLOWED ${VISTELO_INCLUDE_ALLOWED} "${allowed}" PARENT_SCOPE)
   set(VISTELO_INCLUDE_PLACES ${VISTELO_INCLUDE_PLACES} "${places}" PARENT_SCOPE)
 endfunction()
@@ -52,6 +61,25 @@ vistelo_include_rule(libdeflate "^libdeflate\\.h$" "^imageformats/[^/]*\\.(c|cc|
 vistelo_include_rule("the main window's header" "^editor/app/Config\\.h$"
                      "^(editor/app/(Config|EditorStart)(\\.[A-Za-z]+)?\\.(h|cpp)$|editor/main/|tests/)"
                      "the main window's own units (editor/app/Config*), the start-up and tests/")
+# The layers of the system's own units: each is included only by itself and
+# the layers above it (tests/ and fuzz/ see all they test).
+vistelo_include_rule("editor/tools/" "^editor/tools/" "^(editor/(tools|main)/|tests/|fuzz/)"
+                     "editor/tools/, editor/main/, tests/ and fuzz/")
+vistelo_include_rule("editor/app/" "^editor/app/" "^(editor/(app|tools|main)/|tests/|fuzz/)"
+                     "editor/app/, editor/tools/, editor/main/, tests/ and fuzz/")
+vistelo_include_rule("editor/controls/" "^editor/controls/"
+                     "^(editor/|wallpaper/|screensaver/|tests/|fuzz/)"
+                     "editor/, wallpaper/, screensaver/, tests/ and fuzz/")
+vistelo_include_rule("catalog/" "^catalog/" "^(catalog/|player/|editor/|demo/|tests/|fuzz/)"
+                     "catalog/, player/, editor/, demo/, tests/ and fuzz/")
+# The player's units shared with the other programs (player_shared in
+# player/CMakeLists.txt) and the package's own.
+set(VISTELO_PLAYER_SHARED_HEADERS "^player/(LogoForm|ShowDevices|ShowSounds|SlideDisplay|WinBackground)\\.h$")
+vistelo_include_rule("player_shared" "${VISTELO_PLAYER_SHARED_HEADERS}"
+                     "^(player/|editor/|wallpaper/|screensaver/|tests/|fuzz/)"
+                     "player/, editor/, wallpaper/, screensaver/, tests/ and fuzz/")
+vistelo_include_rule("the player package" "^player/" "^(player/|tests/|fuzz/)" "player/, tests/ and fuzz/"
+                     EXCEPT "${VISTELO_PLAYER_SHARED_HEADERS}")
 
 # Top-level folders that hold no sources of the product or its tests.
 set(VISTELO_INCLUDE_SKIPPED_FOLDERS "^(bench|docs|scripts|build[^/]*|\\..*)$")
@@ -89,9 +117,9 @@ function(vistelo_check_include_boundaries root)
       else()
         continue()
       endif()
-      foreach(library pattern allowed places IN ZIP_LISTS VISTELO_INCLUDE_LIBRARIES VISTELO_INCLUDE_HEADERS
-                                                        VISTELO_INCLUDE_ALLOWED VISTELO_INCLUDE_PLACES)
-        if(NOT header MATCHES "${pattern}" OR file MATCHES "${allowed}")
+      foreach(library pattern excepted allowed places IN ZIP_LISTS VISTELO_INCLUDE_LIBRARIES
+              VISTELO_INCLUDE_HEADERS VISTELO_INCLUDE_EXCEPTED VISTELO_INCLUDE_ALLOWED VISTELO_INCLUDE_PLACES)
+        if(NOT header MATCHES "${pattern}" OR header MATCHES "${excepted}" OR file MATCHES "${allowed}")
           continue()
         endif()
         list(APPEND problems "${file} includes <${header}>: ${library} is included only in ${places}")

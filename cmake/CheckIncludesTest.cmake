@@ -31,6 +31,16 @@ put(${kept} editor/app/EditorStart.cpp "#include \"editor/app/Config.h\"")
 put(${kept} editor/main/Vistelo.cpp "#include \"editor/app/Config.h\"")
 put(${kept} tests/editor/ConfigTest.cpp "#include \"editor/app/Config.h\"")
 put(${kept} editor/app/OptionsDlg.cpp "#include \"editor/app/EditorHost.h\"")
+put(${kept} catalog/CatalogUnit.cpp "#include \"catalog/EditorCommands.h\"\n#include \"core/Setup.h\"")
+put(${kept} player/PlayerCatalog.cpp "#include \"catalog/CatalogUnit.h\"\n#include \"player/Show.h\"")
+put(${kept} screensaver/Show.h "#include \"player/SlideDisplay.h\"\n#include \"player/ShowSounds.h\"")
+put(${kept} screensaver/Show.cpp "#include \"player/ShowDevices.h\"\n#include \"editor/controls/KsControls.h\"")
+put(${kept} editor/main/Vistelo.h "#include \"player/LogoForm.h\"")
+put(${kept} wallpaper/WallPaperShow.cpp "#include \"player/WinBackground.h\"")
+put(${kept} editor/tools/VexaPaint.cpp "#include \"editor/app/PicInfoTools.h\"\n#include \"catalog/PicInfoUnit.h\"")
+put(${kept} editor/app/Config.Catalog.cpp "#include \"catalog/CatalogUnit.h\"\n#include \"editor/controls/KsControls.h\"")
+put(${kept} tests/player/ShowTest.cpp "#include \"player/Show.h\"\n#include \"editor/app/VisteloSetup.h\"")
+put(${kept} fuzz/editor_music_links.cpp "#include \"editor/app/MusicLinks.h\"")
 put(${kept} core/Plain.cpp "#include <queue>\n#include \"platform/ui/Forms.h\"\n// #include <QWidget> is only a comment")
 check(${kept} result out)
 if(NOT result EQUAL 0)
@@ -56,7 +66,18 @@ set(violations
   "editor/tools/ToolRegistration.cpp|#include \"editor/app/Config.h\"|editor/app/Config.h"
   "editor/app/OptionsDlg.cpp|#include \"editor/app/Config.h\"|editor/app/Config.h"
   "editor/app/ConfigWizard.h|#include \"editor/app/Config.h\"|editor/app/Config.h"
-  "player/PlayerForm.cpp|#include <editor/app/Config.h>|editor/app/Config.h")
+  "player/PlayerForm.cpp|#include <editor/app/Config.h>|editor/app/Config.h"
+  "catalog/CatalogUnit.cpp|#include \"editor/app/VisteloSetup.h\"|editor/app/VisteloSetup.h"
+  "catalog/CatalogGrid.h|#include \"player/SlideDisplay.h\"|player/SlideDisplay.h"
+  "player/PlayerCatalog.cpp|#include \"editor/app/Preference.h\"|editor/app/Preference.h"
+  "player/Show.cpp|#include \"editor/controls/KsControls.h\"|editor/controls/KsControls.h"
+  "screensaver/Show.cpp|#include \"player/ShowEnd.h\"|player/ShowEnd.h"
+  "wallpaper/WallPaperShow.cpp|#include \"player/PlayerSetup.h\"|player/PlayerSetup.h"
+  "editor/app/Config.Show.cpp|#include \"player/Show.h\"|player/Show.h"
+  "editor/app/OptionsDlg.h|#include \"editor/tools/VexaPaint.h\"|editor/tools/VexaPaint.h"
+  "core/Show.cpp|#include \"catalog/CatalogGrid.h\"|catalog/CatalogGrid.h"
+  "widgets/KsTimer.h|#include \"player/WinBackground.h\"|player/WinBackground.h"
+  "launchers/rollavin/Main.cpp|#include \"editor/app/PicInfoTools.h\"|editor/app/PicInfoTools.h")
 foreach(violation IN LISTS violations)
   string(REPLACE "|" ";" parts "${violation}")
   list(GET parts 0 path)

@@ -70,6 +70,18 @@ function(vistelo_object_library name)
   endif()
 endfunction()
 
+# vistelo_module_safe_library(<name> <sources>...): a static library of
+# units that a program and a module it loads by name both link. Each gets its
+# own copy, private to it (hidden symbols), and without unique symbols the
+# module's copy goes with the module when it is unloaded, so its globals start
+# afresh at the next load, as the module's own units do.
+function(vistelo_module_safe_library name)
+  add_library(${name} STATIC ${ARGN})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
+                                           VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+endfunction()
+
 # vistelo_link(<target> <visibility> libs...): works for object and interface
 # libraries alike.
 function(vistelo_link target)

@@ -2,7 +2,7 @@
 // comments, a selection of transitions and a short chime as a slide sound
 // (written beside the show), stored by relative name so the show plays from
 // wherever the folder is copied.
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "player/PlayerCatalog.h"
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 #include "player/PlayerSetup.h"
 #include "player/Show.h"
 

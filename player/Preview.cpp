@@ -1,10 +1,10 @@
 #include "player/Preview.h"
 
+#include "catalog/CommandGlyphs.h"
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/SmoothBitmap.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/CommandGlyphs.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Files.h"

@@ -2,8 +2,8 @@
 // commands are the main window's own, run on the catalog's selection.
 
 #include "editor/app/Config.h"
-#include "editor/app/CatalogUnit.h"
-#include "editor/app/CommandBars.h"
+#include "catalog/CatalogUnit.h"
+#include "catalog/CommandBars.h"
 #include "editor/app/SearchResultsUnit.h"
 #include "editor/app/SearchUnit.h"
 #include "editor/app/VisteloSetup.h"

@@ -4,11 +4,11 @@
 
 #include "editor/app/Config.h"
 
+#include "catalog/CommandBars.h"
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
-#include "editor/app/CommandBars.h"
 #include "editor/app/ExtPicPrefsUnit.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicturePanel.h"
 #include "editor/app/RenameUnit.h"
 #include "editor/app/ShowStatistics.h"

@@ -4,8 +4,8 @@
 
 #include "editor/app/Config.h"
 
+#include "catalog/PictureDragOut.h"
 #include "core/Setup.h"
-#include "editor/app/PictureDragOut.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"

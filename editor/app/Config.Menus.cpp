@@ -3,9 +3,9 @@
 
 #include "editor/app/Config.h"
 
-#include "editor/app/CommandBars.h"
-#include "editor/app/CommandGlyphs.h"
-#include "editor/app/EditorGlyphs.h"
+#include "catalog/CommandBars.h"
+#include "catalog/CommandGlyphs.h"
+#include "catalog/EditorGlyphs.h"
 #include "editor/app/ExtPicPrefsUnit.h"
 #include "editor/app/OptionsDlg.h"
 #include "platform/ui/ExtCtrls.h"

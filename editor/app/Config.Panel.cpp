@@ -4,13 +4,13 @@
 
 #include "editor/app/Config.h"
 
+#include "catalog/EditorGlyphs.h"
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/Tools.h"
 #include "editor/app/BlendingPreviewUnit.h"
-#include "editor/app/EditorGlyphs.h"
 #include "editor/app/ExtPicPrefsUnit.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicturePanel.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/ColorPickerButton.h"

@@ -3,11 +3,11 @@
 
 #include "editor/app/Config.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Blendings.h"
 #include "core/Setup.h"
 #include "core/Tools.h"
 #include "editor/app/AddDirUnit.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/SymbolChkList.h"

@@ -4,9 +4,9 @@
 
 #include "editor/app/Config.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "editor/app/ChangesQuestion.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloManager.h"
 #include "editor/app/VisteloSetup.h"
 #include "platform/rtl/Files.h"

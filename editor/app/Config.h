@@ -5,10 +5,10 @@
 // show. The open show lives in the list: every item owns one TPicInfoObject;
 // Document receives copies only to save, play or sort and is emptied again.
 
+#include "catalog/EditorCommands.h"
+#include "catalog/PicInfoUnit.h"
 #include "editor/app/AddPictures.h"
-#include "editor/app/EditorCommands.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicturePanel.h"
 #include "platform/ui/Forms.h"
 

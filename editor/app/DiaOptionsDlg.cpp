@@ -2,9 +2,9 @@
 
 #include "editor/app/DiaOptionsDlg.h"
 
+#include "catalog/EditorHelp.h"
 #include "core/Blendings.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/EditorHelp.h"
 #include "editor/app/EditorHost.h"
 #include "editor/app/LinkDlg.h"
 #include "editor/app/MarkListBox.h"

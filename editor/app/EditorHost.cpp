@@ -1,6 +1,6 @@
 #include "editor/app/EditorHost.h"
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 
 namespace EditorHost {
 

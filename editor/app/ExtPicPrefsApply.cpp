@@ -1,6 +1,6 @@
 #include "editor/app/ExtPicPrefsApply.h"
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "platform/graphics/Font.h"
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/CommentText.h"
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/SmoothBitmap.h"
 #include "editor/app/EditorHost.h"
 #include "editor/app/ExtPicPrefsApply.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicPlacementUnit.h"
 #include "editor/app/SizeRect.h"
 #include "editor/app/VisteloSetup.h"

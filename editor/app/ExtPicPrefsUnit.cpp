@@ -3,7 +3,7 @@
 
 #include "editor/app/ExtPicPrefsUnit.h"
 
-#include "editor/app/EditorHelp.h"
+#include "catalog/EditorHelp.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/FilenameEdit.h"
 #include "editor/controls/FormKit.h"

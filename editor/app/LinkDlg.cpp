@@ -1,7 +1,7 @@
 #include "editor/app/LinkDlg.h"
 
+#include "catalog/EditorHelp.h"
 #include "core/Setup.h"
-#include "editor/app/EditorHelp.h"
 #include "editor/app/MusicLinks.h"
 #include "editor/controls/FormKit.h"
 #include "platform/graphics/Bitmap.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "catalog/EditorHelp.h"
 #include "core/Setup.h"
-#include "editor/app/EditorHelp.h"
 #include "editor/app/EditorHost.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/FormKit.h"

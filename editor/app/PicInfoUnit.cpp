@@ -1,4 +1,4 @@
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 
 #include "core/Blendings.h"
 #include "core/ContainerSave.h"

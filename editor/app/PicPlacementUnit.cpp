@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/app/EditorHelp.h"
+#include "catalog/EditorHelp.h"
 #include "editor/app/MonitorGfx.h"
 #include "editor/app/SizeRect.h"
 #include "platform/rtl/Math.h"

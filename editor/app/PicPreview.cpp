@@ -1,6 +1,6 @@
 #include "editor/app/PicPreview.h"
 
-#include "editor/app/CommandGlyphs.h"
+#include "catalog/CommandGlyphs.h"
 #include "editor/app/PicInfoTools.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "editor/app/PicturePanel.h"
 
+#include "catalog/EditorCommands.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/EditorCommands.h"
 #include "platform/graphics/Font.h"
 
 #include <algorithm>

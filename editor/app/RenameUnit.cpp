@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "catalog/EditorHelp.h"
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/EditorHelp.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"

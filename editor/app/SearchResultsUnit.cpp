@@ -1,8 +1,8 @@
 #include "editor/app/SearchResultsUnit.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/FormKit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CanvasText.h"

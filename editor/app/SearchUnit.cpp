@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/SearchResultsUnit.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"

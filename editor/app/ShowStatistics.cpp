@@ -1,9 +1,9 @@
 #include "editor/app/ShowStatistics.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureLoading.h"
 #include "core/Tools.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/rtl/Files.h"
 
 #include <cstdio>

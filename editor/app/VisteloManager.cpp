@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "catalog/CommandGlyphs.h"
+#include "catalog/EditorGlyphs.h"
 #include "core/PlayerPackageInterface.h"
 #include "core/Setup.h"
 #include "editor/app/About.h"
 #include "editor/app/ChangesQuestion.h"
-#include "editor/app/CommandGlyphs.h"
-#include "editor/app/EditorGlyphs.h"
 #include "editor/app/EditorHost.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/FormKit.h"

@@ -5,6 +5,7 @@
 // owned by the form that parent belongs to, so the form frees it; a caller
 // that builds a page before it is on a form names the owner itself.
 
+#include "catalog/FormPanels.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -15,21 +16,6 @@
 #include <string>
 
 namespace FormKit {
-
-// The room between a panel's edge and the group box it frames: the box's
-// caption stays clear of the panel's neighbours.
-constexpr int GroupMargin = 6;
-
-// The form `Parent` is (or belongs to, through its owner); the parent itself
-// when it belongs to nothing yet.
-// Inline, as the panels below: the player builds the catalog from them
-// without the editor's controls.
-inline TComponent* OwnerFor(TWinControl* Parent)
-{
-    if (dynamic_cast<TCustomForm*>(Parent))
-        return Parent;
-    return Parent->Owner() ? Parent->Owner() : Parent;
-}
 
 // A control of a kind on `Parent` at a box.
 template <class T> T* Place(TWinControl* Parent, int Left, int Top, int Width, int Height, TComponent* Owner = nullptr)
@@ -97,26 +83,7 @@ struct TDialogButtons {
 };
 TDialogButtons DialogButtons(TWinControl* Parent, const TButtonRow& Row);
 
-// A panel without bevel or caption, only there to hold other controls.
-inline TPanel* PlainPanel(TWinControl* Parent, TAlign Align, TComponent* Owner = nullptr)
-{
-    auto* panel = new TPanel(Owner ? Owner : OwnerFor(Parent));
-    panel->SetParent(Parent);
-    panel->SetAlign(Align);
-    panel->SetBevelOuter(bvNone);
-    panel->SetCaption("");
-    return panel;
-}
 TPanel* PlainPanel(TWinControl* Parent, int Left, int Top, int Width, int Height, TComponent* Owner = nullptr);
-// A group box filling its parent (a panel with a border of GroupMargin).
-inline TGroupBox* FillingGroupBox(TWinControl* Parent, const std::string& Caption)
-{
-    auto* group = new TGroupBox(OwnerFor(Parent));
-    group->SetParent(Parent);
-    group->SetAlign(alClient);
-    group->SetCaption(Caption);
-    return group;
-}
 
 // A tab sheet of `Pages` with its caption.
 TTabSheet* Sheet(TPageControl* Pages, const std::string& Caption, TComponent* Owner);

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
 #include "platform/rtl/Files.h"

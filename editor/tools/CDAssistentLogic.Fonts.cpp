@@ -3,10 +3,10 @@
 
 #include "editor/tools/CDAssistentLogic.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/FontTools.h"
 #include "core/PictureLoading.h"
 #include "core/VisteloList.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StringList.h"

@@ -5,10 +5,10 @@
 
 #include <map>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureLoading.h"
 #include "core/Tools.h"
 #include "core/VisteloList.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"

@@ -3,11 +3,11 @@
 
 #include "editor/tools/CDAssistentUnit.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "core/VisteloList.h"
 #include "editor/app/CreateDirDlgUnit.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/DirectoryListBox.h"
 #include "editor/controls/SymbolChkList.h"
 #include "editor/controls/VexaPrgrBr.h"

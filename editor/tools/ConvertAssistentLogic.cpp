@@ -7,10 +7,10 @@
 #include <new>
 #include <sys/stat.h>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureLoading.h"
 #include "core/RectTools.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "imageformats/Resample.h"
 #include "imageformats/TargaGraphic.h"
 #include "platform/graphics/Bitmap.h"

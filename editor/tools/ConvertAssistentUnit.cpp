@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "catalog/EditorHelp.h"
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
-#include "editor/app/EditorHelp.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/TargaCompressionForm.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DirectoryEdit.h"

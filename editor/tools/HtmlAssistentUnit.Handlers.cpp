@@ -3,8 +3,8 @@
 
 #include "editor/tools/HtmlAssistentUnit.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/ComboEdit.h"
 #include "editor/controls/DirectoryEdit.h"

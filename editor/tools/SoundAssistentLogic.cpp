@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/media/WAVTools.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/FilenameEdit.h"
 #include "editor/controls/VexaPrgrBr.h"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "editor/app/EditorHelp.h"
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/EditorHelp.h"
+#include "catalog/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DirectoryEdit.h"
 #include "editor/controls/FilenameEdit.h"

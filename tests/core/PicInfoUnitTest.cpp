@@ -2,7 +2,7 @@
 // (compared with files written by hand), round trips through the reader,
 // thumbnails, and saves that fail.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 
 #include "ShowFileBytes.h"
 #include "core/Blendings.h"

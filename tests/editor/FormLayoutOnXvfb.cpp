@@ -3,7 +3,7 @@
 // show-list manager, the option dialogs and the picture editor's adjustment
 // dialogs, each checked as the screen shows it and photographed.
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 #include "editor/app/Config.h"
 #include "editor/app/DiaOptionsDlg.h"
 #include "editor/app/ExtPicPrefsUnit.h"

@@ -5,12 +5,12 @@
 // controls, siblings do not cover each other, children stay inside their
 // parents. One test per form, named after it, so the log lists the forms.
 
+#include "catalog/CatalogUnit.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/About.h"
 #include "editor/app/AddDirProgressUnit.h"
 #include "editor/app/AddDirUnit.h"
 #include "editor/app/BlendingPreviewUnit.h"
-#include "editor/app/CatalogUnit.h"
 #include "editor/app/Config.h"
 #include "editor/app/CreateDirDlgUnit.h"
 #include "editor/app/DiaOptionsDlg.h"

@@ -3,7 +3,7 @@
 // A catalog host for tests that only look at the catalog: it opens on the
 // first picture, and the catalog's commands, moves and drops do nothing.
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 
 #include <string>
 #include <vector>

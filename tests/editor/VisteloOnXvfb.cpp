@@ -7,7 +7,7 @@
 // hands the contents page of the help beside the program to the desktop's
 // opener. Skipped only where Xvfb (or openbox and xdotool) is not installed.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "tests/editor/NoTipsAtStart.h"

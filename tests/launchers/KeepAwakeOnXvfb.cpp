@@ -3,7 +3,7 @@
 // playback window is up, and starts once the player has gone. Skipped only
 // where Xvfb is not installed.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 

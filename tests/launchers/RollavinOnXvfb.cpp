@@ -6,7 +6,7 @@
 // VISTELO_START_TRACE writes its phases once that slide is on the screen.
 // Skipped only where Xvfb is not installed.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"

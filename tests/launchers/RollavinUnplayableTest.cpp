@@ -2,9 +2,9 @@
 // and played by the real player package: each is reported once, naming the
 // show that does not load, and Rollavin ends with status 1.
 
+#include "catalog/PicInfoUnit.h"
 #include "core/PlayerPackageInterface.h"
 #include "core/VisteloList.h"
-#include "editor/app/PicInfoUnit.h"
 #include "launchers/rollavin/PlayFromCommandLine.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"

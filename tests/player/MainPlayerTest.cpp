@@ -3,9 +3,9 @@
 
 #include "ShowFixture.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/ShowStartAhead.h"
 #include "core/VisteloList.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "player/AskRepeat.h"

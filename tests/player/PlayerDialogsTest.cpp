@@ -10,10 +10,10 @@
 #include "player/PlayerAbout.h"
 #include "player/SpeedChg.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/SmoothBitmap.h"
 #include "core/VisteloList.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/ui/CommonDialogs.h"

@@ -3,7 +3,7 @@
 
 #include "ShowFixture.h"
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "editor/app/CatalogUnit.h"
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/CatalogUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "media/TestSounds.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Messages.h"

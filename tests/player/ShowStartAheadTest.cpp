@@ -3,9 +3,9 @@
 
 #include "ShowFixture.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureAhead.h"
 #include "core/ShowStartAhead.h"
-#include "editor/app/PicInfoUnit.h"
 
 #include <fstream>
 

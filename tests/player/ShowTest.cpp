@@ -4,7 +4,7 @@
 
 #include "ShowFixture.h"
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/ui/StdCtrls.h"
 #include "player/CommentsBox.h"
 

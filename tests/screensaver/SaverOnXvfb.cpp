@@ -6,7 +6,7 @@
 // made and end cleanly when that window goes. Skipped only where Xvfb is not
 // installed.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "rtl/StorageTestSupport.h"

@@ -8,7 +8,7 @@
 // Skipped only where the tools are not installed, or where no unprivileged
 // user can run the programs, saying why.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "rtl/StorageTestSupport.h"

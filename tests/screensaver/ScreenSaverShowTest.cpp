@@ -2,9 +2,9 @@
 // load, the settings forced on every show, and the input that ends it, as
 // rules and on the window itself.
 
+#include "catalog/PicInfoUnit.h"
 #include "core/PictureAhead.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/TestDriver.h"

@@ -1,11 +1,8 @@
-# The screen saver's units are tested from their sources, with the playback
-# window's units it shares and the launcher's translation of daemon command
-# lines.
+# The screen saver's units are tested from their sources, with the launcher's
+# translation of daemon command lines and the playback window's units it
+# shares (player_shared).
 vistelo_collect_sources(screensaver_unit_srcs ${CMAKE_SOURCE_DIR}/screensaver)
 target_sources(test_screensaver PRIVATE ${screensaver_unit_srcs}
-  ${CMAKE_SOURCE_DIR}/player/SlideDisplay.cpp
-  ${CMAKE_SOURCE_DIR}/player/ShowDevices.cpp
-  ${CMAKE_SOURCE_DIR}/player/ShowSounds.cpp
   ${CMAKE_SOURCE_DIR}/screensaver/launcher/DaemonArguments.cpp
   ${CMAKE_SOURCE_DIR}/screensaver/launcher/CommandLineCheck.cpp)
 
@@ -13,7 +10,7 @@ target_sources(test_screensaver PRIVATE ${screensaver_unit_srcs}
 # editor's show writer, the private server watched through Xlib (and its
 # screen-saver extension, for a locker's hook).
 add_dependencies(test_screensaver slumbrix-launcher Slumbrix)
-target_link_libraries(test_screensaver PRIVATE editor_app)
+target_link_libraries(test_screensaver PRIVATE editor_app player_shared)
 find_package(X11 REQUIRED)
 target_link_libraries(test_screensaver PRIVATE X11::X11 X11::Xfixes X11::Xss)
 target_compile_definitions(test_screensaver PRIVATE SLUMBRIX_LAUNCHER="$<TARGET_FILE:slumbrix-launcher>")

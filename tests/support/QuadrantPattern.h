@@ -5,7 +5,7 @@
 // the show that puts one such picture on the screen and keeps it there.
 // Header-only, beside XvfbSession.h, which must still come last.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
-#include "editor/app/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "rtl/StorageTestSupport.h"

@@ -2,12 +2,12 @@
 // platform: what it takes over and gives back, the mouse and the keys, the
 // sort drag, thumbnails arriving, and the commands on the selection.
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "editor/app/Config.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"

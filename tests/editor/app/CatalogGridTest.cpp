@@ -1,7 +1,7 @@
 // The catalog's rules without a window: cells and the hit test, the
 // navigation keys, the three ways of selecting and dropping the selection.
 
-#include "editor/app/CatalogGrid.h"
+#include "catalog/CatalogGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // made off the main thread and handed over; a restart or a stop drops what
 // is still under way and never waits for a main thread that waits for it.
 
-#include "editor/app/CatalogLoader.h"
+#include "catalog/CatalogLoader.h"
 
+#include "catalog/CatalogGrid.h"
 #include "core/Setup.h"
-#include "editor/app/CatalogGrid.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "tests/editor/EditorScratch.h"

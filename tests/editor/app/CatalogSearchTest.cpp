@@ -2,7 +2,7 @@
 // catalog opens the search dialog from its menu key, the results window
 // moves the catalog and takes it back, and marks what it found there.
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 
 #include "core/Setup.h"
 #include "editor/app/Config.h"

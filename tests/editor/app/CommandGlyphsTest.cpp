@@ -1,10 +1,10 @@
 // The command glyphs: each is a picture of its own, and the image lists the
 // menus read are made of them.
 
-#include "editor/app/CommandGlyphs.h"
+#include "catalog/CommandGlyphs.h"
 
-#include "editor/app/EditorCommands.h"
-#include "editor/app/EditorGlyphs.h"
+#include "catalog/EditorCommands.h"
+#include "catalog/EditorGlyphs.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/EventLoop.h"

@@ -3,9 +3,9 @@
 // it, a command looks the same wherever it is offered, and any menu that
 // drops down enables the entries of all menus by the document's state.
 
-#include "editor/app/CatalogUnit.h"
-#include "editor/app/CommandBars.h"
-#include "editor/app/CommandGlyphs.h"
+#include "catalog/CatalogUnit.h"
+#include "catalog/CommandBars.h"
+#include "catalog/CommandGlyphs.h"
 #include "editor/app/Config.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"

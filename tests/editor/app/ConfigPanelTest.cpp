@@ -3,8 +3,8 @@
 
 #include "editor/app/Config.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/SymbolChkList.h"

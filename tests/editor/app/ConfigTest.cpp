@@ -2,9 +2,9 @@
 // picture list, opening, saving, starting and sorting a show, and closing.
 
 #include "editor/app/Config.h"
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/rtl/Files.h"

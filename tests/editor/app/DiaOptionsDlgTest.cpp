@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Blendings.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/Config.h"
 #include "editor/app/MarkListBox.h"
 #include "editor/app/MusicListMoves.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/FilenameEdit.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/DiaOptionsDlg.h"
 #include "editor/app/ExtPicPrefsUnit.h"
 #include "editor/app/OptionsDlg.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/tools/HtmlAssistentUnit.h"
 #include "platform/graphics/Font.h"

@@ -6,7 +6,7 @@
 // file it drops on the changed show is questioned and replaces nothing.
 // Skipped only where Xvfb is not installed.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "tests/editor/NoTipsAtStart.h"

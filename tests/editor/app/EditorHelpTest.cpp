@@ -3,7 +3,7 @@
 // the contents, and the help commands, the "Hilfe" buttons and F1 open the
 // page of the window, tab or step the user is at.
 
-#include "editor/app/EditorHelp.h"
+#include "catalog/EditorHelp.h"
 
 #include <filesystem>
 #include <fstream>

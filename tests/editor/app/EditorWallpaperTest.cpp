@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "editor/app/Config.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/WinBackgroundDlgUnit.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/graphics/Bitmap.h"

@@ -5,10 +5,10 @@
 #include "editor/app/ExtPicPrefsApply.h"
 #include "editor/app/ExtPicPrefsUnit.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "editor/app/Config.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/PicPlacementUnit.h"
 #include "editor/app/SizeRect.h"
 #include "editor/controls/FilenameEdit.h"

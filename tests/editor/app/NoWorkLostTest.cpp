@@ -2,10 +2,10 @@
 // the manager, asks before it is replaced or its window closes, and only a
 // save that worked lets the user go on after "Ja".
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "core/VisteloList.h"
 #include "editor/app/Config.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloManager.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/SymbolChkList.h"

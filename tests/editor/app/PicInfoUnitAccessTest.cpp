@@ -1,7 +1,7 @@
 // The current-show access layer: what the readers give in each mode, which
 // pictures the setters change, and the setters' own rules.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 
 #include "platform/graphics/Font.h"
 

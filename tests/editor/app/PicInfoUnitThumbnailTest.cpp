@@ -1,7 +1,7 @@
 // Thumbnails in saved shows: compressed with the editor's thumbnail
 // settings, and bytes compressed so already are kept as they are.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 
 #include "editor/app/VisteloSetup.h"
 #include "platform/graphics/Bitmap.h"

@@ -4,8 +4,8 @@
 
 #include "editor/app/SearchUnit.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/SearchResultsUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/StdCtrls.h"

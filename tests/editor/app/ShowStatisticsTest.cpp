@@ -3,8 +3,8 @@
 
 #include "editor/app/ShowStatistics.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Tools.h"
-#include "editor/app/PicInfoUnit.h"
 
 #include <gtest/gtest.h>
 

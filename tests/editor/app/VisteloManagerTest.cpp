@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "editor/app/About.h"
 #include "editor/app/Config.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/SymbolChkList.h"
 #include "platform/rtl/Files.h"

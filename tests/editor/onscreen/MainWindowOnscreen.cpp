@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "catalog/PicInfoUnit.h"
 #include "editor/app/Config.h"
 #include "editor/app/ExtPicPrefsUnit.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/DYK.h"
 #include "editor/controls/DYKForm.h"

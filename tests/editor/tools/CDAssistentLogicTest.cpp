@@ -9,10 +9,10 @@
 #include <functional>
 #include <set>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/FontTools.h"
 #include "core/Setup.h"
 #include "core/VisteloList.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "core/VisteloList.h"
 #include "editor/app/Config.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/DirectoryListBox.h"
 #include "editor/controls/SymbolChkList.h"
 #include "editor/tools/CDAssistentTexts.h"

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "editor/tools/CDPlayerLibraries.h"
 #include "platform/rtl/SharedLibraries.h"
 #include "tests/support/QuadrantPattern.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/Config.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/JPEGCompressionDlgForm.h"
 #include "editor/controls/JPEGCompressionWord.h"
 #include "editor/tools/ToolResources.h"

@@ -4,9 +4,9 @@
 
 #include "editor/tools/HtmlAssistentUnit.h"
 
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/ComboEdit.h"
 #include "editor/controls/DirectoryEdit.h"
 #include "editor/tools/HTMLLinks.h"

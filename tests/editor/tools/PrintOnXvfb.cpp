@@ -4,7 +4,7 @@
 // is typed there holds the picture inside the window's margins. Skipped
 // where Xvfb, xdotool or pdftoppm is missing, or where a print queue exists.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "tests/editor/NoTipsAtStart.h"

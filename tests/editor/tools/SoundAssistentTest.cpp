@@ -8,9 +8,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/FilenameEdit.h"
 #include "editor/controls/VexaPrgrBr.h"

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/EditorHost.h"
-#include "editor/app/PicInfoUnit.h"
 #include "editor/controls/JPEGCompressionDlgForm.h"
 #include "editor/controls/KsMenus.h"
 #include "editor/tools/VexaPaintView.h"

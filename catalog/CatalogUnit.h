@@ -7,10 +7,10 @@
 // words; a host (the editor's main window or the playback window) carries
 // out its commands and takes the selection back when it closes.
 
-#include "editor/app/CatalogGrid.h"
-#include "editor/app/CatalogLoader.h"
-#include "editor/app/EditorCommands.h"
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/CatalogGrid.h"
+#include "catalog/CatalogLoader.h"
+#include "catalog/EditorCommands.h"
+#include "catalog/PicInfoUnit.h"
 #include "platform/ui/Forms.h"
 
 #include <functional>

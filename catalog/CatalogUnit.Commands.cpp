@@ -1,12 +1,12 @@
 // The catalog's menus from the command table and the commands behind them,
 // most of them the host's operations on the catalog's selection.
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 
+#include "catalog/CommandBars.h"
+#include "catalog/CommandGlyphs.h"
 #include "core/Setup.h"
 #include "core/Tools.h"
-#include "editor/app/CommandBars.h"
-#include "editor/app/CommandGlyphs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ImgList.h"

@@ -1,6 +1,6 @@
-#include "editor/app/CommandBars.h"
+#include "catalog/CommandBars.h"
 
-#include "editor/app/CommandGlyphs.h"
+#include "catalog/CommandGlyphs.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Menus.h"
 #include "widgets/KSCtrls.h"

@@ -1,4 +1,4 @@
-#include "editor/app/PictureDragOut.h"
+#include "catalog/PictureDragOut.h"
 
 #include "core/BitmapTools.h"
 #include "core/PictureLoading.h"

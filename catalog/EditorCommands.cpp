@@ -1,4 +1,4 @@
-#include "editor/app/EditorCommands.h"
+#include "catalog/EditorCommands.h"
 
 #include <array>
 

@@ -1,15 +1,15 @@
 // The catalog window: its parts, opening and closing, the panel of the
 // current picture and the loader's restarts.
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 
+#include "catalog/CommandBars.h"
+#include "catalog/EditorGlyphs.h"
+#include "catalog/EditorHelp.h"
+#include "catalog/FormPanels.h"
 #include "core/PictureLoading.h"
 #include "core/Setup.h"
 #include "core/Tools.h"
-#include "editor/app/CommandBars.h"
-#include "editor/app/EditorGlyphs.h"
-#include "editor/app/EditorHelp.h"
-#include "editor/controls/FormKit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"

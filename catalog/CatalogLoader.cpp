@@ -1,9 +1,9 @@
-#include "editor/app/CatalogLoader.h"
+#include "catalog/CatalogLoader.h"
 
+#include "catalog/CatalogGrid.h"
 #include "core/PictureLoading.h"
 #include "core/RectTools.h"
 #include "core/Setup.h"
-#include "editor/app/CatalogGrid.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"

@@ -1,6 +1,6 @@
 // The current-show access layer of unit PicInfoUnit.
 
-#include "editor/app/PicInfoUnit.h"
+#include "catalog/PicInfoUnit.h"
 
 #include "platform/graphics/Font.h"
 

@@ -5,7 +5,7 @@
 // the handler the window bound to the command, and is enabled by the
 // command's group whenever the window tells of a new state.
 
-#include "editor/app/EditorCommands.h"
+#include "catalog/EditorCommands.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "editor/app/CatalogGrid.h"
+#include "catalog/CatalogGrid.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 // EditorCommands.cpp, its place in a layout there, and its handler bound in
 // the window that offers it.
 
-#include "editor/app/CommandGlyphs.h"
+#include "catalog/CommandGlyphs.h"
 #include "platform/ui/Menus.h"
 
 #include <cstdint>

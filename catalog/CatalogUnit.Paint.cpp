@@ -1,7 +1,7 @@
 // The catalog's grid: measuring the cells and drawing them. Partial redraws
 // paint only the cells marked dirty; a paint event the cells it needs.
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 
 #include "core/RectTools.h"
 #include "core/Setup.h"

@@ -1,4 +1,4 @@
-#include "editor/app/EditorGlyphs.h"
+#include "catalog/EditorGlyphs.h"
 
 #include "core/BitmapTools.h"
 #include "platform/graphics/Bitmap.h"

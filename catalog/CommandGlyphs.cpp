@@ -1,6 +1,6 @@
-#include "editor/app/CommandGlyphs.h"
+#include "catalog/CommandGlyphs.h"
 
-#include "editor/app/EditorGlyphs.h"
+#include "catalog/EditorGlyphs.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/ImgList.h"

@@ -1,4 +1,4 @@
-#include "editor/app/EditorHelp.h"
+#include "catalog/EditorHelp.h"
 
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Help.h"

@@ -2,10 +2,10 @@
 // dragging pictures, inside the grid to reorder them or out to other
 // programs as files or a picture.
 
-#include "editor/app/CatalogUnit.h"
+#include "catalog/CatalogUnit.h"
 
+#include "catalog/PictureDragOut.h"
 #include "core/Setup.h"
-#include "editor/app/PictureDragOut.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
