@@ -86,7 +86,6 @@ xvfb::TPrivateServer& Server()
     return server;
 }
 
-
 bool SlideShown()
 {
     static xvfb::TScreenshot shot;

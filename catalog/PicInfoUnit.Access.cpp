@@ -73,8 +73,8 @@ template <class T, class V> bool Put(T& Field, const V& Value)
 
 bool SameFace(const TFont& A, const TFont& B)
 {
-    return A.Name() == B.Name() && A.Height() == B.Height() && A.Style() == B.Style() &&
-        A.Charset() == B.Charset() && A.Pitch() == B.Pitch() && A.Orientation() == B.Orientation();
+    return A.Name() == B.Name() && A.Height() == B.Height() && A.Style() == B.Style() && A.Charset() == B.Charset() &&
+        A.Pitch() == B.Pitch() && A.Orientation() == B.Orientation();
 }
 
 TFont& CommentFontOf(TPicInfoObject& Entry)

@@ -266,15 +266,17 @@ TEST_F(VisteloListTest, AFailedSaveShowsTheMessageAndKeepsTheOldFile)
 
     EXPECT_FALSE(saved);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Fehler beim Speichern der Datei \"" + PathOf("l.vsl") +
-                                 "\": Die Datei ist zu groß für diesen Datenträger.");
+    EXPECT_EQ(Messages()[0],
+              "Fehler beim Speichern der Datei \"" + PathOf("l.vsl") +
+                  "\": Die Datei ist zu groß für diesen Datenträger.");
     EXPECT_EQ(Read("l.vsl"), oldBytes);
 
     ui::ClearRecordedDialogs();
     EXPECT_FALSE(bigger.SaveToFile(PathOf("kein Ordner/l.vsl")));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0],
-              "Fehler beim Speichern der Datei \"" + PathOf("kein Ordner/l.vsl") + "\": Der Ordner ist nicht vorhanden.");
+              "Fehler beim Speichern der Datei \"" + PathOf("kein Ordner/l.vsl") +
+                  "\": Der Ordner ist nicht vorhanden.");
 }
 
 TEST_F(VisteloListTest, AssignCopiesSettingsAndEntries)

@@ -75,8 +75,8 @@ TEST_F(EditorOnScreen, FormLayoutOfTheCatalog)
         Form->AddPictures(Pictures());
         TLookingHost host;
         auto catalog = std::make_unique<TCatalogForm>(nullptr, host);
-        const std::vector<std::string> faults =
-            formshot::ShowCheckAndShoot(catalog.get(), formlayout::StandardCheck(), file);
+        const std::vector<std::string> faults = formshot::ShowCheckAndShoot(catalog.get(), formlayout::StandardCheck(),
+                                                                            file);
         EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
         catalog->Hide();
     });
@@ -86,8 +86,8 @@ TEST_F(EditorOnScreen, FormLayoutOfTheShowListManager)
 {
     formshot::Run("EditorOnScreen.FormLayoutOfTheShowListManager", "showlists.png", 177, [&](const std::string& file) {
         auto manager = std::make_unique<TVisteloManagerForm>(nullptr);
-        const std::vector<std::string> faults =
-            formshot::ShowCheckAndShoot(manager.get(), formlayout::StandardCheck(), file);
+        const std::vector<std::string> faults = formshot::ShowCheckAndShoot(manager.get(), formlayout::StandardCheck(),
+                                                                            file);
         EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
         manager->Hide();
     });
@@ -123,8 +123,8 @@ template <class TDialog> void CheckAdjustmentDialog(const std::string& Test, con
 {
     formshot::Run(Test, Shot, Display, [&](const std::string& file) {
         auto dialog = std::make_unique<TDialog>(nullptr, nullptr);
-        const std::vector<std::string> faults =
-            formshot::ShowCheckAndShoot(dialog.get(), formlayout::StandardCheck(), file);
+        const std::vector<std::string> faults = formshot::ShowCheckAndShoot(dialog.get(), formlayout::StandardCheck(),
+                                                                            file);
         EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
         dialog->Hide();
     });

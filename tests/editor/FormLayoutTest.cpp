@@ -145,7 +145,7 @@ const TFormCase Cases[] = {
     {"TargaCompression", Plain<TTargaCompressionForm>()},
     {"About", Plain<TAboutForm>()},
     {"CreateDirectory", Plain<TCreateDirDlg>()},
-    {"AddFolder", [](TFormWorld&) { return std::make_unique<TAddDirForm>(nullptr, [](const auto&) { }); }},
+    {"AddFolder", [](TFormWorld&) { return std::make_unique<TAddDirForm>(nullptr, [](const auto&) {}); }},
     {"AddFolderProgress", Plain<TAddDirProgress>()},
     {"ShowOptions", [](TFormWorld& w) { return std::make_unique<TDiaOptionsDlg>(nullptr, w.Show, "Muster.vsf"); },
      [](TCustomForm& form, formlayout::TLayoutCheck& check) {
@@ -170,7 +170,8 @@ const TFormCase Cases[] = {
     {"Rename", [](TFormWorld& w) { return std::make_unique<TRenameForm>(nullptr, w.Picture); }},
     {"Search", [](TFormWorld& w) { return std::make_unique<TSearchForm>(nullptr, w.Catalog); }},
     {"SearchResults", [](TFormWorld& w) { return std::make_unique<TSearchResultsForm>(nullptr, w.Catalog); }},
-    {"TransitionPreview", [](TFormWorld&) { return std::make_unique<TBlendingPreviewForm>(nullptr, [] { return 0; }); }},
+    {"TransitionPreview",
+     [](TFormWorld&) { return std::make_unique<TBlendingPreviewForm>(nullptr, [] { return 0; }); }},
     {"WebLinks",
      [](TFormWorld& w) {
          const fs::path data = w.Folder / "murls.dat";
@@ -300,12 +301,13 @@ TEST(EditorMessageBoxes, FormLayoutOfTheLongestMessages)
     ui::EndDialogScript();
     ASSERT_EQ(asked.size(), 2 * std::size(texts));
     for (const ui::TDialogRecord& record : asked) {
-        const std::vector<ui::test::TShownText> shown =
-            ui::test::MessageWindowTexts(record.Request, ui::backend::TMessageIcon::Information);
+        const std::vector<ui::test::TShownText> shown = ui::test::MessageWindowTexts(
+            record.Request, ui::backend::TMessageIcon::Information);
         ASSERT_GE(shown.size(), 3u) << "the message, a button and the window";
         for (const ui::test::TShownText& text : shown)
             EXPECT_TRUE(text.Fits()) << "cut " << text.Part << " \"" << text.Text << "\": needs "
-                                     << formlayout::RectText(text.Needed) << ", has " << formlayout::RectText(text.Room);
+                                     << formlayout::RectText(text.Needed) << ", has "
+                                     << formlayout::RectText(text.Room);
     }
 }
 

@@ -140,10 +140,7 @@ std::vector<std::string> InvalidPages(const fs::path& folder, const std::vector<
     return invalid;
 }
 
-bool CheckersInstalled()
-{
-    return std::system("command -v chromium >/dev/null && command -v tidy >/dev/null") == 0;
-}
+bool CheckersInstalled() { return std::system("command -v chromium >/dev/null && command -v tidy >/dev/null") == 0; }
 
 TEST(HelpBookBrowserTest, EveryPageIsValidAndItsLinksAndPicturesLeadToFiles)
 {

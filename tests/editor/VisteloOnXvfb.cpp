@@ -101,9 +101,9 @@ TEST(VisteloOnXvfb, SavesTheOpenShowAndPlaysIt)
     int tries = 0;
     const bool seen = WaitFor(
         [&] {
-            if (server.Grab(shot) && std::all_of(std::begin(Quadrants), std::end(Quadrants), [&](const pattern::TQuadrant& q) {
-                    return xvfb::NearColour(shot.At(q.X, q.Y), q.Rgb);
-                }))
+            if (server.Grab(shot) &&
+                std::all_of(std::begin(Quadrants), std::end(Quadrants),
+                            [&](const pattern::TQuadrant& q) { return xvfb::NearColour(shot.At(q.X, q.Y), q.Rgb); }))
                 return true;
             // While the show plays the editor's window takes no keys.
             if (tries++ % 10 == 0)

@@ -2,10 +2,10 @@
 // openbox): a slide shown in a window with the navigation bar below it,
 // checked as the screen shows it and photographed.
 
-#include "tests/player/ShowFixture.h"
 #include "platform/graphics/Canvas.h"
-#include "widgets/FileLbl.h"
+#include "tests/player/ShowFixture.h"
 #include "tests/support/FormShot.h"
+#include "widgets/FileLbl.h"
 
 #include <filesystem>
 #include <string>

@@ -10,9 +10,9 @@
 #include "player/PlayerAbout.h"
 #include "player/Preview.h"
 #include "player/SpeedChg.h"
-#include "widgets/FileLbl.h"
 #include "tests/player/ShowFixture.h"
 #include "tests/support/FormLayoutCheck.h"
+#include "widgets/FileLbl.h"
 
 #include <functional>
 #include <memory>

@@ -87,25 +87,26 @@ TEST_F(ShowWindow, ACommentsBoxSwitchedWithKStaysAsTheViewerLeftItAcrossAShowCha
         bool wanted = false;
         std::string memo;
         // Looked at on the turn after the change: closing the window closes the box too.
-        Run([&] { return looked; }, 10000, [&] {
-            if (Positions().empty())
-                return;
-            if (changed) {
-                after = form.CommentsBox;
-                wanted = form.CommentsBoxWanted;
-                memo = after ? after->CommentsMemo->Text() : std::string();
-                looked = true;
-                return;
-            }
-            for (int i = 0; i < c.KPresses; ++i) {
-                char32_t k = U'k';
-                form.Input->FormKeyPress(k);
-                if (i == 0)
-                    opened = form.CommentsBox;
-            }
-            ASSERT_TRUE(form.End->ReloadVistelo(next));
-            changed = true;
-        });
+        Run([&] { return looked; }, 10000,
+            [&] {
+                if (Positions().empty())
+                    return;
+                if (changed) {
+                    after = form.CommentsBox;
+                    wanted = form.CommentsBoxWanted;
+                    memo = after ? after->CommentsMemo->Text() : std::string();
+                    looked = true;
+                    return;
+                }
+                for (int i = 0; i < c.KPresses; ++i) {
+                    char32_t k = U'k';
+                    form.Input->FormKeyPress(k);
+                    if (i == 0)
+                        opened = form.CommentsBox;
+                }
+                ASSERT_TRUE(form.End->ReloadVistelo(next));
+                changed = true;
+            });
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(after != nullptr, c.OpenAfter);
         EXPECT_EQ(wanted, c.OpenAfter);

@@ -34,12 +34,12 @@ const TFormCase Cases[] = {
     {"About", [] { return std::make_unique<TScreenSaverAboutForm>(nullptr); }},
 };
 
-class ScreenSaverForm : public UiTest, public ::testing::WithParamInterface<TFormCase>  {
+class ScreenSaverForm : public UiTest, public ::testing::WithParamInterface<TFormCase> {
 protected:
     // The settings are read from a registry of the test's own.
     const testenv::TScopedVariable registry_{
-        "VISTELO_REGISTRY", (std::filesystem::temp_directory_path() /
-                             ("saver-layout-" + std::to_string(::getpid()) + ".reg")).string()};
+        "VISTELO_REGISTRY",
+        (std::filesystem::temp_directory_path() / ("saver-layout-" + std::to_string(::getpid()) + ".reg")).string()};
 };
 
 TEST_P(ScreenSaverForm, Fits)

@@ -47,7 +47,8 @@ inline std::string Describe(const TControl* control)
 
 inline bool Overlap(const TRect& a, const TRect& b)
 {
-    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) && std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
+    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) &&
+        std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
 }
 
 inline bool Inside(const TRect& inner, const TRect& outer)
@@ -118,8 +119,8 @@ private:
                                  RectText(control->BoundsRect()) + " (" + Describe(control) + ")");
             for (size_t j = i + 1; j < shown.size() && !overlapping; ++j)
                 if (Overlap(control->BoundsRect(), shown[j]->BoundsRect()) && !Allowed(control, shown[j]))
-                    faults.push_back("overlap: " + Describe(control) + " " + RectText(control->BoundsRect()) +
-                                     " and " + Describe(shown[j]) + " " + RectText(shown[j]->BoundsRect()));
+                    faults.push_back("overlap: " + Describe(control) + " " + RectText(control->BoundsRect()) + " and " +
+                                     Describe(shown[j]) + " " + RectText(shown[j]->BoundsRect()));
             if (auto* inner = dynamic_cast<TWinControl*>(control))
                 CheckChildren(inner, faults);
         }

@@ -11,7 +11,7 @@ namespace iconfiles {
 
 struct Image {
     int Side = 16;
-    int Bits = 32;             // 1, 4, 8, 24 or 32 bits per pixel
+    int Bits = 32;                // 1, 4, 8, 24 or 32 bits per pixel
     std::uint16_t ColorCount = 0; // the directory's colour-count word
     std::uint8_t Blue = 0, Green = 0, Red = 0;
 };
@@ -38,7 +38,8 @@ inline std::vector<std::uint8_t> Dib(const Image& image)
     const size_t step = static_cast<size_t>(image.Bits / 8);
     for (int y = 0; y < image.Side; ++y)
         for (int x = 0; x < image.Side; ++x) {
-            std::uint8_t* pixel = &dib[40 + Stride(image.Side, image.Bits) * static_cast<size_t>(y) + step * static_cast<size_t>(x)];
+            std::uint8_t* pixel =
+                &dib[40 + Stride(image.Side, image.Bits) * static_cast<size_t>(y) + step * static_cast<size_t>(x)];
             pixel[0] = image.Blue;
             pixel[1] = image.Green;
             pixel[2] = image.Red;

@@ -87,7 +87,7 @@ TEST_F(LayoutProbeTest, ACutCaptionIsFoundForEveryKindOfControl)
     TForm* form = NewForm(600, 400);
     const std::string caption = "Seiten&verhältnisse beibehalten";
     std::vector<TControl*> controls = {new TButton(form), new TCheckBox(form), new TRadioButton(form),
-                                       new TLabel(form), new TPanel(form), new TGroupBox(form)};
+                                       new TLabel(form),  new TPanel(form),    new TGroupBox(form)};
     int top = 4;
     for (TControl* control : controls) {
         control->SetParent(form);

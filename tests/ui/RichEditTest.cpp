@@ -107,8 +107,8 @@ TEST_F(RichEditTest, LinesOfCharactersAndTheirFirstCharacters)
         int Char;
         int Line;
     };
-    for (const Case& c : {Case{0, 0}, Case{3, 0}, Case{4, 1}, Case{6, 1}, Case{7, 2}, Case{8, 3}, Case{11, 3},
-                          Case{50, 3}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{3, 0}, Case{4, 1}, Case{6, 1}, Case{7, 2}, Case{8, 3}, Case{11, 3}, Case{50, 3}}) {
         EXPECT_EQ(edit->LineFromChar(c.Char), c.Line) << "character " << c.Char;
     }
     EXPECT_EQ(edit->LineIndex(0), 0);

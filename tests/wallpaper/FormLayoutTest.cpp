@@ -4,13 +4,13 @@
 // not cover each other, children stay inside their parents). One test per
 // window, named after it.
 
+#include "tests/support/FormLayoutCheck.h"
+#include "tests/ui/UiFixture.h"
 #include "wallpaper/PasswordDlgUnit.h"
 #include "wallpaper/TrayNotice.h"
 #include "wallpaper/WallPaperAboutForm.h"
 #include "wallpaper/WallpaperOptionsUnit.h"
 #include "wallpaper/WallpaperScratch.h"
-#include "tests/support/FormLayoutCheck.h"
-#include "tests/ui/UiFixture.h"
 
 #include <functional>
 #include <memory>
@@ -37,8 +37,9 @@ const TFormCase Cases[] = {
     {"Password", Plain<TPasswordDlg>()},
     {"Notice",
      [] {
-         return std::make_unique<TTrayNotice>(nullptr, "Das Hintergrundbild konnte nicht gesetzt werden: die Datei "
-                                                       "\"Urlaub 1.jpg\" ist kein Bild.");
+         return std::make_unique<TTrayNotice>(nullptr,
+                                              "Das Hintergrundbild konnte nicht gesetzt werden: die Datei "
+                                              "\"Urlaub 1.jpg\" ist kein Bild.");
      }},
 };
 

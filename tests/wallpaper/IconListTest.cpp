@@ -87,8 +87,9 @@ TEST_F(IconListTest, EveryTruncationIsRejectedAndLeavesTheListAsItWas)
         SCOPED_TRACE(length);
         TIconList target;
         target.Add(IconOfSide(8).get());
-        EXPECT_THROW(Read(target, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length))),
-                     Exception);
+        EXPECT_THROW(
+            Read(target, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length))),
+            Exception);
         ASSERT_EQ(target.Count(), 1);
         EXPECT_EQ(target.Icons(0)->Width(), 8);
     }

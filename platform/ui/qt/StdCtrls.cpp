@@ -14,9 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
-#include <QSignalBlocker>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"

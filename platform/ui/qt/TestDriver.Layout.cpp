@@ -5,11 +5,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QScreen>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -35,9 +35,11 @@ TRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), 
 TRect Aligned(const TRect& room, int width, int height, TAlignment alignment, int vertical)
 {
     const int left = alignment == taLeftJustify ? room.Left
-        : alignment == taRightJustify          ? room.Right - width
-                                               : room.Left + (room.Width() - width) / 2;
-    const int top = vertical < 0 ? room.Top : vertical > 0 ? room.Bottom - height : room.Top + (room.Height() - height) / 2;
+        : alignment == taRightJustify           ? room.Right - width
+                                                : room.Left + (room.Width() - width) / 2;
+    const int top = vertical < 0 ? room.Top
+        : vertical > 0           ? room.Bottom - height
+                                 : room.Top + (room.Height() - height) / 2;
     return {left, top, left + width, top + height};
 }
 
@@ -103,8 +105,8 @@ void ToolButtonTexts(QToolButton* button, std::vector<TShownText>& texts)
         return;
     const QSize hint = button->sizeHint();
     const TRect room = RectOf(button->rect());
-    texts.push_back({"caption", button->text().toStdString(), Aligned(room, hint.width(), hint.height(), taCenter, 0),
-                     room});
+    texts.push_back(
+        {"caption", button->text().toStdString(), Aligned(room, hint.width(), hint.height(), taCenter, 0), room});
 }
 
 // Tabs that do not all fit the row scroll: a tab under the scroll buttons
@@ -121,7 +123,8 @@ void TabTexts(QTabBar* tabs, QWidget* host, std::vector<TShownText>& texts)
     const QFontMetrics metrics = tabs->fontMetrics();
     for (int i = 0; i < tabs->count(); ++i) {
         const QRect tab = tabs->tabRect(i);
-        const int width = ShownWidth(metrics, tabs->tabText(i)) + tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+        const int width = ShownWidth(metrics, tabs->tabText(i)) +
+            tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
         const int height = metrics.height();
         const QRect needed(tab.left(), tab.top() + (tab.height() - height) / 2, width, height);
         texts.push_back({"tab " + std::to_string(i + 1), tabs->tabText(i).toStdString(),
@@ -157,7 +160,8 @@ void MessageLabelTexts(QLabel* label, QWidget* host, std::vector<TShownText>& te
         needed = QSize(label->minimumSizeHint().width(), label->heightForWidth(contents.width()));
     const QPoint origin = label->mapTo(host, QPoint(0, 0));
     texts.push_back({"message", label->text().toStdString(),
-                     RectOf(QRect(contents.topLeft(), needed).translated(origin)), RectOf(contents.translated(origin))});
+                     RectOf(QRect(contents.topLeft(), needed).translated(origin)),
+                     RectOf(contents.translated(origin))});
 }
 
 void WidgetTexts(TNativeControl* control, std::vector<TShownText>& texts)

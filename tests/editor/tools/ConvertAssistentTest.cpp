@@ -199,8 +199,9 @@ TEST_F(ConvertFiles, AFailedSaveToAMissingFolderKeepsTheOriginal)
     EXPECT_EQ(ConvertPicture(entry, "", s, &reason), crSaveFailed);
     EXPECT_TRUE(fs::exists(old));
     EXPECT_EQ(entry.FileName, old);
-    EXPECT_EQ(reason, "Fehler beim Speichern der Datei \"" + Path("gibtsnicht/bild.bmp") +
-                          "\": Der Ordner ist nicht vorhanden.");
+    EXPECT_EQ(reason,
+              "Fehler beim Speichern der Datei \"" + Path("gibtsnicht/bild.bmp") +
+                  "\": Der Ordner ist nicht vorhanden.");
 }
 
 TEST_F(ConvertFiles, APictureIsResampledToTheTargetSizeInTheChosenFormat)
@@ -252,7 +253,8 @@ TEST_F(ConvertFiles, TheChosenPicturesAreConvertedAndFailuresCounted)
 
     EXPECT_EQ(FinalMessage(counts),
               "Die Konvertierung von 3 Bildern wurde abgeschlossen.\r\rEs konnten 1 Bilder nicht konvertiert "
-              "werden!\r\r" + Path("fehlt.bmp") + ": Die Datei wurde nicht gefunden.");
+              "werden!\r\r" +
+                  Path("fehlt.bmp") + ": Die Datei wurde nicht gefunden.");
     EXPECT_EQ(FinalMessage({2, 0, {}}), "Die Konvertierung von 2 Dateien wurde erfolgreich abgeschlossen.");
 }
 

@@ -228,7 +228,7 @@ TEST_F(VexaPaintFormTest, AFailedSaveSaysWhyAndKeepsTheEditorOpenWithItsEdits)
         const auto& said = ui::RecordedDialogs();
         ASSERT_FALSE(said.empty());
         const std::string reason = "Fehler beim Speichern der Datei \"" + file.string() +
-                                   "\": Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.";
+            "\": Sie haben keine Schreibrechte für diesen Ordner oder diese Datei.";
         // A JPEG keeps its advice to try the format that needs the least memory.
         const std::string advice = "Es ist ein Fehler beim Speichern des Bildes aufgetreten. Evtl. ist die Festplatte "
                                    "voll, oder es steht nicht genügend Arbeitsspeicher für den Speichervorgang zur "
