@@ -70,6 +70,12 @@ public:
     TProgram& operator=(const TProgram&) = delete;
 
     bool Started() const { return pid_ != 0; }
+    bool Running()
+    {
+        if (pid_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_)
+            pid_ = 0;
+        return pid_ != 0;
+    }
     // Waits for the end; true when the program exited with 0.
     bool Wait()
     {
@@ -178,17 +184,22 @@ class TScreenWithManager {
 public:
     explicit TScreenWithManager(int first)
     {
-        int number = first;
-        while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            ++number;
-        name_ = ":" + std::to_string(number);
-        server_ = std::make_unique<TProgram>(
-            std::vector<std::string>{"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            std::vector<std::string>{});
-        const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 200 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ready_ = fs::exists(socket);
+        // Tests run side by side: a number that looked free may be taken by
+        // another test's server a moment later. Ours then ends at once, and
+        // the next number is tried, so no test draws on another's screen.
+        for (int number = first; number < first + 100 && !ready_; ++number) {
+            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") || fs::exists(socket))
+                continue;
+            name_ = ":" + std::to_string(number);
+            server_ = std::make_unique<TProgram>(
+                std::vector<std::string>{"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                std::vector<std::string>{});
+            for (int i = 0; i < 200 && server_->Running() && !fs::exists(socket); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ready_ = server_->Running() && fs::exists(socket);
+        }
         if (ready_)
             manager_ = std::make_unique<TProgram>(std::vector<std::string>{"openbox"}, Env());
     }

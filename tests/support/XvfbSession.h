@@ -167,6 +167,15 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 display_ = XOpenDisplay(name_.c_str());
             }
+            // A server that took the number first answers while ours ends:
+            // only a connection to our own, still running, server counts.
+            if (display_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (!server_->Running()) {
+                    XCloseDisplay(display_);
+                    display_ = nullptr;
+                }
+            }
             if (!display_)
                 server_.reset(); // another server took the display first, or this one failed
         }
