@@ -17,6 +17,7 @@
 #include "editor/tools/HtmlAssistentUnit.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/editor/SelectedPictures.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/Spin.h"
 
@@ -93,31 +94,7 @@ struct TDialogCase {
 };
 
 // Three selected pictures for the picture options and the HTML assistant.
-class Pictures : public TPicListAccess {
-public:
-    Pictures()
-    {
-        for (int i = 0; i < 3; ++i)
-            entries.push_back(std::make_unique<TPicInfoObject>());
-        previous_ = PicInfoUnit::PicListAccess;
-        PicInfoUnit::PicListAccess = this;
-    }
-    ~Pictures() override { PicInfoUnit::PicListAccess = previous_; }
-    TVistelo* Document() override { return &document; }
-    int Count() override { return static_cast<int>(entries.size()); }
-    TPicInfoObject* Object(int Index) override { return entries[static_cast<size_t>(Index)].get(); }
-    int SelCount() override { return 3; }
-    bool Selected(int) override { return true; }
-    bool Checked(int) override { return true; }
-    int ItemIndex() override { return 0; }
-    void SetItemIndex(int) override { }
-
-    TConfigVistelo document;
-    std::vector<std::unique_ptr<TPicInfoObject>> entries;
-
-private:
-    TPicListAccess* previous_ = nullptr;
-};
+using Pictures = TSelectedPictures;
 
 class DialogBindingsTest : public UiTest {
 protected:

@@ -18,6 +18,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/editor/EditorScratch.h"
+#include "tests/editor/SelectedPictures.h"
 #include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/KSCtrls.h"
@@ -29,35 +30,17 @@
 namespace {
 
 // Three selected pictures of a list, each with its own pause and font colour.
-class SelectedPictures : public TPicListAccess {
+class SelectedPictures : public TSelectedPictures {
 public:
     SelectedPictures()
     {
         for (int i = 0; i < 3; ++i) {
-            entries.push_back(std::make_unique<TPicInfoObject>());
             entries[i]->Pause = 1000 * (i + 1);
             entries[i]->CommentFont->SetColor(0x10 * (i + 1));
             entries[i]->CommentFont->SetName("Arial");
             entries[i]->CommentFont->SetSize(10);
         }
-        previous_ = PicInfoUnit::PicListAccess;
-        PicInfoUnit::PicListAccess = this;
     }
-    ~SelectedPictures() override { PicInfoUnit::PicListAccess = previous_; }
-    TVistelo* Document() override { return &document; }
-    int Count() override { return static_cast<int>(entries.size()); }
-    TPicInfoObject* Object(int Index) override { return entries[static_cast<size_t>(Index)].get(); }
-    int SelCount() override { return 3; }
-    bool Selected(int) override { return true; }
-    bool Checked(int) override { return true; }
-    int ItemIndex() override { return 0; }
-    void SetItemIndex(int) override { }
-
-    TConfigVistelo document;
-    std::vector<std::unique_ptr<TPicInfoObject>> entries;
-
-private:
-    TPicListAccess* previous_ = nullptr;
 };
 
 // The controls as the dialog fills them from the entry.
