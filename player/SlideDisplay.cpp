@@ -296,6 +296,7 @@ void TSlideDisplay::ShowPicture(bool Draw, bool NewStep)
         return;
     drawFlag_ = Draw;
     newStepFlag_ = NewStep;
+    rtl::StartTrace::Mark("step");
     const std::string resolved = RelFileName(pic->FileName, VisteloFilename);
     const std::string& file = resolved.empty() ? pic->FileName : resolved;
     TSlideRender render;

@@ -8,6 +8,7 @@
 #include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LargeMemory.h"
 #include "platform/rtl/Streams.h"
 
 IMPLEMENT_CLASS(TBitmap)
@@ -64,12 +65,10 @@ std::vector<std::uint32_t> TBitmap::DefaultPalette(int bitsPerPixel)
 
 std::uint8_t* TBitmap::TZeroedAllocator::allocate(std::size_t n)
 {
-    if (void* p = std::calloc(n, 1))
-        return static_cast<std::uint8_t*>(p);
-    throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(rtl::AllocateLarge(n));
 }
 
-void TBitmap::TZeroedAllocator::deallocate(std::uint8_t* p, std::size_t) noexcept { std::free(p); }
+void TBitmap::TZeroedAllocator::deallocate(std::uint8_t* p, std::size_t n) noexcept { rtl::FreeLarge(p, n); }
 
 TBitmap::TBitmap() = default;
 

@@ -14,6 +14,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.Trap.h"
+#include "platform/rtl/LargeMemory.h"
 #include "platform/rtl/Streams.h"
 
 using namespace gfx::JpegTrap;
@@ -350,7 +351,11 @@ bool TJPEGImage::ProgressiveDisplay() const { return !data_.empty() && ReadHeade
 void TJPEGImage::LoadFromStream(TStream& stream)
 {
     const std::int64_t size = stream.Size() - stream.Position();
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(std::max<std::int64_t>(size, 0)));
+    const auto length = static_cast<size_t>(std::max<std::int64_t>(size, 0));
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(length);
+    rtl::PrepareForWriting(bytes.data(), length);
+    bytes.resize(length);
     if (!bytes.empty())
         stream.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     data_ = std::move(bytes);

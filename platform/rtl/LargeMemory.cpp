@@ -5,12 +5,23 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace rtl {
 namespace {
 
 // A huge page can only back a range aligned to its size.
 constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// Larger blocks are mapped in as they are written: their writing takes long
+// anyway, and taking all their memory at once could starve the system.
+constexpr std::size_t MostToPopulate = std::size_t{256} << 20;
+
+#ifdef MADV_POPULATE_WRITE
+constexpr int PopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int PopulateWrite = 23; // the kernel's number since Linux 5.14
+#endif
 
 std::size_t RoundedUp(std::size_t bytes) { return (bytes + HugePage - 1) / HugePage * HugePage; }
 
@@ -38,7 +49,28 @@ void* AllocateLarge(std::size_t Bytes)
     void* block = reinterpret_cast<void*>(aligned);
     // Only advice: where huge pages are off, the block works in small ones.
     ::madvise(block, size, MADV_HUGEPAGE);
+    // Mapped in whole at once: where huge pages are not given (many virtual
+    // machines), a block written page by page costs one fault per 4 kB, each
+    // a trip through the hypervisor; one call that maps them all costs a
+    // fraction of that. The block is written whole anyway. Older kernels
+    // without the call fault the pages in as before.
+    if (size <= MostToPopulate)
+        ::madvise(block, size, PopulateWrite);
     return block;
+}
+
+void PrepareForWriting(void* Block, std::size_t Bytes) noexcept
+{
+    if (!Block || Bytes < LargeBlockSize || Bytes > MostToPopulate)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(Block);
+    // Only whole pages inside the block: the pages at its ends may hold
+    // someone else's memory, which must not be touched.
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + Bytes) / page * page;
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, PopulateWrite);
 }
 
 void FreeLarge(void* Block, std::size_t Bytes) noexcept

@@ -5,7 +5,8 @@
 // fresh from the system is mapped in one page at a time when first written;
 // on virtual machines each of those steps can cost several microseconds, so
 // a screen-sized buffer of 4 kB pages took longer to set up than to fill.
-// In 2 MB pages the same buffer takes a few hundred steps fewer.
+// In 2 MB pages the same buffer takes a few hundred steps fewer; where the
+// system gives none, the block is mapped in with one call before it is used.
 
 #include <cstddef>
 
@@ -21,5 +22,10 @@ void* AllocateLarge(std::size_t Bytes);
 
 // Gives back a block of AllocateLarge, with the size it was asked for.
 void FreeLarge(void* Block, std::size_t Bytes) noexcept;
+
+// Maps in at once the pages of memory (of any allocation) about to be
+// written whole, for the reason above; only advice, and nothing for a block
+// smaller than LargeBlockSize.
+void PrepareForWriting(void* Block, std::size_t Bytes) noexcept;
 
 } // namespace rtl

@@ -4,17 +4,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <sys/utsname.h>
 
 namespace {
 
-// The "THPeligible" line of the mapping that holds Address in
-// /proc/self/smaps: 1 when the system may back it with huge pages, -1 when
-// the line or the mapping is not found.
-int HugePagesEligible(const void* Address)
+// The number after Field (e.g. "THPeligible:", "Rss:") in the lines of the
+// mapping that holds Address in /proc/self/smaps; -1 when the line or the
+// mapping is not found.
+long MappingField(const void* Address, const std::string& Field)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(Address);
     std::ifstream smaps("/proc/self/smaps");
@@ -28,10 +32,26 @@ int HugePagesEligible(const void* Address)
             inside = from <= address && address < to;
             continue;
         }
-        if (inside && line.rfind("THPeligible:", 0) == 0)
-            return std::atoi(line.c_str() + 12);
+        if (inside && line.rfind(Field, 0) == 0)
+            return std::atol(line.c_str() + Field.size());
     }
     return -1;
+}
+
+// 1 when the system may back the mapping with huge pages.
+int HugePagesEligible(const void* Address) { return static_cast<int>(MappingField(Address, "THPeligible:")); }
+
+// Kilobytes of the mapping that are in memory.
+long ResidentKilobytes(const void* Address) { return MappingField(Address, "Rss:"); }
+
+// Whether the kernel maps a range in on request (since Linux 5.14).
+bool KernelPopulatesOnRequest()
+{
+    utsname system{};
+    int major = 0;
+    int minor = 0;
+    return ::uname(&system) == 0 && std::sscanf(system.release, "%d.%d", &major, &minor) == 2 &&
+        (major > 5 || (major == 5 && minor >= 14));
 }
 
 bool HugePagesOnAdvice()
@@ -76,4 +96,33 @@ TEST(LargeMemory, AFreedLargeBlockGoesBackToTheSystem)
     ASSERT_NE(HugePagesEligible(block), -1) << "the block is not a mapping of its own";
     rtl::FreeLarge(block, bytes);
     EXPECT_EQ(HugePagesEligible(block), -1) << "the block is still mapped";
+}
+
+// Written page by page, a fresh block of 4 kB pages costs one trip through
+// the kernel (on a virtual machine, the hypervisor) per page.
+TEST(LargeMemory, ALargeBlockIsInMemoryBeforeItIsWritten)
+{
+    if (!KernelPopulatesOnRequest())
+        GTEST_SKIP() << "this kernel maps memory in only as it is written";
+    const std::size_t bytes = 1920 * 1080 * 3;
+    void* block = rtl::AllocateLarge(bytes);
+    EXPECT_GE(ResidentKilobytes(block) * 1024, static_cast<long>(bytes));
+    rtl::FreeLarge(block, bytes);
+}
+
+TEST(LargeMemory, PreparingMemoryForWritingKeepsWhatItHoldsAndWhatLiesAround)
+{
+    if (!KernelPopulatesOnRequest())
+        GTEST_SKIP() << "this kernel maps memory in only as it is written";
+    std::vector<unsigned char> memory(3 * rtl::LargeBlockSize);
+    for (std::size_t i = 0; i < memory.size(); ++i)
+        memory[i] = static_cast<unsigned char>(i * 7);
+    const std::vector<unsigned char> before = memory;
+    // A range that starts and ends inside pages, as a heap block does.
+    rtl::PrepareForWriting(memory.data() + 100, memory.size() - 200);
+    EXPECT_EQ(memory, before);
+    // A small block, and none, are left alone.
+    rtl::PrepareForWriting(memory.data(), 4096);
+    rtl::PrepareForWriting(nullptr, rtl::LargeBlockSize);
+    EXPECT_EQ(memory, before);
 }
