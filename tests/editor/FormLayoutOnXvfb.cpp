@@ -18,6 +18,7 @@
 #include "platform/graphics/Jpeg.h"
 #include "tests/editor/LookingCatalogHost.h"
 #include "tests/editor/MainWindowFixture.h"
+#include "tests/editor/SelectedPictures.h"
 #include "tests/support/FormShot.h"
 
 #include <filesystem>
@@ -100,9 +101,13 @@ TEST_F(EditorOnScreen, FormLayoutOfTheOptionDialogsOnEveryTab)
     formshot::Run("EditorOnScreen.FormLayoutOfTheOptionDialogsOnEveryTab", "picture-options.png", 189,
                   [&](const std::string& file) {
                       TConfigVistelo show;
+                      // The dialog edits the selected pictures, as in the program.
+                      TSelectedPictures selected;
                       auto pictureOptions = std::make_unique<TExtPicPrefsDlg>(nullptr);
                       auto showOptions = std::make_unique<TDiaOptionsDlg>(nullptr, show, "Muster.vsf");
                       auto programOptions = std::make_unique<TOptionsDlg>(nullptr);
+                      // Centred on the main window in the program; here there is none.
+                      pictureOptions->SetPosition(poScreenCenter);
                       std::vector<std::string> faults = formshot::ShowCheckAndShoot(pictureOptions.get(),
                                                                                     formlayout::StandardCheck(), file);
                       EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -217,6 +218,21 @@ private:
     std::unique_ptr<TProgram> manager_;
 };
 
+// How many colours the picture in `file` has (ImageMagick's count); 0 when
+// it cannot be read.
+inline int ColoursIn(const fs::path& file)
+{
+    const std::string command = "identify -format %k '" + file.string() + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    int colours = 0;
+    if (std::fscanf(pipe, "%d", &colours) != 1)
+        colours = 0;
+    ::pclose(pipe);
+    return colours;
+}
+
 // The test `name` of this program runs `onScreen` in a child on a private
 // server (display numbers from `display` on) and the parent expects it to
 // pass and to leave the screenshot `shot` (a PNG file name). Skipped where
@@ -243,6 +259,7 @@ inline void Run(const std::string& name, const std::string& shot, int display,
     ASSERT_TRUE(run.Started());
     EXPECT_TRUE(run.Wait()) << name << " failed on the screen (its output above says why)";
     EXPECT_TRUE(fs::is_regular_file(file)) << "no screenshot " << file;
+    EXPECT_GT(ColoursIn(file), 1) << "the screenshot " << file << " shows no window, only the empty screen";
     std::cout << "screenshot: " << file.string() << "\n";
 }
 
