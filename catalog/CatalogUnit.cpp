@@ -60,10 +60,7 @@ TCatalogForm::TCatalogForm(TComponent* AOwner, TCatalogHost& Host) : TForm(AOwne
 
     CreateMenus();
     CreateToolbar();
-    StatusBar = new TStatusBar(this);
-    StatusBar->SetName("StatusBar");
-    StatusBar->SetParent(this);
-    StatusBar->SetAlign(alBottom);
+    StatusBar = FormKit::HintStatusBar(this);
     StatusBar->SetSimplePanel(true);
     CreateRightPanel();
     CreateGrid();

@@ -5,6 +5,7 @@
 // the catalog without the editor's controls. The rest of the form kit is in
 // editor/controls/FormKit.h.
 
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -44,6 +45,17 @@ inline TGroupBox* FillingGroupBox(TWinControl* Parent, const std::string& Captio
     group->SetAlign(alClient);
     group->SetCaption(Caption);
     return group;
+}
+
+// The bar at the foot of a window that shows the long hints: the hint display
+// finds it by its name "StatusBar".
+inline TStatusBar* HintStatusBar(TCustomForm* Form)
+{
+    auto* bar = new TStatusBar(Form);
+    bar->SetName("StatusBar");
+    bar->SetParent(Form);
+    bar->SetAlign(alBottom);
+    return bar;
 }
 
 } // namespace FormKit

@@ -57,10 +57,7 @@ TAAForm::TAAForm(TComponent* AOwner) : TForm(AOwner)
     CreatePopupMenu();
     CreateCoolBar();
     CreateToolbar();
-    StatusBar = new TStatusBar(this);
-    StatusBar->SetName("StatusBar");
-    StatusBar->SetParent(this);
-    StatusBar->SetAlign(alBottom);
+    StatusBar = FormKit::HintStatusBar(this);
     StatusBar->SetSimplePanel(true);
     CreateListPanel();
     CreateSettingsPanel();

@@ -176,10 +176,7 @@ void TVexaPaintForm::BuildCentre()
     SaveAsButton->OnClick = [this](TObject*) { SaveAs(false); };
     CancelButton = FormKit::Button(this, "Abbrechen", CentreLeft + 296, 470, 110, 25);
     CancelButton->OnClick = [this](TObject*) { CancelClick(); };
-    StatusBar = new TStatusBar(this);
-    StatusBar->SetName("StatusBar");
-    StatusBar->SetParent(this);
-    StatusBar->SetAlign(alBottom);
+    StatusBar = FormKit::HintStatusBar(this);
     StatusBar->AddPanel().Width = 250;
     StatusBar->AddPanel().Width = 150;
 }
