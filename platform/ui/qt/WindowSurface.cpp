@@ -27,6 +27,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/qt/BackingStoreAhead.h"
 #include "platform/ui/qt/Cursors.h"
 #include "platform/ui/qt/KeyPresses.h"
 #include "platform/ui/qt/Keys.h"
@@ -147,6 +148,8 @@ protected:
         case QEvent::FocusOut: return true;
         case QEvent::ToolTip: ShowHint(static_cast<QHelpEvent*>(e)); return true;
         case QEvent::Show:
+            if (isWindow())
+                storeAhead_.Prepare(*this);
             // The window system gives a grab only to a window on the screen.
             if (grabbing && isWindow())
                 QTimer::singleShot(0, this, [this] {
@@ -310,6 +313,7 @@ private:
     }
 
     TWindowSurface* owner_;
+    TBackingStoreAhead storeAhead_;
 };
 
 } // namespace
