@@ -63,13 +63,6 @@ std::vector<std::uint32_t> TBitmap::DefaultPalette(int bitsPerPixel)
     }
 }
 
-std::uint8_t* TBitmap::TZeroedAllocator::allocate(std::size_t n)
-{
-    return static_cast<std::uint8_t*>(rtl::AllocateLarge(n));
-}
-
-void TBitmap::TZeroedAllocator::deallocate(std::uint8_t* p, std::size_t n) noexcept { rtl::FreeLarge(p, n); }
-
 TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int width, int height, TPixelFormat format)
@@ -87,7 +80,7 @@ void TBitmap::Reallocate(int width, int height, int bitsPerPixel)
     const int stride = gfx::BitmapRowStride(width, bitsPerPixel);
     if (static_cast<std::int64_t>(stride) * height > gfx::kMaxBitmapBytes)
         throw EOutOfMemory("Bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
-    std::vector<std::uint8_t, TZeroedAllocator> pixels(static_cast<std::size_t>(stride) * height);
+    rtl::TLargeBytes pixels(static_cast<std::size_t>(stride) * height);
     std::vector<std::uint32_t> palette = bitsPerPixel == bitsPerPixel_ && !palette_.empty()
         ? palette_
         : DefaultPalette(bitsPerPixel);

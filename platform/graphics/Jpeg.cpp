@@ -77,7 +77,7 @@ bool TryFinish(jpeg_decompress_struct* cinfo, ErrorTrap* trap)
 // A decompressor over bytes in memory, destroyed on every way out.
 class Decompressor {
 public:
-    Decompressor(const std::vector<std::uint8_t>& data)
+    explicit Decompressor(const rtl::TLargeBytes& data)
     {
         std::memset(&cinfo, 0, sizeof cinfo);
         InstallTrap(trap);
@@ -352,10 +352,9 @@ void TJPEGImage::LoadFromStream(TStream& stream)
 {
     const std::int64_t size = stream.Size() - stream.Position();
     const auto length = static_cast<size_t>(std::max<std::int64_t>(size, 0));
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(length);
-    rtl::PrepareForWriting(bytes.data(), length);
-    bytes.resize(length);
+    // A photo's file is megabytes: read into memory of large pages, it is
+    // read in a fraction of the time ordinary heap memory takes to map in.
+    rtl::TLargeBytes bytes(length);
     if (!bytes.empty())
         stream.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     data_ = std::move(bytes);
@@ -534,8 +533,8 @@ void TJPEGImage::Compress()
     header_.reset();
 }
 
-const std::vector<std::uint8_t>& TJPEGImage::Data()
+std::vector<std::uint8_t> TJPEGImage::Data()
 {
     JPEGNeeded();
-    return data_;
+    return {data_.begin(), data_.end()};
 }

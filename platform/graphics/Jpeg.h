@@ -16,6 +16,7 @@
 
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LargeMemory.h"
 
 class TBitmap;
 class TStream;
@@ -87,8 +88,8 @@ public:
     // Compresses the current pixels again with the current settings,
     // telling OnProgress row by row.
     void Compress();
-    // The compressed bytes (compressing first when needed).
-    const std::vector<std::uint8_t>& Data();
+    // A copy of the compressed bytes (compressing first when needed).
+    std::vector<std::uint8_t> Data();
 
 protected:
     void AssignTo(TPersistent* dest) const override;
@@ -107,7 +108,7 @@ private:
     void DecodedPixelsChanged();
     void ReportProgress(TProgressStage stage, int row, int rows);
 
-    std::vector<std::uint8_t> data_;
+    rtl::TLargeBytes data_;
     mutable std::unique_ptr<Header> header_;
     std::unique_ptr<TBitmap> bitmap_;
     TJPEGScale scale_ = jsFullSize;

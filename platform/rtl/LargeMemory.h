@@ -9,6 +9,8 @@
 // system gives none, the block is mapped in with one call before it is used.
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace rtl {
 
@@ -27,5 +29,24 @@ void FreeLarge(void* Block, std::size_t Bytes) noexcept;
 // written whole, for the reason above; only advice, and nothing for a block
 // smaller than LargeBlockSize.
 void PrepareForWriting(void* Block, std::size_t Bytes) noexcept;
+
+// Bytes of a std::vector in AllocateLarge's memory, for a vector sized once
+// (a picture's pixels, a file's bytes). A new element keeps the zero its
+// memory came with, so the bytes are not written twice (once with zeros,
+// then by whoever fills them); a vector that shrinks and grows again within
+// its capacity therefore keeps its old bytes instead of zeros.
+struct TLargeByteAllocator {
+    using value_type = std::uint8_t;
+    TLargeByteAllocator() = default;
+    template <class U> struct rebind {
+        using other = TLargeByteAllocator;
+    };
+    std::uint8_t* allocate(std::size_t n) { return static_cast<std::uint8_t*>(AllocateLarge(n)); }
+    void deallocate(std::uint8_t* p, std::size_t n) noexcept { FreeLarge(p, n); }
+    void construct(std::uint8_t*) noexcept { }
+    void construct(std::uint8_t* p, std::uint8_t value) noexcept { *p = value; }
+    bool operator==(const TLargeByteAllocator&) const { return true; }
+};
+using TLargeBytes = std::vector<std::uint8_t, TLargeByteAllocator>;
 
 } // namespace rtl
