@@ -476,13 +476,11 @@ void TSlideDisplay::LoadFirstPictureAhead()
     const TPicInfoObject* entry = Show().GetPicInfo(index);
     if (!entry)
         return;
-    // One started before the window existed may already be on its way.
-    if (!pictureAhead_ || !pictureAhead_->IsFor(index, SlidePictureFile(*entry, VisteloFilename))) {
-        SetAside(std::move(pictureAhead_));
-        const TRect area = scrollBox_.ClientRect();
-        pictureAhead_ = TPictureAhead::StartForSlide(Show(), index, VisteloFilename, area.Width(), area.Height());
-    }
-    SizeSlideBitmapWhileDecoding(*entry);
+    if (pictureAhead_ && pictureAhead_->IsFor(index, SlidePictureFile(*entry, VisteloFilename)))
+        return; // already on its way
+    SetAside(std::move(pictureAhead_));
+    const TRect area = scrollBox_.ClientRect();
+    pictureAhead_ = TPictureAhead::StartForSlide(Show(), index, VisteloFilename, area.Width(), area.Height());
 }
 
 // A load ahead that was not taken may still be running: it is kept until the
@@ -494,18 +492,16 @@ void TSlideDisplay::SetAside(std::unique_ptr<TPictureAhead> Ahead)
 }
 
 // A stretched slide fills the picture area: the back buffer can take that
-// size as soon as the picture starts decoding. Memory fresh from the system
-// costs more to touch for the first time than to fill, and that need not
-// wait for the decode. Filled black, it looks like the empty picture area
-// it paints.
+// size while the picture still decodes. Memory fresh from the system costs
+// more to touch for the first time than to fill, and that need not wait for
+// the decode. Filled black, it looks like the empty picture area it paints.
 void TSlideDisplay::SizeSlideBitmapWhileDecoding(const TPicInfoObject& Pic)
 {
     if (!pictureAhead_ || !Pic.Stretch)
         return;
-    const TRect area = scrollBox_.ClientRect();
-    if (SlideBitmap->Width() == area.Width() && SlideBitmap->Height() == area.Height())
+    if (SlideBitmap->Width() == image_.Width() && SlideBitmap->Height() == image_.Height())
         return;
-    SlideBitmap->SetSize(area.Width(), area.Height());
+    SlideBitmap->SetSize(image_.Width(), image_.Height());
     FillBitmap(*SlideBitmap, clBlack);
 }
 
