@@ -10,7 +10,6 @@
 #include "editor/controls/SymbolChkList.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
-#include "editor/tools/ToolResources.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/AnimateClips.h"
 #include "platform/ui/ComCtrls.h"
@@ -25,7 +24,7 @@ namespace {
 
 // The controls are laid out for a page of 520 pixels; the page picture
 // then moves them right.
-constexpr int PageWidth = 520 + ToolResources::PagePictureRoom;
+constexpr int PageWidth = 520 + FormKit::PagePictureRoom;
 constexpr int PageHeight = 330;
 constexpr int TextLeft = 16;
 constexpr int TextWidth = 520 - 2 * TextLeft;
@@ -116,7 +115,7 @@ void TCDAssistentDlg::AddPagePictures()
         {DelSoundPicPage, "DELPICSOUND"},
     };
     for (const auto& [page, name] : pictures)
-        ToolResources::AddPagePicture(page, name);
+        FormKit::AddPagePicture(page, name);
 }
 
 void TCDAssistentDlg::CreateStartPages()
@@ -281,7 +280,7 @@ void TCDAssistentDlg::CreateWorkingPages()
 void TCDAssistentDlg::CreateButtons()
 {
     auto button = [this](const std::string& Caption, int Left, std::function<void(TObject*)> Handler) {
-        auto* b = Place<TButton>(this, Left + ToolResources::PagePictureRoom, PageHeight + 10, 96, 25);
+        auto* b = Place<TButton>(this, Left + FormKit::PagePictureRoom, PageHeight + 10, 96, 25);
         b->SetCaption(Caption);
         b->OnClick = std::move(Handler);
         return b;

@@ -11,7 +11,6 @@
 #include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionDlg.h"
 #include "editor/controls/VexaPrgrBr.h"
-#include "editor/tools/ToolResources.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -39,7 +38,7 @@ TConvertAssistentForm::TConvertAssistentForm(TComponent* AOwner) : TForm(AOwner)
     SetCaption("Konvertierungs-Assistent");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetClientWidth(520 + ToolResources::PagePictureRoom);
+    SetClientWidth(520 + FormKit::PagePictureRoom);
     SetClientHeight(360);
 
     PageControl = Place<TPageControl>(this, 0, 0, ClientWidth(), 316);
@@ -48,11 +47,11 @@ TConvertAssistentForm::TConvertAssistentForm(TComponent* AOwner) : TForm(AOwner)
     CreateResizePage();
     CreateOldFilesPage();
     CreateReadyPage();
-    ToolResources::AddPagePicture(WhichPicsTabSheet, "CONVERTASSIST");
-    ToolResources::AddPagePicture(ChooseFileFormatTabSheet, "CONVERTFORMAT");
-    ToolResources::AddPagePicture(TabSheet3, "CONVERTRESIZE");
-    ToolResources::AddPagePicture(TabSheet2, "CONVERTOLDFILES");
-    ToolResources::AddPagePicture(ReadyTabSheet, "CONVERTASSIST");
+    FormKit::AddPagePicture(WhichPicsTabSheet, "CONVERTASSIST");
+    FormKit::AddPagePicture(ChooseFileFormatTabSheet, "CONVERTFORMAT");
+    FormKit::AddPagePicture(TabSheet3, "CONVERTRESIZE");
+    FormKit::AddPagePicture(TabSheet2, "CONVERTOLDFILES");
+    FormKit::AddPagePicture(ReadyTabSheet, "CONVERTASSIST");
     for (int i = 0; i < PageControl->PageCount(); ++i)
         PageControl->Pages(i)->SetTabVisible(false);
     PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
@@ -177,7 +176,7 @@ void TConvertAssistentForm::CreateReadyPage()
 void TConvertAssistentForm::CreateButtons()
 {
     auto button = [this](const std::string& Caption, int Left, void (TConvertAssistentForm::*Handler)(TObject*)) {
-        auto* b = Place<TButton>(this, Left + ToolResources::PagePictureRoom, 326, 96, 25);
+        auto* b = Place<TButton>(this, Left + FormKit::PagePictureRoom, 326, 96, 25);
         b->SetCaption(Caption);
         if (Handler)
             b->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };

@@ -10,7 +10,6 @@
 #include "editor/controls/JPEGCompressionDlg.h"
 #include "editor/tools/AskGotPicture.h"
 #include "editor/tools/MultiTWAIN.h"
-#include "editor/tools/ToolResources.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Files.h"
@@ -57,7 +56,7 @@ TScannerAssistent::TScannerAssistent(TComponent* AOwner) : TForm(AOwner)
     SetCaption("Import-Assistent für Scanner und Digitalkameras");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(460 + ToolResources::PagePictureRoom);
+    SetClientWidth(460 + FormKit::PagePictureRoom);
     SetClientHeight(362);
     JPEGDialog = new TJPEGCompressionDlg(this);
     BuildPages();
@@ -157,20 +156,20 @@ void TScannerAssistent::BuildPages()
 
     const char* const pictures[PageCount] = {"SCANASSIST", "SCANSOURCE", "SCANFILES", "SCANSTART"};
     for (int i = 0; i < PageCount; ++i)
-        ToolResources::AddPagePicture(Pages[i], pictures[i]);
+        FormKit::AddPagePicture(Pages[i], pictures[i]);
 }
 
 void TScannerAssistent::BuildButtons()
 {
-    CancelButton = FormKit::Button(this, "&Abbrechen", 12 + ToolResources::PagePictureRoom, 324, 90, 25);
+    CancelButton = FormKit::Button(this, "&Abbrechen", 12 + FormKit::PagePictureRoom, 324, 90, 25);
     CancelButton->ModalResult = mrCancel;
-    BackButton = FormKit::Button(this, "&Zurück", 170 + ToolResources::PagePictureRoom, 324, 90, 25);
+    BackButton = FormKit::Button(this, "&Zurück", 170 + FormKit::PagePictureRoom, 324, 90, 25);
     BackButton->OnClick = [this](TObject*) { ShowPage(page_ - 1); };
-    NextButton = FormKit::Button(this, "&Weiter", 264 + ToolResources::PagePictureRoom, 324, 90, 25);
+    NextButton = FormKit::Button(this, "&Weiter", 264 + FormKit::PagePictureRoom, 324, 90, 25);
     NextButton->OnClick = [this](TObject*) { ShowPage(page_ + 1); };
-    FinishButton = FormKit::Button(this, "&Fertigstellen", 358 + ToolResources::PagePictureRoom, 324, 90, 25);
+    FinishButton = FormKit::Button(this, "&Fertigstellen", 358 + FormKit::PagePictureRoom, 324, 90, 25);
     FinishButton->OnClick = [this](TObject*) { ShowPage(PageCount - 1); };
-    CloseButton = FormKit::Button(this, "&Schließen", 358 + ToolResources::PagePictureRoom, 324, 90, 25);
+    CloseButton = FormKit::Button(this, "&Schließen", 358 + FormKit::PagePictureRoom, 324, 90, 25);
     CloseButton->OnClick = [this](TObject*) {
         StoreSettings();
         ModalResult = mrOk;

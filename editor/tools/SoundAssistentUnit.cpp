@@ -10,7 +10,6 @@
 #include "editor/controls/FormKit.h"
 #include "editor/tools/RecordForm.h"
 #include "editor/tools/SoundControl.h"
-#include "editor/tools/ToolResources.h"
 #include "platform/media/AudioIO.h"
 #include "platform/media/WAVTools.h"
 #include "platform/rtl/Files.h"
@@ -43,7 +42,7 @@ TSoundAssistentForm::TSoundAssistentForm(TComponent* AOwner, TAudioIn* AAudioIn)
     SetCaption("Sound-Assistent");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetClientWidth(540 + ToolResources::PagePictureRoom);
+    SetClientWidth(540 + FormKit::PagePictureRoom);
     SetClientHeight(380);
     InsertComponent(AudioIn);
     AudioIn->OnStart = [this](TObject* Sender) { AudioInStart(Sender); };
@@ -55,9 +54,9 @@ TSoundAssistentForm::TSoundAssistentForm(TComponent* AOwner, TAudioIn* AAudioIn)
     CreateSetupPage();
     CreateDirPage();
     CreateRecordPage();
-    ToolResources::AddPagePicture(StartPage, "SOUNDASSISTENT");
-    ToolResources::AddPagePicture(RecordSetup, "SOUNDASSISTENTSETUP");
-    ToolResources::AddPagePicture(DirPage, "SOUNDASSISTENTDIRSETUP");
+    FormKit::AddPagePicture(StartPage, "SOUNDASSISTENT");
+    FormKit::AddPagePicture(RecordSetup, "SOUNDASSISTENTSETUP");
+    FormKit::AddPagePicture(DirPage, "SOUNDASSISTENTDIRSETUP");
     for (int i = 0; i < PageControl->PageCount(); ++i)
         PageControl->Pages(i)->SetTabVisible(false);
     PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
@@ -234,7 +233,7 @@ void TSoundAssistentForm::CreateRecordPage()
 void TSoundAssistentForm::CreateButtons()
 {
     auto button = [this](const std::string& caption, int left) {
-        auto* b = FormKit::Place<TButton>(this, left + ToolResources::PagePictureRoom, 346, 96, 25, this);
+        auto* b = FormKit::Place<TButton>(this, left + FormKit::PagePictureRoom, 346, 96, 25, this);
         b->SetCaption(caption);
         return b;
     };

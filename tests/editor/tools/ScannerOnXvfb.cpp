@@ -8,7 +8,7 @@
 // picture arrives as well, and "Abbrechen" on the scan page stops a slow scan
 // without a picture. Skipped only where Xvfb is not installed.
 
-#include "editor/tools/ToolResources.h"
+#include "editor/controls/PagePicture.h"
 #include "platform/graphics/Types.h"
 #include "tests/editor/NoTipsAtStart.h"
 #include "tests/support/SaneTestDevice.h"
@@ -130,9 +130,9 @@ std::vector<std::array<int, 3>> Row(const xvfb::TScreenshot& shot, TPoint from, 
 }
 
 // The scan page's controls (left of each page: its picture).
-constexpr int PageLeft = 12 + ToolResources::PagePictureRoom;
+constexpr int PageLeft = 12 + FormKit::PagePictureRoom;
 const TPoint StartButton{PageLeft + 45, 84 + 12};
-const TPoint ScanCancelButton{352 + ToolResources::PagePictureRoom + 48, 145 + 12};
+const TPoint ScanCancelButton{352 + FormKit::PagePictureRoom + 48, 145 + 12};
 const TPoint ProgressRow{PageLeft + 2, 148 + 10};
 constexpr int ProgressLength = 320;
 

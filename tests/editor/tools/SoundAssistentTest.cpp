@@ -13,9 +13,9 @@
 #include "core/VisteloNPics.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/FilenameEdit.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/RecordForm.h"
-#include "editor/tools/ToolResources.h"
 #include "media/TestSounds.h"
 #include "platform/media/AudioIO.h"
 #include "platform/media/WAVTools.h"
@@ -212,7 +212,7 @@ TEST_F(SoundAssist, ANameWithABlankStaysWholeAndTheNumberSpinsThroughThePictures
                 picture = image;
         ASSERT_NE(picture, nullptr);
         ASSERT_NE(picture->Picture().Graphic(), nullptr);
-        EXPECT_EQ(picture->Picture().Graphic()->Width(), ToolResources::PagePictureWidth);
+        EXPECT_EQ(picture->Picture().Graphic()->Width(), FormKit::PagePictureWidth);
     }
     form.PageControl->SetActivePage(form.RecordPage);
     form.PageControlChange(form.PageControl);
