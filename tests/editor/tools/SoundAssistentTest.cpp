@@ -12,6 +12,7 @@
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/VisteloSetup.h"
+#include "editor/controls/DirectoryEdit.h"
 #include "editor/controls/FilenameEdit.h"
 #include "editor/controls/FormKit.h"
 #include "editor/controls/VexaPrgrBr.h"
@@ -155,6 +156,28 @@ TEST_F(SoundAssist, TheFirstPageHasNoWayBackAndTheMixerFrameIsNeverBlank)
     const bool sliders = form.VolumeTrackBar1->Visible();
     EXPECT_EQ(form.NoMixerLabel->Visible(), !sliders);
     EXPECT_FALSE(form.NoMixerLabel->Caption().empty());
+}
+
+TEST_F(SoundAssist, WeiterLeavesTheFolderPageOnlyForAFolderThatIsThere)
+{
+    UseShow(2, {0, 1}, {});
+    VisteloSetup::SoundUseUserDir = true;
+    VisteloSetup::SoundUserDir = folder_ + "fehlt";
+    TSoundAssistentForm form(nullptr);
+    form.PageControl->SetActivePage(form.DirPage);
+    form.PageControlChange(form.PageControl);
+
+    ui::BeginDialogScript();
+    form.NextBtn->Click();
+    const std::vector<ui::TDialogRecord> told = ui::RecordedDialogs();
+    ui::EndDialogScript();
+    EXPECT_EQ(form.PageControl->ActivePage(), form.DirPage);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].Request.Text.find(folder_ + "fehlt"), std::string::npos) << told[0].Request.Text;
+
+    form.UserDirEdit->SetText(folder_);
+    form.NextBtn->Click();
+    EXPECT_EQ(form.PageControl->ActivePage(), form.RecordPage);
 }
 
 TEST_F(SoundAssist, AProposedNameStaysOnlyWithItsRecording)
