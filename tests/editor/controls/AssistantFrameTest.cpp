@@ -55,9 +55,8 @@ TEST_F(AssistantFrame, StepsThroughThePagesAndEnablesByThePlace)
         bool Back, Next;
     };
     const TStep steps[] = {
-        {TStepButton::Next, 1, true, true},    {TStepButton::Next, 2, true, false},
-        {TStepButton::Back, 1, true, true},    {TStepButton::Back, 0, false, true},
-        {TStepButton::Finish, 2, true, false},
+        {TStepButton::Next, 1, true, true},  {TStepButton::Next, 2, true, false},   {TStepButton::Back, 1, true, true},
+        {TStepButton::Back, 0, false, true}, {TStepButton::Finish, 2, true, false},
     };
     for (const TStep& step : steps) {
         Button(step.Click)->Click();
