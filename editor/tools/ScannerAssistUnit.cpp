@@ -90,8 +90,11 @@ void TScannerAssistent::BuildPages()
 {
     Frame.PlacePages(this, 0, 0, ClientWidth(), 312);
     const char* const pictures[PageCount] = {"SCANASSIST", "SCANSOURCE", "SCANFILES", "SCANSTART"};
-    for (int i = 0; i < PageCount; ++i)
+    for (int i = 0; i < PageCount; ++i) {
         Pages[i] = Frame.AddPage("", pictures[i]);
+        // The scanner's pages are of the window's face colour, not white.
+        Pages[i]->SetColor(clBtnFace);
+    }
     FormKit::FixedLabel(Pages[0], "Import-Assistent", 12, 16, 436, 16);
     FormKit::FixedLabel(Pages[0], "für den Import von Bildern über den Scanner oder die Digitalkamera", 12, 40, 436,
                         16);
