@@ -1,5 +1,7 @@
 #include "editor/controls/FormKit.h"
 
+#include "catalog/EditorHelp.h"
+
 namespace FormKit {
 
 TLabel* Label(TWinControl* Parent, const std::string& Caption, int Left, int Top, TComponent* Owner)
@@ -124,6 +126,18 @@ void TAssistantFrame::MakeButtons(const TStepButtonRow& Row)
         }
         buttons_.emplace_back(place.Kind, button);
     }
+}
+
+void TAssistantFrame::GiveHelpByPage(int First)
+{
+    EditorHelp::NumberPages(*pages_, First);
+    form_->KeyPreview = true;
+    form_->OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
+        if (Key == VK_F1) {
+            Key = 0;
+            EditorHelp::ShowActivePageHelp(*pages_);
+        }
+    };
 }
 
 TButton* TAssistantFrame::Button(TStepButton Kind) const

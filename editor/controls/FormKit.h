@@ -144,6 +144,10 @@ public:
     // The pages' pictures, then the button row below them.
     void CompletePages(const TStepButtonRow& Row);
 
+    // Each page gets its help page, counted on from First, and F1 on the
+    // form shows the help of the page in front. Once all pages are there.
+    void GiveHelpByPage(int First);
+
     TPageControl* Pages() const { return pages_; }
     TButton* Button(TStepButton Kind) const;
 

@@ -67,14 +67,7 @@ TConvertAssistentForm::TConvertAssistentForm(TComponent* AOwner) : TForm(AOwner)
     // Set up once per showing: every message or dialog of the assistant
     // activates it again when it closes, and the user stays on the page.
     OnFirstActivate = [this](TObject* Sender) { FormActivate(Sender); };
-    KeyPreview = true;
-    EditorHelp::NumberPages(*PageControl, EditorHelp::ConvertAssistentPages);
-    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
-        if (Key == VK_F1) {
-            Key = 0;
-            EditorHelp::ShowActivePageHelp(*PageControl);
-        }
-    };
+    Frame.GiveHelpByPage(EditorHelp::ConvertAssistentPages);
 }
 
 void TConvertAssistentForm::CreateWhichPage()
