@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace FormKit {
@@ -136,6 +137,11 @@ struct TStepButtonRow {
 // a row, and refuses a step by its check.
 class TAssistantFrame {
 public:
+    // The buttons and the page control call back into the frame.
+    TAssistantFrame() = default;
+    TAssistantFrame(const TAssistantFrame&) = delete;
+    TAssistantFrame& operator=(const TAssistantFrame&) = delete;
+
     // The page control at a box of the form.
     TPageControl* PlacePages(TCustomForm* Form, int Left, int Top, int Width, int Height);
     // A new last page, named when a name is given; its picture, a JPEG
