@@ -56,12 +56,7 @@ TTabSheet* TCDAssistentDlg::FindPage(const std::string& Name) const
     return nullptr;
 }
 
-void TCDAssistentDlg::ShowPage(const std::string& Name)
-{
-    if (TTabSheet* page = FindPage(Name))
-        PageControl->SetActivePage(page);
-    PageControlChange(PageControl);
-}
+void TCDAssistentDlg::ShowPage(const std::string& Name) { Frame.ShowPage(FindPage(Name)); }
 
 TTabSheet* TCDAssistentDlg::ModeStartPage() const { return IsListMode() ? VisteloListStartTabSheet : StartPage; }
 
@@ -117,7 +112,9 @@ void TCDAssistentDlg::ActivateListMode()
     }
 }
 
-void TCDAssistentDlg::PageControlChange(TObject*)
+void TCDAssistentDlg::PageControlChange(TObject*) { Frame.Refresh(); }
+
+void TCDAssistentDlg::PageShown()
 {
     TTabSheet* page = PageControl->ActivePage();
     const std::string name = page ? page->Name() : std::string();
@@ -131,61 +128,60 @@ void TCDAssistentDlg::PageControlChange(TObject*)
         BurnVisteloListDirectoryLabel->SetFileName(TargetFolder());
 }
 
-void TCDAssistentDlg::NextBtnClick(TObject*)
+void TCDAssistentDlg::NextBtnClick(TObject*) { Frame.Next(); }
+
+void TCDAssistentDlg::BackBtnClick(TObject*) { Frame.Back(); }
+
+TTabSheet* TCDAssistentDlg::NextPageOf(TTabSheet* From)
 {
-    TTabSheet* page = PageControl->ActivePage();
-    if (page == ChooseActionPage) {
-        if (CDBurnCheck->Checked())
-            ShowPage("BurnCDChooseDirPage");
-        else if (CopyPicturesCheck->Checked())
-            ShowPage("CopyPicturesChooseDirPage");
-        else if (DeletePicturesCheck->Checked())
-            ShowPage("DelSoundPicPage");
-    } else if (page == BurnCDChooseDirPage) {
-        ShowPage("CopyFontsPage");
-    } else if (page == CopyPicturesChooseDirPage) {
+    if (From == ChooseActionPage) {
+        return CDBurnCheck->Checked()        ? BurnCDChooseDirPage
+            : CopyPicturesCheck->Checked()   ? CopyPicturesChooseDirPage
+            : DeletePicturesCheck->Checked() ? DelSoundPicPage
+                                             : nullptr;
+    }
+    if (From == BurnCDChooseDirPage)
+        return CopyFontsPage;
+    if (From == CopyPicturesChooseDirPage) {
         ShowPicDirLabel->SetFileName(DirectoryListBox2->Directory());
-        ShowPage("ConfirmCopyPicturesPage");
-    } else if (page == DelSoundPicPage) {
+        return ConfirmCopyPicturesPage;
+    }
+    if (From == DelSoundPicPage) {
         DeleteWhatLabel->SetCaption(DelSoundsCheck->Checked()     ? CDAssistentTexts::DeleteSoundsOnly
                                         : DelPicsCheck->Checked() ? CDAssistentTexts::DeletePicturesOnly
                                                                   : CDAssistentTexts::DeletePicturesAndSounds);
-        ShowPage("ConfirmDeletePicturesPage");
-    } else if (page == CopyFontsPage) {
+        return ConfirmDeletePicturesPage;
+    }
+    if (From == CopyFontsPage) {
         TakeFontChoices();
         ShowDirLabel->SetFileName(TargetFolder());
-        ShowPage(IsListMode() ? "ConfirmBurnVisteloListPage" : "ConfirmCreateVisteloPage");
-    } else if (page == VisteloListStartTabSheet) {
-        ShowPage("BurnCDChooseDirPage");
-    } else if (page && page->PageIndex() + 1 < PageControl->PageCount()) {
-        ShowPage(PageControl->Pages(page->PageIndex() + 1)->Name());
+        return IsListMode() ? ConfirmBurnVisteloListPage : ConfirmCreateVisteloPage;
     }
+    if (From == VisteloListStartTabSheet)
+        return BurnCDChooseDirPage;
+    return Frame.PageAfter(From);
 }
 
-void TCDAssistentDlg::BackBtnClick(TObject*)
+TTabSheet* TCDAssistentDlg::PreviousPageOf(TTabSheet* From)
 {
-    TTabSheet* page = PageControl->ActivePage();
-    if (page == DelSoundPicPage || page == CopyPicturesChooseDirPage) {
-        ShowPage("ChooseActionPage");
-    } else if (page == ConfirmDeletePicturesPage) {
-        ShowPage("DelSoundPicPage");
-    } else if (page == ChooseActionPage) {
-        ShowPage("StartPage");
-    } else if (page == ConfirmCreateVisteloPage || page == ConfirmBurnVisteloListPage) {
-        ShowPage("CopyFontsPage");
-    } else if (page == CopyFontsPage) {
+    if (From == DelSoundPicPage || From == CopyPicturesChooseDirPage)
+        return ChooseActionPage;
+    if (From == ConfirmDeletePicturesPage)
+        return DelSoundPicPage;
+    if (From == ChooseActionPage)
+        return StartPage;
+    if (From == ConfirmCreateVisteloPage || From == ConfirmBurnVisteloListPage)
+        return CopyFontsPage;
+    if (From == CopyFontsPage) {
         TakeFontChoices();
-        ShowPage("BurnCDChooseDirPage");
-    } else if (page == ConfirmCopyPicturesPage) {
-        ShowPage("CopyPicturesChooseDirPage");
-    } else if (page == BurnCDChooseDirPage) {
-        ShowPage(IsListMode() ? "VisteloListStartTabSheet" : "ChooseActionPage");
-    } else if (page && page->PageIndex() > 0) {
-        ShowPage(PageControl->Pages(page->PageIndex() - 1)->Name());
+        return BurnCDChooseDirPage;
     }
+    if (From == ConfirmCopyPicturesPage)
+        return CopyPicturesChooseDirPage;
+    if (From == BurnCDChooseDirPage)
+        return IsListMode() ? VisteloListStartTabSheet : ChooseActionPage;
+    return Frame.PageBefore(From);
 }
-
-void TCDAssistentDlg::BackToPicListBtnClick(TObject*) { Close(); }
 
 void TCDAssistentDlg::CDBurnCreateDirBtnClick(TObject* Sender)
 {

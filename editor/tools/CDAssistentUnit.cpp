@@ -10,7 +10,6 @@
 #include "editor/controls/SymbolChkList.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
-#include "editor/tools/ToolResources.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/AnimateClips.h"
 #include "platform/ui/ComCtrls.h"
@@ -25,7 +24,7 @@ namespace {
 
 // The controls are laid out for a page of 520 pixels; the page picture
 // then moves them right.
-constexpr int PageWidth = 520 + ToolResources::PagePictureRoom;
+constexpr int PageWidth = 520 + FormKit::PagePictureRoom;
 constexpr int PageHeight = 330;
 constexpr int TextLeft = 16;
 constexpr int TextWidth = 520 - 2 * TextLeft;
@@ -55,22 +54,13 @@ TCDAssistentDlg::TCDAssistentDlg(TComponent* AOwner) : TForm(AOwner)
     SetClientWidth(PageWidth);
     SetClientHeight(PageHeight + 44);
 
-    PageControl = Place<TPageControl>(this, 0, 0, PageWidth, PageHeight);
+    PageControl = Frame.PlacePages(this, 0, 0, PageWidth, PageHeight);
+    AddPages();
     CreateStartPages();
     CreateChoicePages();
     CreateFontsPage();
     CreateConfirmPages();
     CreateWorkingPages();
-    // The order of the pages decides what "the next page" is.
-    for (TTabSheet* page : {StartPage, ChooseActionPage, BurnCDChooseDirPage, CopyPicturesChooseDirPage, CopyFontsPage,
-                            ConfirmCreateVisteloPage, ConfirmCopyPicturesPage, ConfirmDeletePicturesPage,
-                            CreateVisteloWorkingPage, CopyingFilesWorkingPage, DeleteFilesWorkingPage, DelSoundPicPage,
-                            VisteloListStartTabSheet, ConfirmBurnVisteloListPage}) {
-        page->SetPageControl(PageControl);
-        page->SetTabVisible(false);
-    }
-    AddPagePictures();
-    PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
     CreateButtons();
 
     FontOpenDialog = new TOpenDialog(this);
@@ -89,39 +79,28 @@ TCDAssistentDlg::~TCDAssistentDlg()
     FontFileNamesListBox->Items().Clear();
 }
 
-TTabSheet* TCDAssistentDlg::NewPage(const std::string& Name)
+void TCDAssistentDlg::AddPages()
 {
-    auto* page = new TTabSheet(this);
-    page->SetName(Name);
-    page->SetBounds(0, 0, PageWidth, PageHeight);
-    return page;
-}
-
-void TCDAssistentDlg::AddPagePictures()
-{
-    const std::pair<TTabSheet*, const char*> pictures[] = {
-        {StartPage, "CDASSIST"},
-        {VisteloListStartTabSheet, "CDASSIST"},
-        {ConfirmCreateVisteloPage, "CDCREATE"},
-        {ConfirmBurnVisteloListPage, "CDCREATE"},
-        {ChooseActionPage, "CHOOSEACTION"},
-        {BurnCDChooseDirPage, "CHOOSEDIR"},
-        {CopyPicturesChooseDirPage, "CHOOSEDIR"},
-        {ConfirmCopyPicturesPage, "COPYPICS"},
-        {CopyingFilesWorkingPage, "COPYPICS"},
-        {CreateVisteloWorkingPage, "CDCREATE"},
-        {ConfirmDeletePicturesPage, "DELPICS"},
-        {DeleteFilesWorkingPage, "DELPICS"},
-        {CopyFontsPage, "COPYFONTS"},
-        {DelSoundPicPage, "DELPICSOUND"},
-    };
-    for (const auto& [page, name] : pictures)
-        ToolResources::AddPagePicture(page, name);
+    // The order of the pages decides what "the next page" is where no way
+    // of its own leads on.
+    StartPage = Frame.AddPage("StartPage", "CDASSIST");
+    ChooseActionPage = Frame.AddPage("ChooseActionPage", "CHOOSEACTION");
+    BurnCDChooseDirPage = Frame.AddPage("BurnCDChooseDirPage", "CHOOSEDIR");
+    CopyPicturesChooseDirPage = Frame.AddPage("CopyPicturesChooseDirPage", "CHOOSEDIR");
+    CopyFontsPage = Frame.AddPage("CopyFontsPage", "COPYFONTS");
+    ConfirmCreateVisteloPage = Frame.AddPage("ConfirmCreateVisteloPage", "CDCREATE");
+    ConfirmCopyPicturesPage = Frame.AddPage("ConfirmCopyPicturesPage", "COPYPICS");
+    ConfirmDeletePicturesPage = Frame.AddPage("ConfirmDeletePicturesPage", "DELPICS");
+    CreateVisteloWorkingPage = Frame.AddPage("CreateVisteloWorkingPage", "CDCREATE");
+    CopyingFilesWorkingPage = Frame.AddPage("CopyingFilesWorkingPage", "COPYPICS");
+    DeleteFilesWorkingPage = Frame.AddPage("DeleteFilesWorkingPage", "DELPICS");
+    DelSoundPicPage = Frame.AddPage("DelSoundPicPage", "DELPICSOUND");
+    VisteloListStartTabSheet = Frame.AddPage("VisteloListStartTabSheet", "CDASSIST");
+    ConfirmBurnVisteloListPage = Frame.AddPage("ConfirmBurnVisteloListPage", "CDCREATE");
 }
 
 void TCDAssistentDlg::CreateStartPages()
 {
-    StartPage = NewPage("StartPage");
     FormKit::Paragraph(StartPage, "Willkommen beim Zusammenstellungs-Assistenten!", TextLeft, 16, TextWidth, 20);
     FormKit::Paragraph(
         StartPage,
@@ -130,7 +109,6 @@ void TCDAssistentDlg::CreateStartPages()
         "Dateien der Bilder mit rotem Kreuz löschen.",
         TextLeft, 48, TextWidth, 100);
 
-    VisteloListStartTabSheet = NewPage("VisteloListStartTabSheet");
     FormKit::Paragraph(VisteloListStartTabSheet, "Willkommen beim Zusammenstellungs-Assistenten!", TextLeft, 16,
                        TextWidth, 20);
     FormKit::Paragraph(
@@ -142,27 +120,23 @@ void TCDAssistentDlg::CreateStartPages()
 
 void TCDAssistentDlg::CreateChoicePages()
 {
-    ChooseActionPage = NewPage("ChooseActionPage");
     FormKit::Paragraph(ChooseActionPage, "Was möchten Sie tun?", TextLeft, 16, TextWidth, 20);
     CDBurnCheck = Captioned<TRadioButton>(ChooseActionPage, "auf &CD brennen", 52);
     CopyPicturesCheck = Captioned<TRadioButton>(ChooseActionPage, "nur die Bilder &kopieren", 80);
     DeletePicturesCheck = Captioned<TRadioButton>(ChooseActionPage,
                                                   "Bilder, die mit rotem Kreuz markiert sind &löschen", 108);
 
-    auto folderPage = [this](const std::string& Name, TDirectoryListBox*& List, TButton*& CreateBtn) {
-        TTabSheet* page = NewPage(Name);
-        FormKit::Paragraph(page, "In welches Verzeichnis sollen die Dateien kopiert werden?", TextLeft, 16, TextWidth,
+    auto folderPage = [this](TTabSheet* Page, TDirectoryListBox*& List, TButton*& CreateBtn) {
+        FormKit::Paragraph(Page, "In welches Verzeichnis sollen die Dateien kopiert werden?", TextLeft, 16, TextWidth,
                            20);
-        List = Place<TDirectoryListBox>(page, TextLeft, 44, TextWidth, 220);
-        CreateBtn = Place<TButton>(page, TextLeft + TextWidth - 140, 274, 140, 25);
+        List = Place<TDirectoryListBox>(Page, TextLeft, 44, TextWidth, 220);
+        CreateBtn = Place<TButton>(Page, TextLeft + TextWidth - 140, 274, 140, 25);
         CreateBtn->SetCaption("&neues Verzeichnis");
         CreateBtn->OnClick = [this](TObject* Sender) { CDBurnCreateDirBtnClick(Sender); };
-        return page;
     };
-    BurnCDChooseDirPage = folderPage("BurnCDChooseDirPage", CDDirListBox, CDBurnCreateDirBtn);
-    CopyPicturesChooseDirPage = folderPage("CopyPicturesChooseDirPage", DirectoryListBox2, CopyPicturesCreateDirBtn);
+    folderPage(BurnCDChooseDirPage, CDDirListBox, CDBurnCreateDirBtn);
+    folderPage(CopyPicturesChooseDirPage, DirectoryListBox2, CopyPicturesCreateDirBtn);
 
-    DelSoundPicPage = NewPage("DelSoundPicPage");
     FormKit::Paragraph(DelSoundPicPage, "Was soll gelöscht werden?", TextLeft, 16, TextWidth, 20);
     DelAllCheck = Captioned<TRadioButton>(DelSoundPicPage, "Bilder und die Sounds", 52);
     DelSoundsCheck = Captioned<TRadioButton>(DelSoundPicPage, "nur die Sounds", 80);
@@ -171,7 +145,6 @@ void TCDAssistentDlg::CreateChoicePages()
 
 void TCDAssistentDlg::CreateFontsPage()
 {
-    CopyFontsPage = NewPage("CopyFontsPage");
     CopyFontsCheck = Captioned<TCheckBox>(CopyFontsPage, "Zeichensätze kopieren", 12);
     CopyFontsCheck->OnClick = [this](TObject* Sender) { CopyFontsCheckClick(Sender); };
     FontPanel = Place<TPanel>(CopyFontsPage, TextLeft, 40, TextWidth, 280);
@@ -213,7 +186,6 @@ void TCDAssistentDlg::CreateConfirmPages()
         return label;
     };
 
-    ConfirmCreateVisteloPage = NewPage("ConfirmCreateVisteloPage");
     FormKit::Paragraph(ConfirmCreateVisteloPage,
                        "Die Dateien für die CD werden in folgendes Verzeichnis kopiert:", TextLeft, 16, TextWidth, 36);
     ShowDirLabel = folderLabel(ConfirmCreateVisteloPage, 56);
@@ -226,7 +198,6 @@ void TCDAssistentDlg::CreateConfirmPages()
     StartCreateVisteloBtn = startButton(ConfirmCreateVisteloPage, "&Start",
                                         [this](TObject* Sender) { StartCreateVisteloClick(Sender); });
 
-    ConfirmCopyPicturesPage = NewPage("ConfirmCopyPicturesPage");
     FormKit::Paragraph(ConfirmCopyPicturesPage,
                        "Die Bilder mit grünem Häkchen werden in folgendes Verzeichnis kopiert:", TextLeft, 16,
                        TextWidth, 36);
@@ -237,7 +208,6 @@ void TCDAssistentDlg::CreateConfirmPages()
     StartCopyPicturesBtn = startButton(ConfirmCopyPicturesPage, "&Start",
                                        [this](TObject* Sender) { StartCopyPicturesBtnClick(Sender); });
 
-    ConfirmDeletePicturesPage = NewPage("ConfirmDeletePicturesPage");
     DeleteWarningLabel = Place<TBlinkLabel>(ConfirmDeletePicturesPage, TextLeft, 16, TextWidth, 20);
     DeleteWarningLabel->SetCaption("Achtung:");
     DeleteWarningLabel->Font().SetColor(clRed);
@@ -246,7 +216,6 @@ void TCDAssistentDlg::CreateConfirmPages()
     DeletePicturesBtn = startButton(ConfirmDeletePicturesPage, "&Löschen",
                                     [this](TObject* Sender) { DeletePicturesBtnClick(Sender); });
 
-    ConfirmBurnVisteloListPage = NewPage("ConfirmBurnVisteloListPage");
     FormKit::Paragraph(ConfirmBurnVisteloListPage,
                        "Die Dateien für die CD werden in folgendes Verzeichnis kopiert:", TextLeft, 16, TextWidth, 36);
     BurnVisteloListDirectoryLabel = folderLabel(ConfirmBurnVisteloListPage, 56);
@@ -256,38 +225,35 @@ void TCDAssistentDlg::CreateConfirmPages()
 
 void TCDAssistentDlg::CreateWorkingPages()
 {
-    auto workingPage = [this](const std::string& Name, TCommonAVI Clip, TAnimate*& Animate, TVexaProgressBar*& Overall,
-                              TVexaProgressBar** File) {
-        TTabSheet* page = NewPage(Name);
-        Animate = Place<TAnimate>(page, TextLeft, 24, TextWidth, 70);
+    auto workingPage = [](TTabSheet* Page, TCommonAVI Clip, TAnimate*& Animate, TVexaProgressBar*& Overall,
+                          TVexaProgressBar** File) {
+        Animate = Place<TAnimate>(Page, TextLeft, 24, TextWidth, 70);
         ui::LoadCommonAVI(*Animate, Clip);
-        FormKit::Paragraph(page, "Bitte warten...", TextLeft, 110, TextWidth, 20);
-        Overall = Place<TVexaProgressBar>(page, TextLeft, 140, TextWidth, 20);
+        FormKit::Paragraph(Page, "Bitte warten...", TextLeft, 110, TextWidth, 20);
+        Overall = Place<TVexaProgressBar>(Page, TextLeft, 140, TextWidth, 20);
         ColourBar(Overall);
         if (File) {
-            *File = Place<TVexaProgressBar>(page, TextLeft, 172, TextWidth, 12);
+            *File = Place<TVexaProgressBar>(Page, TextLeft, 172, TextWidth, 12);
             ColourBar(*File);
         }
-        return page;
     };
-    CreateVisteloWorkingPage = workingPage("CreateVisteloWorkingPage", aviCopyFile, CreateVisteloAnimate,
-                                           VisteloCreateVexaProgressBar, &VisteloCreateCopyFileProgressBar);
-    CopyingFilesWorkingPage = workingPage("CopyingFilesWorkingPage", aviCopyFile, CopyFilesAnimate,
-                                          CopyPicturesProgressBar, &CopyPicturesFileProgressBar);
-    DeleteFilesWorkingPage = workingPage("DeleteFilesWorkingPage", aviDeleteFile, DeleteFilesAnimate,
-                                         DeleteFilesProgressBar, nullptr);
+    workingPage(CreateVisteloWorkingPage, aviCopyFile, CreateVisteloAnimate, VisteloCreateVexaProgressBar,
+                &VisteloCreateCopyFileProgressBar);
+    workingPage(CopyingFilesWorkingPage, aviCopyFile, CopyFilesAnimate, CopyPicturesProgressBar,
+                &CopyPicturesFileProgressBar);
+    workingPage(DeleteFilesWorkingPage, aviDeleteFile, DeleteFilesAnimate, DeleteFilesProgressBar, nullptr);
 }
 
 void TCDAssistentDlg::CreateButtons()
 {
-    auto button = [this](const std::string& Caption, int Left, std::function<void(TObject*)> Handler) {
-        auto* b = Place<TButton>(this, Left + ToolResources::PagePictureRoom, PageHeight + 10, 96, 25);
-        b->SetCaption(Caption);
-        b->OnClick = std::move(Handler);
-        return b;
-    };
-    BackBtn = button("&Zurück", 208, [this](TObject* Sender) { BackBtnClick(Sender); });
-    NextBtn = button("&Weiter", 308, [this](TObject* Sender) { NextBtnClick(Sender); });
-    CancelBtn = button("&Abbrechen", 416, [this](TObject* Sender) { BackToPicListBtnClick(Sender); });
-    CancelBtn->Cancel = true;
+    Frame.CompletePages({.Buttons = {{FormKit::TStepButton::Back, "&Zurück", 208},
+                                     {FormKit::TStepButton::Next, "&Weiter", 308},
+                                     {FormKit::TStepButton::Cancel, "&Abbrechen", 416}},
+                         .Top = PageHeight + 10});
+    BackBtn = Frame.Button(FormKit::TStepButton::Back);
+    NextBtn = Frame.Button(FormKit::TStepButton::Next);
+    CancelBtn = Frame.Button(FormKit::TStepButton::Cancel);
+    Frame.NextPageOf = [this](TTabSheet* From) { return NextPageOf(From); };
+    Frame.PreviousPageOf = [this](TTabSheet* From) { return PreviousPageOf(From); };
+    Frame.OnPageShown = [this] { PageShown(); };
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/controls/FormKit.h"
 #include "editor/tools/CDAssistentLogic.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -52,6 +53,7 @@ public:
     // works on it.
     TEditorHost* Host = nullptr;
 
+    FormKit::TAssistantFrame Frame;
     TPageControl* PageControl = nullptr;
     TTabSheet* StartPage = nullptr;
     TTabSheet* ChooseActionPage = nullptr;
@@ -119,7 +121,6 @@ public:
     void PageControlChange(TObject* Sender);
     void NextBtnClick(TObject* Sender);
     void BackBtnClick(TObject* Sender);
-    void BackToPicListBtnClick(TObject* Sender);
     void CDBurnCreateDirBtnClick(TObject* Sender);
     void StartCreateVisteloClick(TObject* Sender);
     void StartCopyPicturesBtnClick(TObject* Sender);
@@ -132,15 +133,18 @@ public:
     void MoreFontsBtnClick(TObject* Sender);
 
 private:
-    TTabSheet* NewPage(const std::string& Name);
-    // Each page's picture at its left edge.
-    void AddPagePictures();
+    // The pages in their order, each with its picture.
+    void AddPages();
     void CreateStartPages();
     void CreateChoicePages();
     void CreateFontsPage();
     void CreateConfirmPages();
     void CreateWorkingPages();
     void CreateButtons();
+    void PageShown();
+    // The compilation's own ways between the pages: by the choice made.
+    TTabSheet* NextPageOf(TTabSheet* From);
+    TTabSheet* PreviousPageOf(TTabSheet* From);
     void ActivatePictureMode();
     void ActivateListMode();
     // The font list box's entries (flags and file lists) into UsedFonts.

@@ -11,7 +11,6 @@
 #include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionDlg.h"
 #include "editor/controls/VexaPrgrBr.h"
-#include "editor/tools/ToolResources.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -39,41 +38,40 @@ TConvertAssistentForm::TConvertAssistentForm(TComponent* AOwner) : TForm(AOwner)
     SetCaption("Konvertierungs-Assistent");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetClientWidth(520 + ToolResources::PagePictureRoom);
+    SetClientWidth(520 + FormKit::PagePictureRoom);
     SetClientHeight(360);
 
-    PageControl = Place<TPageControl>(this, 0, 0, ClientWidth(), 316);
+    PageControl = Frame.PlacePages(this, 0, 0, ClientWidth(), 316);
+    WhichPicsTabSheet = Frame.AddPage("", "CONVERTASSIST");
+    ChooseFileFormatTabSheet = Frame.AddPage("", "CONVERTFORMAT");
+    TabSheet3 = Frame.AddPage("", "CONVERTRESIZE");
+    TabSheet2 = Frame.AddPage("", "CONVERTOLDFILES");
+    ReadyTabSheet = Frame.AddPage("", "CONVERTASSIST");
     CreateWhichPage();
     CreateFormatPage();
     CreateResizePage();
     CreateOldFilesPage();
     CreateReadyPage();
-    ToolResources::AddPagePicture(WhichPicsTabSheet, "CONVERTASSIST");
-    ToolResources::AddPagePicture(ChooseFileFormatTabSheet, "CONVERTFORMAT");
-    ToolResources::AddPagePicture(TabSheet3, "CONVERTRESIZE");
-    ToolResources::AddPagePicture(TabSheet2, "CONVERTOLDFILES");
-    ToolResources::AddPagePicture(ReadyTabSheet, "CONVERTASSIST");
-    for (int i = 0; i < PageControl->PageCount(); ++i)
-        PageControl->Pages(i)->SetTabVisible(false);
-    PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
-    CreateButtons();
+    // Fertigstellen stays on on the last page: it shows the summary again.
+    Frame.CompletePages({.Buttons = {{FormKit::TStepButton::Finish, "&Fertigstellen", 8},
+                                     {FormKit::TStepButton::Back, "&Zurück", 208},
+                                     {FormKit::TStepButton::Next, "&Weiter", 308},
+                                     {FormKit::TStepButton::Cancel, "&Abbrechen", 416}},
+                         .Top = 326,
+                         .FinishFollowsNext = false});
+    FinishBtn = Frame.Button(FormKit::TStepButton::Finish);
+    BackBtn = Frame.Button(FormKit::TStepButton::Back);
+    NextBtn = Frame.Button(FormKit::TStepButton::Next);
+    CancelBtn = Frame.Button(FormKit::TStepButton::Cancel);
+    Frame.OnPageShown = [this] { PageShown(); };
     // Set up once per showing: every message or dialog of the assistant
     // activates it again when it closes, and the user stays on the page.
     OnFirstActivate = [this](TObject* Sender) { FormActivate(Sender); };
-    KeyPreview = true;
-    EditorHelp::NumberPages(*PageControl, EditorHelp::ConvertAssistentPages);
-    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
-        if (Key == VK_F1) {
-            Key = 0;
-            EditorHelp::ShowActivePageHelp(*PageControl);
-        }
-    };
+    Frame.GiveHelpByPage(EditorHelp::ConvertAssistentPages);
 }
 
 void TConvertAssistentForm::CreateWhichPage()
 {
-    WhichPicsTabSheet = Place<TTabSheet>(PageControl, 0, 0, 520, 316);
-    WhichPicsTabSheet->SetPageControl(PageControl);
     Captioned<TLabel>(WhichPicsTabSheet, "Welche Bilder aus der Liste sollen konvertiert werden?", 16, 16, 480);
     AllPicsCheck = Captioned<TRadioButton>(WhichPicsTabSheet, "Alle Bilder", 24, 48, 460);
     AllPicsCheck->SetChecked(true);
@@ -85,8 +83,6 @@ void TConvertAssistentForm::CreateWhichPage()
 
 void TConvertAssistentForm::CreateFormatPage()
 {
-    ChooseFileFormatTabSheet = Place<TTabSheet>(PageControl, 0, 0, 520, 316);
-    ChooseFileFormatTabSheet->SetPageControl(PageControl);
     FormatRadioGroup = Place<TRadioGroup>(ChooseFileFormatTabSheet, 16, 12, 480, 100);
     FormatRadioGroup->SetCaption(" Bildformat: ");
     FormatRadioGroup->Items().Add("BMP (große Dateien, verlustfrei)");
@@ -108,8 +104,6 @@ void TConvertAssistentForm::CreateFormatPage()
 
 void TConvertAssistentForm::CreateResizePage()
 {
-    TabSheet3 = Place<TTabSheet>(PageControl, 0, 0, 520, 316);
-    TabSheet3->SetPageControl(PageControl);
     ResizePicturesCheck = Captioned<TCheckBox>(TabSheet3, "Größe der Bilder verändern", 16, 12, 300);
     ResizePicturesCheck->OnClick = [this](TObject*) { UpdateResizeControls(); };
     ResizePrefsPanel = Place<TPanel>(TabSheet3, 16, 40, 480, 250);
@@ -148,8 +142,6 @@ void TConvertAssistentForm::CreateResizePage()
 
 void TConvertAssistentForm::CreateOldFilesPage()
 {
-    TabSheet2 = Place<TTabSheet>(PageControl, 0, 0, 520, 316);
-    TabSheet2->SetPageControl(PageControl);
     Captioned<TLabel>(TabSheet2, "Was soll mit den alten Dateien geschehen?", 16, 16, 480);
     DontDeleteCheck = Captioned<TRadioButton>(TabSheet2, "auf dem Datenträger belassen (neue Dateien in der Liste)", 24,
                                               48, 470);
@@ -161,8 +153,6 @@ void TConvertAssistentForm::CreateOldFilesPage()
 
 void TConvertAssistentForm::CreateReadyPage()
 {
-    ReadyTabSheet = Place<TTabSheet>(PageControl, 0, 0, 520, 316);
-    ReadyTabSheet->SetPageControl(PageControl);
     WhatToDoMemo = Place<TMemo>(ReadyTabSheet, 16, 12, 480, 190);
     WhatToDoMemo->SetReadOnly(true);
     FilenameLabel = Captioned<TLabel>(ReadyTabSheet, "", 16, 212, 480);
@@ -172,23 +162,6 @@ void TConvertAssistentForm::CreateReadyPage()
     DoConvertBtn = Captioned<TButton>(ReadyTabSheet, "Konvertierung starten...", 316, 262, 180);
     DoConvertBtn->SetHeight(25);
     DoConvertBtn->OnClick = [this](TObject* Sender) { DoConvertBtnClick(Sender); };
-}
-
-void TConvertAssistentForm::CreateButtons()
-{
-    auto button = [this](const std::string& Caption, int Left, void (TConvertAssistentForm::*Handler)(TObject*)) {
-        auto* b = Place<TButton>(this, Left + ToolResources::PagePictureRoom, 326, 96, 25);
-        b->SetCaption(Caption);
-        if (Handler)
-            b->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
-        return b;
-    };
-    FinishBtn = button("&Fertigstellen", 8, &TConvertAssistentForm::FinishBtnClick);
-    BackBtn = button("&Zurück", 208, &TConvertAssistentForm::BackBtnClick);
-    NextBtn = button("&Weiter", 308, &TConvertAssistentForm::NextBtnClick);
-    CancelBtn = button("&Abbrechen", 416, nullptr);
-    CancelBtn->OnClick = [this](TObject*) { Close(); };
-    CancelBtn->Cancel = true;
 }
 
 TConvertSettings TConvertAssistentForm::Settings() const
@@ -212,7 +185,7 @@ TConvertSettings TConvertAssistentForm::Settings() const
 
 void TConvertAssistentForm::FormActivate(TObject*)
 {
-    GoToPage(0);
+    Frame.ShowPage(0);
     OnlyGreenMarkedCheck->SetEnabled(ChosenCount(cwGreenMarked) > 0);
     OnlyMarkedCheck->SetEnabled(PicInfoUnit::PicSelCount() > 0);
     if (PicInfoUnit::PicCount() > 0)
@@ -224,36 +197,21 @@ void TConvertAssistentForm::FormActivate(TObject*)
     ui::MessageDlg(NoPicturesMessage, mtInformation, {mbOK, mbHelp}, HelpContext);
 }
 
-void TConvertAssistentForm::GoToPage(int Index)
-{
-    PageControl->SetActivePageIndex(Index);
-    PageControlChange(PageControl);
-}
+void TConvertAssistentForm::PageControlChange(TObject*) { Frame.Refresh(); }
 
-void TConvertAssistentForm::PageControlChange(TObject*)
+void TConvertAssistentForm::PageShown()
 {
-    const int page = PageControl->ActivePageIndex();
-    BackBtn->SetEnabled(page > 0);
-    NextBtn->SetEnabled(page < PageControl->PageCount() - 1);
     if (PageControl->ActivePage() == ChooseFileFormatTabSheet)
         UpdateFormatControls();
     if (PageControl->ActivePage() == ReadyTabSheet)
         WhatToDoMemo->SetText(SummaryText(Settings()));
 }
 
-void TConvertAssistentForm::NextBtnClick(TObject*)
-{
-    if (PageControl->ActivePageIndex() < PageControl->PageCount() - 1)
-        GoToPage(PageControl->ActivePageIndex() + 1);
-}
+void TConvertAssistentForm::NextBtnClick(TObject*) { Frame.Next(); }
 
-void TConvertAssistentForm::BackBtnClick(TObject*)
-{
-    if (PageControl->ActivePageIndex() > 0)
-        GoToPage(PageControl->ActivePageIndex() - 1);
-}
+void TConvertAssistentForm::BackBtnClick(TObject*) { Frame.Back(); }
 
-void TConvertAssistentForm::FinishBtnClick(TObject*) { GoToPage(PageControl->PageCount() - 1); }
+void TConvertAssistentForm::FinishBtnClick(TObject*) { Frame.Finish(); }
 
 void TConvertAssistentForm::UpdateFormatControls()
 {

@@ -4,6 +4,7 @@
 // show to BMP, JPEG or TGA, optionally resized, and points the entries at the
 // new files (ConvertAssistentLogic does the work).
 
+#include "editor/controls/FormKit.h"
 #include "editor/tools/ConvertAssistentLogic.h"
 #include "platform/ui/Forms.h"
 
@@ -25,6 +26,7 @@ class TConvertAssistentForm : public TForm {
 public:
     explicit TConvertAssistentForm(TComponent* AOwner);
 
+    FormKit::TAssistantFrame Frame;
     TPageControl* PageControl = nullptr;
     TTabSheet* WhichPicsTabSheet = nullptr;
     TTabSheet* ChooseFileFormatTabSheet = nullptr;
@@ -84,10 +86,9 @@ private:
     void CreateResizePage();
     void CreateOldFilesPage();
     void CreateReadyPage();
-    void CreateButtons();
+    void PageShown();
     void UpdateFormatControls();
     void UpdateResizeControls();
-    void GoToPage(int Index);
     void SetNavigationEnabled(bool Enabled);
 
     bool settingSize_ = false;

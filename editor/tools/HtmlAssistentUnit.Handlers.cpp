@@ -78,11 +78,7 @@ void THTMLAssistent::BindPreset()
     bindings_.StoreOnChange();
 }
 
-void THTMLAssistent::ShowPage(int Index)
-{
-    PageControl->SetActivePageIndex(Index);
-    PageControlChange(PageControl);
-}
+void THTMLAssistent::ShowPage(int Index) { Frame.ShowPage(Index); }
 
 void THTMLAssistent::FormActivate(TObject*)
 {
@@ -99,26 +95,16 @@ void THTMLAssistent::FormActivate(TObject*)
     }
 }
 
-void THTMLAssistent::NextBtnClick(TObject*)
-{
-    if (PageControl->ActivePageIndex() + 1 < PageControl->PageCount())
-        ShowPage(PageControl->ActivePageIndex() + 1);
-}
+void THTMLAssistent::NextBtnClick(TObject*) { Frame.Next(); }
 
-void THTMLAssistent::BackBtnClick(TObject*)
-{
-    if (PageControl->ActivePageIndex() > 0)
-        ShowPage(PageControl->ActivePageIndex() - 1);
-}
+void THTMLAssistent::BackBtnClick(TObject*) { Frame.Back(); }
 
-void THTMLAssistent::GotoCreateWebPageBtnClick(TObject*) { ShowPage(PageControl->PageCount() - 1); }
+void THTMLAssistent::GotoCreateWebPageBtnClick(TObject*) { Frame.Finish(); }
 
-void THTMLAssistent::PageControlChange(TObject*)
+void THTMLAssistent::PageControlChange(TObject*) { Frame.Refresh(); }
+
+void THTMLAssistent::PageShown()
 {
-    const int page = PageControl->ActivePageIndex();
-    BackBtn->SetEnabled(page > 0);
-    NextBtn->SetEnabled(page < PageControl->PageCount() - 1);
-    GotoCreateWebPageBtn->SetEnabled(NextBtn->Enabled());
     CancelBtn->SetEnabled(true);
     if (PageControl->ActivePage() == ConvertTabSheet)
         RefreshConvertPage();

@@ -77,15 +77,12 @@ THTMLAssistent::THTMLAssistent(TComponent* AOwner) : TForm(AOwner), Preset(std::
     ExLinkTimer->SetInterval(HtmlAssistent::ExampleLinkMilliseconds);
     ExLinkTimer->OnTimer = [this](TObject* Sender) { ExLinkTimerTimer(Sender); };
 
-    PageControl = Place<TPageControl>(this, 0, 0, PageWidth, PageHeight);
+    PageControl = Frame.PlacePages(this, 0, 0, PageWidth, PageHeight);
     CreateStartPage();
     CreateSettingsPage();
     CreateConvertPage();
     CreateFilePage();
     CreateReadyPage();
-    for (int i = 0; i < PageControl->PageCount(); ++i)
-        PageControl->Pages(i)->SetTabVisible(false);
-    PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
     CreateButtons();
     BindPreset();
     // Set up once per showing: every message or dialog of the assistant
@@ -98,7 +95,7 @@ THTMLAssistent::~THTMLAssistent() = default;
 
 void THTMLAssistent::CreateStartPage()
 {
-    StartPage = NewPage(PageControl, "");
+    StartPage = Frame.AddPage();
     auto* text = Place<TLabel>(StartPage, 16, 16, 480, 120);
     text->SetWordWrap(true);
     text->SetCaption("Mit diesem Assistenten erstellen Sie aus den Bildern der Bilderliste, die mit einem grünen "
@@ -117,7 +114,7 @@ void THTMLAssistent::CreateStartPage()
 
 void THTMLAssistent::CreateSettingsPage()
 {
-    TabSheet1 = NewPage(PageControl, "");
+    TabSheet1 = Frame.AddPage();
     auto* caption = Captioned<TLabel>(TabSheet1, "HTML-Einstellungen (Aussehen der Webseite)", 8, 4, 480);
     caption->SetHeight(18);
     HTMLPageControl = Place<TPageControl>(TabSheet1, 4, 24, PageWidth - 12, PageHeight - 32);
@@ -225,7 +222,7 @@ void THTMLAssistent::CreatePictureTab()
 
 void THTMLAssistent::CreateConvertPage()
 {
-    ConvertTabSheet = NewPage(PageControl, "");
+    ConvertTabSheet = Frame.AddPage();
     ConvertCheck = Place<TRadioButton>(ConvertTabSheet, 12, 12, 20, 20);
     ConvertLabel = Captioned<TLabel>(
         ConvertTabSheet, "&Folgende Bildformate sollen automatisch in das JPEG-Format konvertiert werden:", 34, 14,
@@ -262,7 +259,7 @@ void THTMLAssistent::CreateConvertPage()
 
 void THTMLAssistent::CreateFilePage()
 {
-    FilePage = NewPage(PageControl, "");
+    FilePage = Frame.AddPage();
     LocalCheck = Captioned<TRadioButton>(FilePage, "Zum Anschauen auf der lokalen &Festplatte", 12, 12, 400);
     InternetCheck = Captioned<TRadioButton>(FilePage, "Zum Veröffentlichen im &Internet/Intranet", 12, 36, 400);
     Captioned<TLabel>(FilePage, "Hauptverzeichnis:", 12, 72, 130);
@@ -283,7 +280,7 @@ void THTMLAssistent::CreateFilePage()
 
 void THTMLAssistent::CreateReadyPage()
 {
-    ReadyTabSheet = NewPage(PageControl, "");
+    ReadyTabSheet = Frame.AddPage();
     auto* text = Place<TLabel>(ReadyTabSheet, 16, 16, 480, 60);
     text->SetWordWrap(true);
     text->SetCaption("Alle Einstellungen sind vorgenommen. Klicken Sie auf \"Webseiten erstellen\", um die "
@@ -306,21 +303,21 @@ void THTMLAssistent::CreateReadyPage()
 
 void THTMLAssistent::CreateButtons()
 {
-    auto button = [this](const std::string& Caption, int Left) {
-        auto* b = Place<TButton>(this, Left, PageHeight + 10, 96, 25);
-        b->SetCaption(Caption);
-        return b;
-    };
-    GotoCreateWebPageBtn = button("&Fertigstellen", 8);
-    BackBtn = button("&Zurück", 208);
-    NextBtn = button("&Weiter", 308);
-    CancelBtn = button("&Abbrechen", 416);
-    CancelBtn->Cancel = true;
-    GotoCreateWebPageBtn->OnClick = [this](TObject* Sender) { GotoCreateWebPageBtnClick(Sender); };
-    BackBtn->OnClick = [this](TObject* Sender) { BackBtnClick(Sender); };
-    NextBtn->OnClick = [this](TObject* Sender) { NextBtnClick(Sender); };
+    // No page pictures here: the buttons stand at the form's own left.
+    Frame.CompletePages({.Buttons = {{FormKit::TStepButton::Finish, "&Fertigstellen", 8},
+                                     {FormKit::TStepButton::Back, "&Zurück", 208},
+                                     {FormKit::TStepButton::Next, "&Weiter", 308},
+                                     {FormKit::TStepButton::Cancel, "&Abbrechen", 416}},
+                         .Top = PageHeight + 10,
+                         .PictureRoom = false});
+    GotoCreateWebPageBtn = Frame.Button(FormKit::TStepButton::Finish);
+    BackBtn = Frame.Button(FormKit::TStepButton::Back);
+    NextBtn = Frame.Button(FormKit::TStepButton::Next);
+    CancelBtn = Frame.Button(FormKit::TStepButton::Cancel);
+    // Abbrechen waits until the web pages are made.
     CancelBtn->OnClick = [this](TObject*) {
         if (!Busy)
             Close();
     };
+    Frame.OnPageShown = [this] { PageShown(); };
 }

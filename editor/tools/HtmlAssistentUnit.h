@@ -5,6 +5,7 @@
 // and the page that makes the web pages (HTMLExport) with its progress.
 
 #include "editor/controls/ControlBindings.h"
+#include "editor/controls/FormKit.h"
 #include "editor/tools/HTMLPreset.h"
 #include "platform/ui/Forms.h"
 
@@ -60,6 +61,7 @@ public:
     bool Busy = false;
     std::string FirstPageName;
 
+    FormKit::TAssistantFrame Frame;
     // Outer pages, tabs hidden.
     TPageControl* PageControl = nullptr;
     TTabSheet* StartPage = nullptr;
@@ -206,6 +208,7 @@ private:
     void CreateFilePage();
     void CreateReadyPage();
     void CreateButtons();
+    void PageShown();
     void BindPreset();
     void ShowColor(TComboEdit* Edit, TColor Color);
     void RefreshColors();

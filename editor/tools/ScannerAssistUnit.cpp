@@ -10,7 +10,6 @@
 #include "editor/controls/JPEGCompressionDlg.h"
 #include "editor/tools/AskGotPicture.h"
 #include "editor/tools/MultiTWAIN.h"
-#include "editor/tools/ToolResources.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Files.h"
@@ -57,7 +56,7 @@ TScannerAssistent::TScannerAssistent(TComponent* AOwner) : TForm(AOwner)
     SetCaption("Import-Assistent für Scanner und Digitalkameras");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(460 + ToolResources::PagePictureRoom);
+    SetClientWidth(460 + FormKit::PagePictureRoom);
     SetClientHeight(362);
     JPEGDialog = new TJPEGCompressionDlg(this);
     BuildPages();
@@ -89,12 +88,12 @@ TScannerAssistent::~TScannerAssistent()
 
 void TScannerAssistent::BuildPages()
 {
+    Frame.PlacePages(this, 0, 0, ClientWidth(), 312);
+    const char* const pictures[PageCount] = {"SCANASSIST", "SCANSOURCE", "SCANFILES", "SCANSTART"};
     for (int i = 0; i < PageCount; ++i) {
-        Pages[i] = new TPanel(this);
-        Pages[i]->SetParent(this);
-        Pages[i]->SetBounds(0, 0, ClientWidth(), 312);
-        Pages[i]->SetBevelOuter(bvNone);
-        Pages[i]->SetCaption("");
+        Pages[i] = Frame.AddPage("", pictures[i]);
+        // The scanner's pages are of the window's face colour, not white.
+        Pages[i]->SetColor(clBtnFace);
     }
     FormKit::FixedLabel(Pages[0], "Import-Assistent", 12, 16, 436, 16);
     FormKit::FixedLabel(Pages[0], "für den Import von Bildern über den Scanner oder die Digitalkamera", 12, 40, 436,
@@ -154,27 +153,33 @@ void TScannerAssistent::BuildPages()
     ScanCancelButton = FormKit::Button(Pages[3], "Abbrechen", 352, 145, 96, 25);
     ScanCancelButton->SetEnabled(false);
     ScanCancelButton->OnClick = [this](TObject*) { CancelScan(); };
-
-    const char* const pictures[PageCount] = {"SCANASSIST", "SCANSOURCE", "SCANFILES", "SCANSTART"};
-    for (int i = 0; i < PageCount; ++i)
-        ToolResources::AddPagePicture(Pages[i], pictures[i]);
 }
 
 void TScannerAssistent::BuildButtons()
 {
-    CancelButton = FormKit::Button(this, "&Abbrechen", 12 + ToolResources::PagePictureRoom, 324, 90, 25);
+    // Fertigstellen and Schließen share a place: the last page shows Schließen.
+    Frame.CompletePages({.Buttons = {{FormKit::TStepButton::Cancel, "&Abbrechen", 12},
+                                     {FormKit::TStepButton::Back, "&Zurück", 170},
+                                     {FormKit::TStepButton::Next, "&Weiter", 264},
+                                     {FormKit::TStepButton::Finish, "&Fertigstellen", 358},
+                                     {FormKit::TStepButton::Close, "&Schließen", 358}},
+                         .Top = 324,
+                         .Width = 90});
+    CancelButton = Frame.Button(FormKit::TStepButton::Cancel);
+    BackButton = Frame.Button(FormKit::TStepButton::Back);
+    NextButton = Frame.Button(FormKit::TStepButton::Next);
+    FinishButton = Frame.Button(FormKit::TStepButton::Finish);
+    CloseButton = Frame.Button(FormKit::TStepButton::Close);
+    // Abbrechen ends the modal run by its result, the way the window's close
+    // button does; Escape is left alone.
+    CancelButton->Cancel = false;
+    CancelButton->OnClick = nullptr;
     CancelButton->ModalResult = mrCancel;
-    BackButton = FormKit::Button(this, "&Zurück", 170 + ToolResources::PagePictureRoom, 324, 90, 25);
-    BackButton->OnClick = [this](TObject*) { ShowPage(page_ - 1); };
-    NextButton = FormKit::Button(this, "&Weiter", 264 + ToolResources::PagePictureRoom, 324, 90, 25);
-    NextButton->OnClick = [this](TObject*) { ShowPage(page_ + 1); };
-    FinishButton = FormKit::Button(this, "&Fertigstellen", 358 + ToolResources::PagePictureRoom, 324, 90, 25);
-    FinishButton->OnClick = [this](TObject*) { ShowPage(PageCount - 1); };
-    CloseButton = FormKit::Button(this, "&Schließen", 358 + ToolResources::PagePictureRoom, 324, 90, 25);
     CloseButton->OnClick = [this](TObject*) {
         StoreSettings();
         ModalResult = mrOk;
     };
+    Frame.OnPageShown = [this] { PageShown(); };
 }
 
 std::string TScannerAssistent::ImageFileName(const std::string& Folder, int Number, int Format)
@@ -207,15 +212,13 @@ void TScannerAssistent::Activated()
     Decision = 0;
 }
 
-void TScannerAssistent::ShowPage(int Page)
+void TScannerAssistent::ShowPage(int Page) { Frame.ShowPage(std::clamp(Page, 0, PageCount - 1)); }
+
+int TScannerAssistent::Page() const { return Frame.Pages()->ActivePageIndex(); }
+
+void TScannerAssistent::PageShown()
 {
-    page_ = std::clamp(Page, 0, PageCount - 1);
-    for (int i = 0; i < PageCount; ++i)
-        Pages[i]->SetVisible(i == page_);
-    const bool last = page_ == PageCount - 1;
-    BackButton->SetEnabled(page_ >= 1);
-    NextButton->SetEnabled(!last);
-    FinishButton->SetEnabled(!last);
+    const bool last = Page() == PageCount - 1;
     FinishButton->SetVisible(!last);
     CancelButton->SetEnabled(true);
     CloseButton->SetVisible(last);
@@ -247,7 +250,7 @@ void TScannerAssistent::SetAcquiring(bool Value)
     acquiring_ = Value;
     for (TButton* button : {StartButton, CancelButton, CloseButton, SelectSourceButton})
         button->SetEnabled(!Value);
-    BackButton->SetEnabled(!Value && page_ >= 1);
+    BackButton->SetEnabled(!Value && Page() >= 1);
     ScanCancelButton->SetEnabled(Value);
     ScanStatusLabel->SetCaption("");
     ScanProgress->SetPosition(0);

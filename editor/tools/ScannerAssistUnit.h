@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/controls/FormKit.h"
 #include "platform/ui/Forms.h"
 
 class TBitmap;
@@ -20,7 +21,6 @@ class TCheckBox;
 class TDirectoryEdit;
 class TJPEGCompressionDlg;
 class TLabel;
-class TPanel;
 class TProgressBar;
 class TRadioGroup;
 
@@ -53,7 +53,7 @@ public:
     // the user chose meanwhile stays.
     void Activated();
     void ShowPage(int Page);
-    int Page() const { return page_; }
+    int Page() const;
     // One acquisition ("Start").
     void Acquire();
     // One received picture (owned and freed here). It is added to the show
@@ -72,7 +72,8 @@ public:
     // Edits a picture in the picture editor; true when it changed.
     std::function<bool(TBitmap& bitmap, const std::string& fileName)> OnEditPicture;
 
-    TPanel* Pages[4] = {};
+    FormKit::TAssistantFrame Frame;
+    TTabSheet* Pages[4] = {};
     TLabel* VersionLabel = nullptr;
     TButton* SelectSourceButton = nullptr;
     TDirectoryEdit* FolderEdit = nullptr;
@@ -102,6 +103,7 @@ public:
 private:
     void BuildPages();
     void BuildButtons();
+    void PageShown();
     void CompressionClick();
     void StoreSettings();
     void RunSourceLoop();
@@ -109,7 +111,6 @@ private:
     int AskForPicture(TBitmap& Bitmap, std::string& FileName, int Format, bool& ApplyToAll);
     bool SavePicture(TBitmap& Bitmap, std::string& FileName, int Format);
 
-    int page_ = 0;
     bool acquiring_ = false;
 };
 

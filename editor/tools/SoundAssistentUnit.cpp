@@ -10,7 +10,6 @@
 #include "editor/controls/FormKit.h"
 #include "editor/tools/RecordForm.h"
 #include "editor/tools/SoundControl.h"
-#include "editor/tools/ToolResources.h"
 #include "platform/media/AudioIO.h"
 #include "platform/media/WAVTools.h"
 #include "platform/rtl/Files.h"
@@ -43,26 +42,24 @@ TSoundAssistentForm::TSoundAssistentForm(TComponent* AOwner, TAudioIn* AAudioIn)
     SetCaption("Sound-Assistent");
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    SetClientWidth(540 + ToolResources::PagePictureRoom);
+    SetClientWidth(540 + FormKit::PagePictureRoom);
     SetClientHeight(380);
     InsertComponent(AudioIn);
     AudioIn->OnStart = [this](TObject* Sender) { AudioInStart(Sender); };
     AudioIn->OnBufferFilled = [this](std::uint8_t* Buffer, int Size) { return AudioInBufferFilled(Buffer, Size); };
     AudioIn->OnStop = [this](TObject* Sender) { AudioInStop(Sender); };
 
-    PageControl = FormKit::Place<TPageControl>(this, 0, 0, ClientWidth(), 336, this);
+    PageControl = Frame.PlacePages(this, 0, 0, ClientWidth(), 336);
+    StartPage = Frame.AddPage("", "SOUNDASSISTENT");
+    RecordSetup = Frame.AddPage("", "SOUNDASSISTENTSETUP");
+    DirPage = Frame.AddPage("", "SOUNDASSISTENTDIRSETUP");
+    RecordPage = Frame.AddPage();
     CreateStartPage();
     CreateSetupPage();
     CreateDirPage();
     CreateRecordPage();
-    ToolResources::AddPagePicture(StartPage, "SOUNDASSISTENT");
-    ToolResources::AddPagePicture(RecordSetup, "SOUNDASSISTENTSETUP");
-    ToolResources::AddPagePicture(DirPage, "SOUNDASSISTENTDIRSETUP");
-    for (int i = 0; i < PageControl->PageCount(); ++i)
-        PageControl->Pages(i)->SetTabVisible(false);
-    PageControl->OnChange = [this](TObject* Sender) { PageControlChange(Sender); };
     CreateButtons();
-    PageControlChange(PageControl); // the buttons as the first page wants them
+    Frame.Refresh(); // the buttons as the first page wants them
 
     SoundControl = std::make_unique<TSoundControl>();
     SetUpMixer();
@@ -71,14 +68,7 @@ TSoundAssistentForm::TSoundAssistentForm(TComponent* AOwner, TAudioIn* AAudioIn)
     // Set up once per showing: every message or dialog of the assistant
     // activates it again when it closes, and the user stays on the page.
     OnFirstActivate = [this](TObject* Sender) { FormActivate(Sender); };
-    KeyPreview = true;
-    EditorHelp::NumberPages(*PageControl, EditorHelp::SoundAssistentPages);
-    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
-        if (Key == VK_F1) {
-            Key = 0;
-            EditorHelp::ShowActivePageHelp(*PageControl);
-        }
-    };
+    Frame.GiveHelpByPage(EditorHelp::SoundAssistentPages);
 }
 
 TSoundAssistentForm::~TSoundAssistentForm()
@@ -92,8 +82,6 @@ TSoundAssistentForm::~TSoundAssistentForm()
 
 void TSoundAssistentForm::CreateStartPage()
 {
-    StartPage = FormKit::Place<TTabSheet>(PageControl, 0, 0, 540, 336, this);
-    StartPage->SetPageControl(PageControl);
     auto* title = FormKit::Place<TLabel>(StartPage, 16, 16, 500, 20, this);
     title->SetCaption("Sound-Assistent");
     AllPicsCheck = FormKit::Place<TRadioButton>(StartPage, 24, 56, 480, 20, this);
@@ -107,8 +95,6 @@ void TSoundAssistentForm::CreateStartPage()
 
 void TSoundAssistentForm::CreateSetupPage()
 {
-    RecordSetup = FormKit::Place<TTabSheet>(PageControl, 0, 0, 540, 336, this);
-    RecordSetup->SetPageControl(PageControl);
     auto* text = FormKit::Place<TLabel>(RecordSetup, 16, 12, 500, 48, this);
     text->SetWordWrap(true);
     text->SetCaption("Legen Sie nun die Einstellungen fest, mit denen Sie die Sounds aufnehmen möchten (Empfohlende "
@@ -152,8 +138,6 @@ void TSoundAssistentForm::CreateSetupPage()
 
 void TSoundAssistentForm::CreateDirPage()
 {
-    DirPage = FormKit::Place<TTabSheet>(PageControl, 0, 0, 540, 336, this);
-    DirPage->SetPageControl(PageControl);
     auto* group = FormKit::Place<TGroupBox>(DirPage, 16, 16, 500, 150, this);
     group->SetCaption(" Zielverzeichnis: ");
     PicDirCheck = FormKit::Place<TRadioButton>(group, 12, 22, 470, 20, this);
@@ -170,8 +154,6 @@ void TSoundAssistentForm::CreateDirPage()
 
 void TSoundAssistentForm::CreateRecordPage()
 {
-    RecordPage = FormKit::Place<TTabSheet>(PageControl, 0, 0, 540, 336, this);
-    RecordPage->SetPageControl(PageControl);
     PreviewImage = FormKit::Place<TImage>(RecordPage, 12, 12, 160, 120, this);
     PreviewImage->OnClick = [this](TObject*) { VisteloSetup::OpenPicturePreview(CurrentEntry); };
     PicNrEdit = FormKit::Place<TKsSpinEdit>(RecordPage, 12, 140, 60, 22, this);
@@ -233,31 +215,24 @@ void TSoundAssistentForm::CreateRecordPage()
 
 void TSoundAssistentForm::CreateButtons()
 {
-    auto button = [this](const std::string& caption, int left) {
-        auto* b = FormKit::Place<TButton>(this, left + ToolResources::PagePictureRoom, 346, 96, 25, this);
-        b->SetCaption(caption);
-        return b;
-    };
-    BackBtn = button("&Zurück", 228);
-    NextBtn = button("&Weiter", 328);
-    CloseBtn = button("&Schließen", 436);
-    BackBtn->OnClick = [this](TObject*) {
-        PageControl->SetActivePageIndex(PageControl->ActivePageIndex() - 1);
-        PageControlChange(PageControl);
-    };
-    NextBtn->OnClick = [this](TObject*) {
-        // The recordings' own folder must be there before the first one is made.
-        if (PageControl->ActivePage() == DirPage && UserDirCheck->Checked() &&
-            !rtl::DirectoryExists(UserDirEdit->Text())) {
-            std::string text = MissingFolderMessage;
-            text.replace(text.find("%s"), 2, UserDirEdit->Text());
-            ui::MessageDlg(text, mtError, {mbOK}, 0);
-            return;
-        }
-        PageControl->SetActivePageIndex(PageControl->ActivePageIndex() + 1);
-        PageControlChange(PageControl);
-    };
+    Frame.CompletePages({.Buttons = {{FormKit::TStepButton::Back, "&Zurück", 228},
+                                     {FormKit::TStepButton::Next, "&Weiter", 328},
+                                     {FormKit::TStepButton::Close, "&Schließen", 436}},
+                         .Top = 346});
+    BackBtn = Frame.Button(FormKit::TStepButton::Back);
+    NextBtn = Frame.Button(FormKit::TStepButton::Next);
+    CloseBtn = Frame.Button(FormKit::TStepButton::Close);
     CloseBtn->OnClick = [this](TObject* Sender) { CloseBtnClick(Sender); };
+    // The recordings' own folder must be there before the first one is made.
+    Frame.CanLeave = [this](TTabSheet* From) {
+        if (From != DirPage || !UserDirCheck->Checked() || rtl::DirectoryExists(UserDirEdit->Text()))
+            return true;
+        std::string text = MissingFolderMessage;
+        text.replace(text.find("%s"), 2, UserDirEdit->Text());
+        ui::MessageDlg(text, mtError, {mbOK}, 0);
+        return false;
+    };
+    Frame.OnPageShown = [this] { PageShown(); };
 }
 
 // The first two devices with a recording volume get the sliders; the
@@ -338,10 +313,8 @@ TSoundAssistChoice TSoundAssistentForm::Choice() const
 
 void TSoundAssistentForm::FormActivate(TObject*)
 {
-    if (PageControl->ActivePageIndex() < 0) {
-        PageControl->SetActivePageIndex(0);
-        PageControlChange(PageControl);
-    }
+    if (PageControl->ActivePageIndex() < 0)
+        Frame.ShowPage(0);
     if (PageControl->ActivePage() != StartPage)
         return;
     int active = 0;
@@ -357,11 +330,10 @@ void TSoundAssistentForm::FormActivate(TObject*)
     ui::MessageDlg(NoPicturesMessage, mtInformation, {mbOK, mbHelp}, HelpContext);
 }
 
-void TSoundAssistentForm::PageControlChange(TObject*)
+void TSoundAssistentForm::PageControlChange(TObject*) { Frame.Refresh(); }
+
+void TSoundAssistentForm::PageShown()
 {
-    const int page = PageControl->ActivePageIndex();
-    BackBtn->SetEnabled(page > 0);
-    NextBtn->SetEnabled(page < PageControl->PageCount() - 1);
     if (PageControl->ActivePage() == DirPage) {
         UserDirEdit->SetText(VisteloSetup::SoundUserDir);
         (VisteloSetup::SoundUseUserDir ? UserDirCheck : PicDirCheck)->SetChecked(true);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/controls/FormKit.h"
 #include "editor/tools/SoundAssistentLogic.h"
 #include "platform/ui/Forms.h"
 
@@ -43,6 +44,7 @@ public:
     TSoundAssistentForm(TComponent* AOwner, TAudioIn* AAudioIn);
     ~TSoundAssistentForm() override;
 
+    FormKit::TAssistantFrame Frame;
     TPageControl* PageControl = nullptr;
     TTabSheet* StartPage = nullptr;
     TTabSheet* RecordSetup = nullptr;
@@ -135,6 +137,7 @@ private:
     void CreateDirPage();
     void CreateRecordPage();
     void CreateButtons();
+    void PageShown();
     void SetUpMixer();
     void ReadSliderVolumes();
     void LoadSampleRate();

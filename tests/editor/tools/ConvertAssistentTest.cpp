@@ -9,9 +9,9 @@
 #include "catalog/PicInfoUnit.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/Config.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionDlgForm.h"
 #include "editor/controls/JPEGCompressionWord.h"
-#include "editor/tools/ToolResources.h"
 #include "imageformats/TargaGraphic.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
@@ -314,9 +314,9 @@ TEST_F(ConvertAssistentWindow, EveryPageShowsItsPictureBesideItsControlsAndF1Giv
     for (int i = 0; i < form.PageControl->PageCount(); ++i) {
         const TGraphic* picture = PagePicture(form.PageControl->Pages(i));
         ASSERT_NE(picture, nullptr) << "page " << i;
-        EXPECT_EQ(picture->Width(), ToolResources::PagePictureWidth) << "page " << i;
+        EXPECT_EQ(picture->Width(), FormKit::PagePictureWidth) << "page " << i;
     }
-    EXPECT_GE(form.AllPicsCheck->Left(), ToolResources::PagePictureRoom) << "the controls make room";
+    EXPECT_GE(form.AllPicsCheck->Left(), FormKit::PagePictureRoom) << "the controls make room";
     EXPECT_EQ(form.WidthEdit->MaxValue, 99999);
 
     form.Show();

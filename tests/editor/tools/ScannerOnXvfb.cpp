@@ -8,7 +8,7 @@
 // picture arrives as well, and "Abbrechen" on the scan page stops a slow scan
 // without a picture. Skipped only where Xvfb is not installed.
 
-#include "editor/tools/ToolResources.h"
+#include "editor/controls/PagePicture.h"
 #include "platform/graphics/Types.h"
 #include "tests/editor/NoTipsAtStart.h"
 #include "tests/support/SaneTestDevice.h"
@@ -130,11 +130,14 @@ std::vector<std::array<int, 3>> Row(const xvfb::TScreenshot& shot, TPoint from, 
 }
 
 // The scan page's controls (left of each page: its picture).
-constexpr int PageLeft = 12 + ToolResources::PagePictureRoom;
+constexpr int PageLeft = 12 + FormKit::PagePictureRoom;
 const TPoint StartButton{PageLeft + 45, 84 + 12};
-const TPoint ScanCancelButton{352 + ToolResources::PagePictureRoom + 48, 145 + 12};
+const TPoint ScanCancelButton{352 + FormKit::PagePictureRoom + 48, 145 + 12};
 const TPoint ProgressRow{PageLeft + 2, 148 + 10};
 constexpr int ProgressLength = 320;
+// A bare spot of the scan page, and one of the window between two buttons.
+const TPoint PageBackground{PageLeft + 200, 96};
+const TPoint ButtonRowGap{PageLeft + 124, 324 + 12};
 
 // Writes the editor's settings: JPEG, saved and added without a question,
 // into the folder.
@@ -218,6 +221,8 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     xvfb::TScreenshot before;
     ASSERT_TRUE(server.Grab(before));
     const auto idleBar = Row(before, at(ProgressRow), ProgressLength);
+    // The page is of the window's colour, as the button row beneath it.
+    EXPECT_EQ(before.At(at(PageBackground).X, at(PageBackground).Y), before.At(at(ButtonRowGap).X, at(ButtonRowGap).Y));
 
     // Start, then "Scannen" in the source's window.
     const auto startScan = [&] {

@@ -215,7 +215,7 @@ TEST_F(ScannerTest, ScannedPicturesGetTheNextFreeNumberedNames)
 
     VisteloSetup::PicDir = pictures;
     auto* wizard = new TScannerAssistent(nullptr);
-    for (TPanel* page : wizard->Pages) {
+    for (TTabSheet* page : wizard->Pages) {
         int pictures = 0;
         for (int i = 0; i < page->ControlCount(); ++i)
             if (auto* image = dynamic_cast<TImage*>(page->Controls(i)); image && image->Picture().Graphic())

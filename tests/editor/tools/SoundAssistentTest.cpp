@@ -12,10 +12,11 @@
 #include "core/Setup.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/VisteloSetup.h"
+#include "editor/controls/DirectoryEdit.h"
 #include "editor/controls/FilenameEdit.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/RecordForm.h"
-#include "editor/tools/ToolResources.h"
 #include "media/TestSounds.h"
 #include "platform/media/AudioIO.h"
 #include "platform/media/WAVTools.h"
@@ -157,6 +158,28 @@ TEST_F(SoundAssist, TheFirstPageHasNoWayBackAndTheMixerFrameIsNeverBlank)
     EXPECT_FALSE(form.NoMixerLabel->Caption().empty());
 }
 
+TEST_F(SoundAssist, WeiterLeavesTheFolderPageOnlyForAFolderThatIsThere)
+{
+    UseShow(2, {0, 1}, {});
+    VisteloSetup::SoundUseUserDir = true;
+    VisteloSetup::SoundUserDir = folder_ + "fehlt";
+    TSoundAssistentForm form(nullptr);
+    form.PageControl->SetActivePage(form.DirPage);
+    form.PageControlChange(form.PageControl);
+
+    ui::BeginDialogScript();
+    form.NextBtn->Click();
+    const std::vector<ui::TDialogRecord> told = ui::RecordedDialogs();
+    ui::EndDialogScript();
+    EXPECT_EQ(form.PageControl->ActivePage(), form.DirPage);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].Request.Text.find(folder_ + "fehlt"), std::string::npos) << told[0].Request.Text;
+
+    form.UserDirEdit->SetText(folder_);
+    form.NextBtn->Click();
+    EXPECT_EQ(form.PageControl->ActivePage(), form.RecordPage);
+}
+
 TEST_F(SoundAssist, AProposedNameStaysOnlyWithItsRecording)
 {
     UseShow(3, {}, {});
@@ -212,7 +235,7 @@ TEST_F(SoundAssist, ANameWithABlankStaysWholeAndTheNumberSpinsThroughThePictures
                 picture = image;
         ASSERT_NE(picture, nullptr);
         ASSERT_NE(picture->Picture().Graphic(), nullptr);
-        EXPECT_EQ(picture->Picture().Graphic()->Width(), ToolResources::PagePictureWidth);
+        EXPECT_EQ(picture->Picture().Graphic()->Width(), FormKit::PagePictureWidth);
     }
     form.PageControl->SetActivePage(form.RecordPage);
     form.PageControlChange(form.PageControl);
