@@ -1,5 +1,6 @@
 // Replays every file below the folders given on the command line through the
-// fuzz target, so seeds and past crashes stay covered by the ordinary tests.
+// fuzz target named first, so seeds and past crashes stay covered by the
+// ordinary tests:  fuzz_replay <target> <folder>...
 // A past crash (a file in a folder below fuzz/crashes) must also end the way
 // its fix made it end: the outcome the target reports must equal the one
 // stored beside it in <crash>.outcome, so a target with stored crashes
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +18,7 @@
 #include <vector>
 
 #include "fuzz/FuzzOutcome.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "fuzz/ReplayTargets.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +38,7 @@ static bool ReadExpectedOutcome(const fs::path& crash, std::string& outcome)
 }
 
 // 0 when the file was replayed as expected, 1 otherwise.
-static int ReplayFile(const fs::path& file)
+static int ReplayFile(const TReplayTarget& target, const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -46,7 +47,7 @@ static int ReplayFile(const fs::path& file)
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ReportFuzzOutcome(kNoOutcome);
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    target.TestOneInput(bytes.data(), bytes.size());
     if (std::getenv("VISTELO_FUZZ_OUTCOMES"))
         std::printf("%s: %s\n", file.c_str(), FuzzOutcome().c_str());
     if (!IsStoredCrash(file))
@@ -69,11 +70,27 @@ static int ReplayFile(const fs::path& file)
     return 0;
 }
 
+static const TReplayTarget* TargetNamed(const char* name)
+{
+    for (const TReplayTarget& target : ReplayTargets())
+        if (std::strcmp(target.Name, name) == 0)
+            return &target;
+    return nullptr;
+}
+
 int main(int argc, char** argv)
 {
+    const TReplayTarget* target = argc > 1 ? TargetNamed(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "usage: %s <target> <folder>...; targets:", argv[0]);
+        for (const TReplayTarget& known : ReplayTargets())
+            std::fprintf(stderr, " %s", known.Name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     int failures = 0;
     int replayed = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const fs::path dir(argv[i]);
         if (!fs::is_directory(dir))
             continue;
@@ -83,7 +100,7 @@ int main(int argc, char** argv)
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
-            failures += ReplayFile(file);
+            failures += ReplayFile(*target, file);
             ++replayed;
         }
     }
