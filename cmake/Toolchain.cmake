@@ -2,8 +2,11 @@
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  # A unit compiled with a precompiled header is cached only where the cache
+  # may trust the header's macros and time stamps.
+  set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 add_compile_options(-Wall -Wextra)
@@ -15,7 +18,30 @@ if(VISTELO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitized build is the test build, compiled from scratch on every
+  # check: -O1 is what the sanitizers are made for, and line tables (-g1)
+  # are all their reports need. Together they take a third off each unit
+  # against -O2 with full debug information.
+  add_compile_options(-O1 -g1)
 endif()
+
+# vistelo_precompile(<target> [TEST]): the standard headers most units
+# include, parsed once per target (and GoogleTest's for a test program).
+# Only the sanitized test build uses them: the users' build keeps every unit
+# standing on its own includes, so a missing one still shows.
+set(vistelo_precompiled_std <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map>
+                            <memory> <optional> <string> <string_view> <utility> <vector>)
+function(vistelo_precompile target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(NOT VISTELO_SANITIZE)
+    return()
+  endif()
+  set(headers ${vistelo_precompiled_std})
+  if(ARG_TEST)
+    list(APPEND headers <gtest/gtest.h> <chrono> <filesystem> <fstream> <thread>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
 
 # Every shared object resolves its own symbols at load time, so a missing
 # definition fails the build rather than a later dlopen. clang's sanitizer
@@ -33,6 +59,15 @@ endif()
 # that was gone after the unload (the package tests jumped there).
 add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:LINKER:-Bsymbolic-functions>")
 
+# vistelo_test_code(<target>): a test's own code is compiled without
+# optimisation in the sanitized build; the code under test keeps it. The
+# optimiser's time went mostly into the expansions of the test macros.
+function(vistelo_test_code target)
+  if(VISTELO_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # vistelo_add_gtest(<name> LABEL <label> SOURCES ... LIBS ...)
 # One GoogleTest executable per layer or subsystem; each test carries the
 # layer's CTest label. TestEnvironment gives every program its headless
@@ -41,6 +76,8 @@ function(vistelo_add_gtest name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  vistelo_test_code(${name})
+  vistelo_precompile(${name} TEST)
   target_compile_definitions(${name} PRIVATE VISTELO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
@@ -65,6 +102,7 @@ function(vistelo_object_library name)
   vistelo_collect_sources(srcs ${ARGN})
   if(srcs)
     add_library(${name} OBJECT ${srcs})
+    vistelo_precompile(${name})
   else()
     add_library(${name} INTERFACE)
   endif()
@@ -77,6 +115,7 @@ endfunction()
 # afresh at the next load, as the module's own units do.
 function(vistelo_module_safe_library name)
   add_library(${name} STATIC ${ARGN})
+  vistelo_precompile(${name})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
