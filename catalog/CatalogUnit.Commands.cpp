@@ -66,8 +66,9 @@ void TCatalogForm::BindCommands()
         {ccSearch, &TCatalogForm::PicSearchClick},
         {ccSearchResults, &TCatalogForm::PicSearchResultsClick},
     };
+    // Bindings are captured by copy: clang 14 cannot capture them by name.
     for (const auto& [id, handler] : own)
-        Commands->Bind(id, [this, handler](TObject*) { (this->*handler)(); });
+        Commands->Bind(id, [this, handler = handler](TObject*) { (this->*handler)(); });
     Commands->Bind(ccRefreshChanged, [this](TObject*) { RestartLoader(false); });
     Commands->Bind(ccRefreshAll, [this](TObject*) { RestartLoader(true); });
     Commands->Bind(ccCloseCatalog, [this](TObject*) { Close(); });

@@ -59,8 +59,9 @@ void TAAForm::BindCommands()
         {ccHomepage, &TAAForm::HomepageClick},
         {ccAbout, &TAAForm::Info1Click},
     };
+    // Bindings are captured by copy: clang 14 cannot capture them by name.
     for (const auto& [id, handler] : handlers)
-        Commands->Bind(id, [this, handler](TObject* Sender) { (this->*handler)(Sender); });
+        Commands->Bind(id, [this, handler = handler](TObject* Sender) { (this->*handler)(Sender); });
     const std::pair<TCommandId, TExtPicPrefsPage> picturePages[] = {
         {ccPictureSound, eppSound},
         {ccPictureComment, eppComment},
@@ -68,7 +69,7 @@ void TAAForm::BindCommands()
         {ccPicturePlacement, eppPlacement},
     };
     for (const auto& [id, page] : picturePages)
-        Commands->Bind(id, [this, page](TObject*) { PicturePrefsClick(page); });
+        Commands->Bind(id, [this, page = page](TObject*) { PicturePrefsClick(page); });
     Commands->Bind(ccProgramOptions, [this](TObject*) { ProgramOptionsClick(opProgram); });
     Commands->Bind(ccCatalogOptions, [this](TObject*) { ProgramOptionsClick(opCatalog); });
 }

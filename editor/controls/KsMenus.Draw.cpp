@@ -197,10 +197,10 @@ void DrawTexts(TCanvas& canvas, TMenuItem* item, const TRect& rect, int x, const
     const int y = (rect.Top + rect.Bottom - canvas.TextHeight("Ay")) / 2;
     const bool shortcut = item->Count() == 0 && item->ShortCut != scNone;
     auto texts = [&](int dx, int dy) {
-        TRect caption(x + dx, y + dy, rect.Right, rect.Bottom);
+        TRect caption{x + dx, y + dy, rect.Right, rect.Bottom};
         gfx::DrawText(canvas, item->Caption, caption, DT_SINGLELINE | DT_EXPANDTABS | DT_LEFT);
         if (shortcut) {
-            TRect keys(x + captionColumn + dx, y + dy, rect.Right, rect.Bottom);
+            TRect keys{x + captionColumn + dx, y + dy, rect.Right, rect.Bottom};
             gfx::DrawText(canvas, ShortCutToText(item->ShortCut), keys,
                           DT_SINGLELINE | DT_EXPANDTABS | DT_LEFT | DT_NOPREFIX);
         }
