@@ -285,13 +285,17 @@ TModalResult TCustomForm::ShowModal()
         if (!activeControl_)
             activeControl_ = FindNextControl(nullptr, true, true);
         FocusActiveControl(*this);
-        do {
-            Application->HandleMessage();
+        // The result is looked at before each wait: one set while the form
+        // was shown ends the loop at once, also when no message follows.
+        for (;;) {
             if (Application->Terminated())
                 ModalResult = mrCancel;
             else if (ModalResult != mrNone)
                 CloseModal();
-        } while (ModalResult == mrNone);
+            if (ModalResult != mrNone)
+                break;
+            Application->HandleMessage();
+        }
         Hide();
     } catch (...) {
         finish();
