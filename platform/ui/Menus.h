@@ -198,5 +198,8 @@ protected:
     virtual void DoPopup();
 
 private:
+    // Takes the shown menu window off the screen and from this menu.
+    void CloseWindow();
+
     std::unique_ptr<ui::TPopupWindow> window_;
 };

@@ -94,6 +94,29 @@ TEST_F(MenusTest, RadioItemsOfAGroupExcludeEachOtherAndShowTheirState)
     EXPECT_FALSE(shown[EntryNamed(shown, "A")].Checked);
 }
 
+TEST_F(MenusTest, AMenuPoppedUpAgainLeavesNoEarlierWindowThatReportsToIt)
+{
+    // Told when its shown menu closes; the closing of a window the menu
+    // popped up before must not reach it, least of all once it is gone.
+    struct TClosingMenu : TPopupMenu {
+        using TPopupMenu::TPopupMenu;
+        void Highlighted(TMenuItem* Item) override { closings += Item ? 0 : 1; }
+        int closings = 0;
+    };
+    auto* menu = new TClosingMenu(nullptr);
+    AddItem(menu->Items(), "Eins");
+    menu->Popup(10, 10);
+    Turn();
+    menu->Popup(30, 30);
+    Turn();
+    EXPECT_TRUE(ui::test::PopupShown(*menu));
+    EXPECT_EQ(menu->closings, 0);
+    delete menu;
+    // Another window coming up closes whatever popup is still on screen.
+    NewForm(120, 80)->Show();
+    Turn();
+}
+
 TEST_F(MenusTest, ShortCutsReachEnabledVisibleItemsAlsoInSubMenus)
 {
     TMainMenu menu(nullptr);

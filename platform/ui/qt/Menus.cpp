@@ -120,7 +120,9 @@ TWinControl* NewMenuBar(TMainMenu& menu) { return new TMenuBarControl(&menu); }
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) { }
 
-TPopupMenu::~TPopupMenu()
+TPopupMenu::~TPopupMenu() { CloseWindow(); }
+
+void TPopupMenu::CloseWindow()
 {
     // The menu window goes later: it leaves the screen now, so its entries
     // no longer draw the items that go with the menu, and what it still
@@ -129,12 +131,16 @@ TPopupMenu::~TPopupMenu()
         QObject::disconnect(window_->Menu(), &QMenu::hovered, nullptr, nullptr);
         QObject::disconnect(window_->Menu(), &QMenu::aboutToHide, nullptr, nullptr);
         window_->Menu()->hide();
+        window_.reset();
     }
 }
 
 void TPopupMenu::Popup(int X, int Y)
 {
     DoPopup();
+    // A menu popped up again replaces the window it showed before, which
+    // must not report to this menu once it is gone.
+    CloseWindow();
     window_ = std::make_unique<ui::TPopupWindow>(Items());
     QMenu* menu = window_->Menu();
     QObject::connect(menu, &QMenu::hovered, menu, [this](QAction* action) { Highlighted(ui::MenuItemOf(action)); });
