@@ -8,6 +8,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "platform/ui/WindowSurface.h"
 
 namespace {
 
@@ -134,6 +135,41 @@ TEST_F(PaintTest, CanvasDrawingOutsideAPaintReachesTheScreenWhenFlushed)
     Turn();
     EXPECT_EQ(ScreenPixel(form, 25, 25), clLime);
     EXPECT_EQ(ScreenPixel(form, 5, 5), clBlue);
+}
+
+TEST_F(PaintTest, AWindowIsPutOnScreenOnceForWhatItsPaintDrew)
+{
+    // Every presentation of a screen-sized window waits for the display
+    // server to have read the one before: a paint that asked for a second
+    // one of itself would hold up whatever comes next.
+    TForm* form = NewForm(200, 150);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 100, 60);
+    auto* box = new TPaintBox(form);
+    box->SetParent(form);
+    box->SetBounds(120, 10, 50, 50);
+    box->OnPaint = [&](TObject*) {
+        box->Canvas()->Brush.Color = clRed;
+        box->Canvas()->FillRect(Rect(0, 0, 50, 50));
+    };
+    form->Show();
+    ui::TWindowSurface* surface = form->WindowSurface();
+    ASSERT_NE(surface, nullptr);
+    for (int i = 0; i < 50 && surface->PresentCount() == 0; ++i)
+        Turn();
+    ASSERT_EQ(surface->PresentCount(), 1);
+    for (int i = 0; i < 5; ++i)
+        Turn();
+    EXPECT_EQ(surface->PresentCount(), 1);
+    EXPECT_EQ(ScreenPixel(form, 130, 20), clRed);
+
+    // Drawing outside a paint still reaches the screen by itself.
+    form->Canvas()->Brush.Color = clBlue;
+    form->Canvas()->FillRect(Rect(180, 100, 190, 110));
+    Turn();
+    EXPECT_EQ(surface->PresentCount(), 2);
+    EXPECT_EQ(ScreenPixel(form, 185, 105), clBlue);
 }
 
 TEST_F(PaintTest, ChildWindowPaintsOverItsParent)

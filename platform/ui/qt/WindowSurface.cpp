@@ -114,6 +114,21 @@ UINT MouseButtonMessage(QEvent::Type type, Qt::MouseButton button)
     }
 }
 
+// Marks what a paint puts on screen while it draws (see PixelsChanged).
+class TPresentingScope {
+public:
+    TPresentingScope(TWindowSurface::Native& native, const QRegion& region) : native_(native)
+    {
+        native_.Presenting = region;
+    }
+    ~TPresentingScope() { native_.Presenting = QRegion(); }
+    TPresentingScope(const TPresentingScope&) = delete;
+    TPresentingScope& operator=(const TPresentingScope&) = delete;
+
+private:
+    TWindowSurface::Native& native_;
+};
+
 // The widget that shows a window and hands its events on as messages.
 class SurfaceWidget final : public QWidget {
 public:
@@ -176,7 +191,10 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         rtl::StartTrace::Mark("paint");
-        owner_->PaintInvalidArea();
+        {
+            const TPresentingScope presenting(owner_->Toolkit(), e->region());
+            owner_->PaintInvalidArea();
+        }
         QPainter painter(this);
         painter.drawImage(e->rect(), owner_->Toolkit().BackBuffer, e->rect());
         owner_->Presented();
@@ -343,8 +361,19 @@ TPixelBuffer TWindowSurface::PixelBuffer()
 
 void TWindowSurface::PixelsChanged(const TRect& area)
 {
-    if (QWidget* widget = native_->Widget)
-        widget->update(area.Left, area.Top, area.Width(), area.Height());
+    QWidget* widget = native_->Widget;
+    if (!widget)
+        return;
+    const QRect changed(area.Left, area.Top, area.Width(), area.Height());
+    if (native_->Presenting.isEmpty()) {
+        widget->update(changed);
+        return;
+    }
+    // What a paint draws inside its own region goes on screen with that
+    // paint; asking for another would paint the window a second time.
+    const QRegion left = QRegion(changed) - native_->Presenting;
+    if (!left.isEmpty())
+        widget->update(left);
 }
 
 void TWindowSurface::Invalidate(const TRect* area)

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/ui/WindowSurface.h"
@@ -14,6 +15,8 @@ namespace ui {
 struct TWindowSurface::Native {
     QPointer<QWidget> Widget; // gone with its parent widget
     QImage BackBuffer;
+    // While the widget paints: the part of it that this paint puts on screen.
+    QRegion Presenting;
 };
 
 // The window of a control (made on demand).
