@@ -141,6 +141,34 @@ xvfb::TPrivateServer& Server()
     return server;
 }
 
+// What a desktop session gives its programs: a private runtime folder and a
+// session bus. The toolkit's accessibility bridge connects to the bus when
+// the first window shows; where there is none, the bus library tries to
+// launch one first, which no user's desktop makes a program wait for.
+const std::vector<std::string>& DesktopEnv()
+{
+    static const std::vector<std::string> env = [] {
+        std::vector<std::string> vars = Server().ClientEnv();
+        const fs::path runtime = Folder() / "runtime";
+        std::error_code error;
+        fs::create_directories(runtime, error);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace, error);
+        vars.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+        const fs::path socket = runtime / "bus";
+        const std::string address = "unix:path=" + socket.string();
+        // Its notes (a limit it may not raise here) are no figure's business.
+        static xvfb::TChildProcess bus(
+            {"sh", "-c", "exec dbus-daemon --session --nofork --nopidfile --address='" + address + "' 2>/dev/null"},
+            {});
+        for (int i = 0; i < 200 && bus.Running() && !fs::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fs::exists(socket))
+            vars.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+        return vars;
+    }();
+    return env;
+}
+
 // True when the pixels `at` reads show the picture's four quadrant colours
 // somewhere (wherever the playback window lies).
 template <typename PixelAt> bool ShowsPicture(const PixelAt& at)
@@ -266,7 +294,7 @@ void TimeUntilShown(benchmark::State& state, const std::vector<std::string>& arg
         return;
     }
     const fs::path trace = Folder() / "start.trace";
-    std::vector<std::string> env = Server().ClientEnv();
+    std::vector<std::string> env = DesktopEnv();
     if (traced)
         env.push_back(std::string(rtl::StartTrace::Variable) + "=" + trace.string());
     for (auto _ : state) {
@@ -341,7 +369,7 @@ void PlayerPeakMemory(benchmark::State& state)
     long peakKb = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        xvfb::TChildProcess player({ROLLAVIN_PROGRAM, shows.Ten}, Server().ClientEnv());
+        xvfb::TChildProcess player({ROLLAVIN_PROGRAM, shows.Ten}, DesktopEnv());
         // The mark only grows, so its last reading before the end is the peak.
         while (player.Running()) {
             peakKb = std::max(peakKb, PeakResidentKb(player.Id()));
