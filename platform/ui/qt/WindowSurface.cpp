@@ -63,6 +63,17 @@ QImage NewBackBuffer(int width, int height)
         memory.release());
 }
 
+// The window's back buffer, made at the window's size when first needed.
+QImage& BackBufferNeeded(TWindowSurface::Native& native)
+{
+    QImage& image = native.BackBuffer;
+    if (image.isNull() && !native.Size.isEmpty()) {
+        image = NewBackBuffer(native.Size.width(), native.Size.height());
+        image.fill(Qt::white);
+    }
+    return image;
+}
+
 std::uint8_t ShiftBits(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
 {
     TShiftState s;
@@ -196,7 +207,7 @@ protected:
             owner_->PaintInvalidArea();
         }
         QPainter painter(this);
-        painter.drawImage(e->rect(), owner_->Toolkit().BackBuffer, e->rect());
+        painter.drawImage(e->rect(), BackBufferNeeded(owner_->Toolkit()), e->rect());
         owner_->Presented();
     }
 
@@ -353,7 +364,7 @@ TWindowSurface::~TWindowSurface()
 
 TPixelBuffer TWindowSurface::PixelBuffer()
 {
-    QImage& image = native_->BackBuffer;
+    QImage& image = BackBufferNeeded(*native_);
     if (image.isNull())
         return {};
     return {image.bits(), image.bytesPerLine(), image.width(), image.height(), 32, nullptr, 0};
@@ -378,7 +389,7 @@ void TWindowSurface::PixelsChanged(const TRect& area)
 
 void TWindowSurface::Invalidate(const TRect* area)
 {
-    TRect all{0, 0, native_->BackBuffer.width(), native_->BackBuffer.height()};
+    TRect all{0, 0, native_->Size.width(), native_->Size.height()};
     TRect r = area ? gfx::IntersectRect(*area, all) : all;
     if (r.IsEmpty())
         return;
@@ -389,7 +400,7 @@ void TWindowSurface::Invalidate(const TRect* area)
 
 void TWindowSurface::PaintInvalidArea()
 {
-    if (invalid_.IsEmpty() || native_->BackBuffer.isNull())
+    if (invalid_.IsEmpty() || BackBufferNeeded(*native_).isNull())
         return;
     TRect area = invalid_;
     invalid_ = {};
@@ -613,11 +624,13 @@ void TWindowSurface::SetApplicationModal(bool modal)
 
 void TWindowSurface::Resized(int width, int height)
 {
-    QImage& image = native_->BackBuffer;
-    if (image.width() == width && image.height() == height)
+    const QSize size(std::max(width, 0), std::max(height, 0));
+    if (native_->Size == size)
         return;
-    image = NewBackBuffer(std::max(width, 0), std::max(height, 0));
-    image.fill(Qt::white);
+    // Memory fresh from the system costs a fault per page on first writing:
+    // the buffer is made when it is needed, at the size the window then has.
+    native_->Size = size;
+    native_->BackBuffer = QImage();
     Invalidate(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
+#include <QSize>
 #include <QWidget>
 
 #include "platform/ui/WindowSurface.h"
@@ -14,7 +15,10 @@ namespace ui {
 
 struct TWindowSurface::Native {
     QPointer<QWidget> Widget; // gone with its parent widget
+    // Made when first drawn into or shown (see BackBufferNeeded): a window
+    // sized more than once before it shows makes only the last one.
     QImage BackBuffer;
+    QSize Size;
     // While the widget paints: the part of it that this paint puts on screen.
     QRegion Presenting;
 };
