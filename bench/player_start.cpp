@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/PrivateSessionBus.h"
+
 // Last: Xlib defines macros such as Bool and None.
 #include "tests/support/SharedScreen.h"
 #include "tests/support/XvfbSession.h"
@@ -154,16 +156,9 @@ const std::vector<std::string>& DesktopEnv()
         fs::create_directories(runtime, error);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace, error);
         vars.push_back("XDG_RUNTIME_DIR=" + runtime.string());
-        const fs::path socket = runtime / "bus";
-        const std::string address = "unix:path=" + socket.string();
-        // Its notes (a limit it may not raise here) are no figure's business.
-        static xvfb::TChildProcess bus(
-            {"sh", "-c", "exec dbus-daemon --session --nofork --nopidfile --address='" + address + "' 2>/dev/null"},
-            {});
-        for (int i = 0; i < 200 && bus.Running() && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (fs::exists(socket))
-            vars.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+        static sessionbus::TPrivateSessionBus bus(Folder() / "bus", "");
+        if (bus.Ready())
+            vars.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.Address());
         return vars;
     }();
     return env;
