@@ -68,6 +68,22 @@ function(vistelo_test_code target)
   endif()
 endfunction()
 
+# vistelo_test_helper(<name> <source> LIBS ... [FOR <test program> AS <macro>])
+# A small program of the tests (a probe, a peer, a dump tool), built beside
+# the test programs. With FOR, that test program (where it is built) depends
+# on it and finds it under the macro.
+function(vistelo_test_helper name source)
+  cmake_parse_arguments(ARG "" "FOR;AS" "LIBS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ARG_FOR AND TARGET ${ARG_FOR})
+    add_dependencies(${ARG_FOR} ${name})
+    target_compile_definitions(${ARG_FOR} PRIVATE ${ARG_AS}="$<TARGET_FILE:${name}>")
+  endif()
+endfunction()
+
 # vistelo_add_gtest(<name> LABEL <label> SOURCES ... LIBS ...)
 # One GoogleTest executable per layer or subsystem; each test carries the
 # layer's CTest label. TestEnvironment gives every program its headless

@@ -6,13 +6,8 @@ endif()
 
 # showdump: prints what the show and show-list readers make of a file, as
 # JSON. A test utility, built with the tests and not installed.
-add_executable(showdump ${CMAKE_CURRENT_SOURCE_DIR}/tools/showdump.cpp)
-target_link_libraries(showdump PRIVATE Kestrun)
-set_target_properties(showdump PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-if(TARGET test_core)
-  add_dependencies(test_core showdump)
-  target_compile_definitions(test_core PRIVATE VISTELO_SHOWDUMP="$<TARGET_FILE:showdump>")
-endif()
+vistelo_test_helper(showdump ${CMAKE_CURRENT_SOURCE_DIR}/tools/showdump.cpp LIBS Kestrun
+                    FOR test_core AS VISTELO_SHOWDUMP)
 
 # Icons and bitmaps the core units load from the test program's resources.
 if(TARGET test_core)

@@ -19,12 +19,8 @@ add_dependencies(test_editor Rollavin Autovane elamp standard_logo help_book)
 target_compile_definitions(test_editor PRIVATE VISTELO_BIN_DIR_PATH="${VISTELO_BIN_DIR}")
 
 # The icon clipboard travels between two programs: the other one is this peer.
-add_executable(ClipIconPeer ${CMAKE_CURRENT_SOURCE_DIR}/editor/peer/ClipIconPeer.cpp)
-target_link_libraries(ClipIconPeer PRIVATE editor_controls)
-target_include_directories(ClipIconPeer PRIVATE ${CMAKE_SOURCE_DIR})
-set_target_properties(ClipIconPeer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-add_dependencies(test_editor ClipIconPeer)
-target_compile_definitions(test_editor PRIVATE CLIPICON_PEER="$<TARGET_FILE:ClipIconPeer>")
+vistelo_test_helper(ClipIconPeer ${CMAKE_CURRENT_SOURCE_DIR}/editor/peer/ClipIconPeer.cpp LIBS editor_controls
+                    FOR test_editor AS CLIPICON_PEER)
 
 # The editor's windows in the test's own process on a private X server with a
 # window manager (tests/editor/onscreen): a program of their own, since the
