@@ -6,37 +6,20 @@
 // with the object. Header-only, for the tests of every layer that keeps the
 // screen awake.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace sessionbus {
 
 // True when dbus-daemon can be started from a folder of PATH.
-inline bool DaemonInstalled()
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string folder = folders.substr(start, end - start);
-        if (!folder.empty() && ::access((folder + "/dbus-daemon").c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
+inline bool DaemonInstalled() { return testproc::OnPath("dbus-daemon"); }
 
 class TPrivateSessionBus {
 public:
@@ -49,7 +32,9 @@ public:
         address_ = "unix:path=" + socket.string();
         WriteConfig(socket);
         daemon_ = Spawn({"dbus-daemon", "--nofork", "--config-file=" + (folder_ / "bus.conf").string()});
-        for (int i = 0; i < 500 && daemon_ && !fs::exists(socket); ++i)
+        // A minute: a busy machine starts programs slowly.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (daemon_->Running() && !fs::exists(socket) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!fs::exists(socket))
             return;
@@ -58,7 +43,7 @@ public:
             return;
         }
         service_ = Spawn({servicePath, address_, Record().string()});
-        for (int i = 0; i < 500 && service_ && !ready_; ++i) {
+        while (service_->Running() && !ready_ && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::vector<std::string> lines = ReadLines();
             ready_ = !lines.empty() && lines.front() == "ready";
@@ -66,8 +51,8 @@ public:
     }
     ~TPrivateSessionBus()
     {
-        Stop(service_);
-        Stop(daemon_);
+        service_.reset();
+        daemon_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -112,46 +97,17 @@ private:
                   "    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
     }
 
-    // Started with its output in the folder's log, and ended by the system
-    // should the test program die before it can end it.
-    pid_t Spawn(const std::vector<std::string>& args) const
+    // Started with its output in the folder's log.
+    std::unique_ptr<testproc::TChildProcess> Spawn(const std::vector<std::string>& args) const
     {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const std::string log = (folder_ / "log.txt").string();
-        const pid_t parent = ::getpid();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (::getppid() != parent)
-                ::_exit(127);
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (out >= 0) {
-                ::dup2(out, 1);
-                ::dup2(out, 2);
-            }
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return pid > 0 ? pid : 0;
-    }
-
-    static void Stop(pid_t& pid)
-    {
-        if (!pid)
-            return;
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = 0;
+        return std::make_unique<testproc::TChildProcess>(args, std::vector<std::string>{},
+                                                         testproc::TStartOptions{(folder_ / "log.txt").string()});
     }
 
     std::filesystem::path folder_;
     std::string address_;
-    pid_t daemon_ = 0;
-    pid_t service_ = 0;
+    std::unique_ptr<testproc::TChildProcess> daemon_;
+    std::unique_ptr<testproc::TChildProcess> service_;
     bool ready_ = false;
 };
 
