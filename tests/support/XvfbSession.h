@@ -1,118 +1,88 @@
 #pragma once
 
 // The real programs on a private X server, for the tests and benchmarks that
-// start them: child processes with their own environment, an Xvfb server of a
-// chosen screen size on a display nobody uses, screenshots of its root window
-// and the placement of the windows on it. Header-only, so that a test program
-// and a benchmark can share it without a library of their own.
+// start them: the server and its window manager (tests/support/PrivateScreen.h)
+// with a connection to it, screenshots of its root window and the placement
+// of the windows on it. X errors are recorded, not fatal: a window that went
+// while a test looked at it, or a server that went away, fails the test with
+// a message instead of ending the test program (and leaving its programs
+// behind). Header-only, so that a test program and a benchmark can share it
+// without a library of their own.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <sstream>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/PrivateScreen.h"
 
 namespace xvfb {
 
-// True when program can be started from a folder of PATH.
-inline bool OnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-// A started program, ended (and reaped) when the object goes.
-class TChildProcess {
+// The X errors this program met, in order, as its handlers recorded them.
+class TXErrors {
 public:
-    // The given variables ("NAME=value") replace inherited ones of the same name.
-    TChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
+    static TXErrors& Recorded()
     {
-        std::vector<std::string> env = extraEnv;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const std::string name = entry.substr(0, entry.find('=') + 1);
-            if (std::none_of(extraEnv.begin(), extraEnv.end(),
-                             [&](const std::string& given) { return given.compare(0, name.size(), name) == 0; }))
-                env.push_back(entry);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : env)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        spawned_ = posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0;
-        if (!spawned_)
-            pid_ = 0;
+        static TXErrors errors;
+        return errors;
     }
-    ~TChildProcess() { Stop(); }
-    TChildProcess(const TChildProcess&) = delete;
-    TChildProcess& operator=(const TChildProcess&) = delete;
-
-    bool Started() const { return spawned_; }
-    pid_t Id() const { return pid_; }
-    bool Running()
+    void Add(const std::string& error)
     {
-        if (!pid_)
-            return false;
-        if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
-            pid_ = 0;
-            return false;
-        }
-        return true;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        const std::lock_guard<std::mutex> lock(mutex_);
+        errors_.push_back(error);
     }
-    // Waits for the end; false when it ended otherwise than by exit(0).
-    bool Wait()
+    std::vector<std::string> All() const
     {
-        if (pid_ && ::waitpid(pid_, &status_, 0) == pid_)
-            pid_ = 0;
-        return ExitedCleanly();
-    }
-    // Once it has ended: true when by exit(0).
-    bool ExitedCleanly() const { return !pid_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
-    // Asks the program to end, and makes it end when it does not within 5 s.
-    void Stop()
-    {
-        if (!Running())
-            return;
-        ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 500 && Running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (Running()) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status_, 0);
-            pid_ = 0;
-        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return errors_;
     }
 
 private:
-    pid_t pid_ = 0;
-    int status_ = -1;
-    bool spawned_ = false;
+    mutable std::mutex mutex_;
+    std::vector<std::string> errors_;
 };
+
+// Xlib's own handlers end the program; these record the error and let the
+// call that caused it fail as it would (a window that went reads as none).
+inline int RecordXError(Display* display, XErrorEvent* error)
+{
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    char line[512];
+    std::snprintf(line, sizeof line, "X error: %s (request %d.%d, resource 0x%lx)", text, error->request_code,
+                  error->minor_code, error->resourceid);
+    TXErrors::Recorded().Add(line);
+    return 0;
+}
+
+inline int RecordLostConnection(Display*)
+{
+    TXErrors::Recorded().Add("X error: the connection to the X server broke");
+    return 0;
+}
+
+// Returning from here, rather than exiting, leaves the connection dead: every
+// later call on it fails, and the test with it.
+inline void KeepRunningWithoutConnection(Display*, void*) { }
+
+inline void RecordXErrorsOf(Display* display)
+{
+    XSetErrorHandler(RecordXError);
+    XSetIOErrorHandler(RecordLostConnection);
+    if (display)
+        XSetIOErrorExitHandler(display, KeepRunningWithoutConnection, nullptr);
+}
 
 // A screenshot: RGB bytes, row after row.
 struct TScreenshot {
@@ -145,40 +115,17 @@ struct TWindowBox {
     friend bool operator==(const TWindowBox&, const TWindowBox&) = default;
 };
 
-// An Xvfb server with one screen of width x height x 24 on the first free
-// display from firstDisplay on, and a connection to it; both end with the object.
+// A private Xvfb server (TServerProcess) and a connection to it, with this
+// program's X errors recorded; both end with the object.
 class TPrivateServer {
 public:
-    TPrivateServer(int width, int height, int firstDisplay) : width_(width), height_(height)
+    TPrivateServer(int width, int height, int firstDisplay)
+        : width_(width), height_(height), server_(width, height, firstDisplay)
     {
-        namespace fs = std::filesystem;
-        for (int n = firstDisplay; n < firstDisplay + 100 && !display_; ++n) {
-            const std::string number = std::to_string(n);
-            if (fs::exists(std::string("/tmp/.X").append(number).append("-lock")) ||
-                fs::exists(std::string("/tmp/.X11-unix/X").append(number)))
-                continue;
-            name_ = std::string(":").append(number);
-            server_ = std::make_unique<TChildProcess>(
-                std::vector<std::string>{"Xvfb", name_, "-screen", "0",
-                                         std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
-                                         "tcp"},
-                std::vector<std::string>{});
-            for (int i = 0; i < 200 && server_->Running() && !display_; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                display_ = XOpenDisplay(name_.c_str());
-            }
-            // A server that took the number first answers while ours ends:
-            // only a connection to our own, still running, server counts.
-            if (display_) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                if (!server_->Running()) {
-                    XCloseDisplay(display_);
-                    display_ = nullptr;
-                }
-            }
-            if (!display_)
-                server_.reset(); // another server took the display first, or this one failed
-        }
+        if (!server_.Runs())
+            return;
+        display_ = XOpenDisplay(server_.Name().c_str());
+        RecordXErrorsOf(display_);
     }
     ~TPrivateServer()
     {
@@ -189,14 +136,11 @@ public:
     TPrivateServer& operator=(const TPrivateServer&) = delete;
 
     Display* Connection() const { return display_; }
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return server_.Name(); }
 
     // What a program needs to draw on this server with the desktop toolkit
     // and without a sound device.
-    std::vector<std::string> ClientEnv() const
-    {
-        return {"DISPLAY=" + name_, "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy"};
-    }
+    std::vector<std::string> ClientEnv() const { return server_.ClientEnv(); }
 
     // The whole root window; false when the server does not answer.
     bool Grab(TScreenshot& shot) const
@@ -251,37 +195,17 @@ public:
 private:
     int width_;
     int height_;
-    std::string name_;
-    std::unique_ptr<TChildProcess> server_;
+    TServerProcess server_;
     Display* display_ = nullptr;
 };
 
-// A window manager (openbox) on the server, as on a user's desktop: it
-// frames, places and activates the windows. Null when it is not installed or
-// did not take over the screen within 10 s.
-inline std::unique_ptr<TChildProcess> StartWindowManager(const TPrivateServer& server)
+// A window manager on the server, as on a user's desktop: it frames, places
+// and activates the windows. Null when it is not installed or did not take
+// over the screen.
+inline std::unique_ptr<TWindowManagerProcess> StartWindowManager(const TPrivateServer& server,
+                                                                 TWindowManager manager = TWindowManager::Openbox)
 {
-    if (!OnPath("openbox"))
-        return nullptr;
-    auto manager = std::make_unique<TChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                                   std::vector<std::string>{"DISPLAY=" + server.Name()});
-    Display* display = server.Connection();
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    for (int i = 0; i < 200 && manager->Running(); ++i) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type, &format,
-                               &items, &after, &data) == Success &&
-            data) {
-            XFree(data);
-            if (items > 0)
-                return manager;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return nullptr;
+    return StartWindowManager(server.Name(), manager);
 }
 
 } // namespace xvfb
