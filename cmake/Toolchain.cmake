@@ -84,19 +84,27 @@ function(vistelo_test_helper name source)
   endif()
 endfunction()
 
-# vistelo_add_gtest(<name> LABEL <label> SOURCES ... LIBS ...)
+# vistelo_add_gtest(<name> LABEL <label> SOURCES ... LIBS ... [TIMEOUT <seconds>])
 # One GoogleTest executable per layer or subsystem; each test carries the
 # layer's CTest label. TestEnvironment gives every program its headless
 # defaults (a list-valued ENVIRONMENT does not survive test discovery).
+# Every test has a time limit, so that one that hangs fails within minutes
+# instead of holding the whole run; the default fits a test of units on a
+# busy machine, programs with tests on a real screen give a longer one. The
+# programs a test starts end with it (tests/support/ChildProcess.h).
+set(vistelo_test_timeout 300)
 function(vistelo_add_gtest name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${vistelo_test_timeout})
+  endif()
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   vistelo_test_code(${name})
   vistelo_precompile(${name} TEST)
   target_compile_definitions(${name} PRIVATE VISTELO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # vistelo_collect_sources(<var> <dir>...): the .cpp files of the folders, so a

@@ -27,7 +27,7 @@ vistelo_test_helper(ClipIconPeer ${CMAKE_CURRENT_SOURCE_DIR}/editor/peer/ClipIco
 # toolkit must start on that server, not offscreen.
 vistelo_collect_sources(onscreen_srcs ${CMAKE_CURRENT_SOURCE_DIR}/editor/onscreen)
 vistelo_add_gtest(test_editor_onscreen LABEL editor SOURCES ${onscreen_srcs}
-                  LIBS editor_app editor_tools editor_controls Kestrun)
+                  LIBS editor_app editor_tools editor_controls Kestrun TIMEOUT ${screen_test_timeout})
 target_include_directories(test_editor_onscreen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 vistelo_embed_tool_resources(test_editor_onscreen)
 target_link_libraries(test_editor_onscreen PRIVATE X11::X11 X11::Xtst)
