@@ -2,26 +2,24 @@
 
 // A window on a real screen: a test runs itself again as a child on a
 // private Xvfb server with openbox managing the windows and the desktop
-// toolkit drawing them. The child shows its window, checks its layout there
-// (texts fit their controls, as the real screen draws them; every control
-// lies inside the window's client area on the screen, and that inside the
-// screen), and takes a screenshot of the window for the reader. The parent
-// only starts the server and the child and reads the result.
+// toolkit drawing them. The child shows its window, waits until the window
+// manager has framed it and the toolkit has painted it, checks its layout
+// there (texts fit their controls, as the real screen draws them; every
+// control lies inside the window's client area on the screen, and that
+// inside the screen), and takes a screenshot of the window for the reader.
+// The parent only starts the server and the child and reads the result.
 // It speaks to the server only through the programs it starts: the forms'
 // headers and Xlib's do not mix.
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,82 +29,29 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/support/FormLayoutCheck.h"
-
-extern char** environ;
+#include "tests/support/PrivateScreen.h"
 
 namespace formshot {
 
 namespace fs = std::filesystem;
 
 inline constexpr const char* ShotVariable = "VISTELO_FORMSHOT_FILE";
+// The folder the screenshots go to; without it, screenshots/ in the build
+// folder the test program was built in, so that every build keeps its own.
+inline constexpr const char* FolderVariable = "VISTELO_SCREENSHOTS";
 
-// A started program with variables added to this one's environment, ended
-// when the object goes.
-class TProgram {
-public:
-    TProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
-    {
-        std::vector<std::string> env = extraEnv;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : env)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-            pid_ = 0;
-    }
-    ~TProgram()
-    {
-        if (!pid_)
-            return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    TProgram(const TProgram&) = delete;
-    TProgram& operator=(const TProgram&) = delete;
+// A window shown by a slow machine may take this long to be framed and painted.
+inline constexpr std::chrono::seconds PaintLimit{90};
 
-    bool Started() const { return pid_ != 0; }
-    bool Running()
-    {
-        if (pid_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_)
-            pid_ = 0;
-        return pid_ != 0;
-    }
-    // Waits for the end; true when the program exited with 0.
-    bool Wait()
-    {
-        int status = -1;
-        if (!pid_ || ::waitpid(pid_, &status, 0) != pid_)
-            return false;
-        pid_ = 0;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-private:
-    pid_t pid_ = 0;
-};
-
-inline bool OnPath(const std::string& program)
+inline fs::path ShotFolder()
 {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    for (size_t from = 0; from <= folders.size();) {
-        const size_t to = std::min(folders.find(':', from), folders.size());
-        if (::access((folders.substr(from, to - from) + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        from = to + 1;
-    }
-    return false;
+    if (const char* folder = std::getenv(FolderVariable); folder && *folder)
+        return folder;
+    std::error_code failed;
+    const fs::path program = fs::canonical("/proc/self/exe", failed);
+    return failed ? fs::temp_directory_path() / "vistelo-screenshots"
+                  : program.parent_path().parent_path() / "screenshots";
 }
-
-// Where the screenshots go: a folder of the build's temporary space that
-// the log names.
-inline fs::path ShotFolder() { return fs::temp_directory_path() / "vistelo-screenshots"; }
 
 // The file the child writes its screenshot to; empty in the parent.
 inline std::string ChildShotFile()
@@ -144,28 +89,55 @@ inline void CheckOnScreen(TCustomForm* form, std::vector<std::string>& faults)
     walk(form);
 }
 
-// In the child: shows the form, lets the window manager place it, checks it
-// as the screen shows it and writes the screenshot of its window.
+// Whether the window on the screen shows more than one colour: the toolkit
+// has painted it (an unpainted window is all of its background).
+inline bool Painted(TCustomForm* form)
+{
+    const ui::test::TShownImage shown = ui::test::GrabScreen(form);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < shown.Pixels.size() && colours.size() < 2; i += 7)
+        colours.insert(shown.Pixels[i]);
+    return colours.size() > 1;
+}
+
+// Lets the toolkit work until the condition holds; false when it did not
+// within the limit.
+inline bool TurnUntil(const std::function<bool()>& condition, std::chrono::steady_clock::time_point until)
+{
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// In the child: shows the form, waits until the window manager has framed
+// it and the toolkit has painted it, checks it as the screen shows it and
+// writes the screenshot of its window.
 inline std::vector<std::string> ShowCheckAndShoot(TCustomForm* form, const formlayout::TLayoutCheck& check,
                                                   const std::string& file)
 {
     form->Show();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ui::test::ShownWindow(form).Visible && std::chrono::steady_clock::now() < until) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    // The manager's frame around the window, and the first paint.
-    while (form->ClientToScreen({0, 0}).Y == ui::test::ShownWindow(form).FrameOrigin.Y &&
-           std::chrono::steady_clock::now() < until) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    for (int i = 0; i < 50; ++i) {
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::vector<std::string> faults = check.Faults(form);
+    const auto until = std::chrono::steady_clock::now() + PaintLimit;
+    std::vector<std::string> faults;
+    if (!TurnUntil([&] { return ui::test::ShownWindow(form).Visible; }, until))
+        faults.push_back("the window was not shown");
+    // The manager's frame around the window: its client area moves below the title bar.
+    else if (!TurnUntil(
+                 [&] {
+                     return form->ClientToScreen({0, 0}).Y != ui::test::ShownWindow(form).FrameOrigin.Y;
+                 },
+                 until))
+        faults.push_back("the window manager did not frame the window");
+    else if (!TurnUntil([&] { return Painted(form); }, until))
+        faults.push_back("the window was not painted");
+    // What the first paint asked for besides (later layout passes) is done too.
+    Application->ProcessMessages();
+    if (!faults.empty())
+        return faults;
+    faults = check.Faults(form);
     CheckOnScreen(form, faults);
     const ui::test::TShownWindow shown = ui::test::ShownWindow(form);
     const TPoint client = form->ClientToScreen({0, 0});
@@ -173,70 +145,29 @@ inline std::vector<std::string> ShowCheckAndShoot(TCustomForm* form, const forml
     const int height = client.Y - shown.FrameOrigin.Y + form->ClientRect().Bottom;
     const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
         std::to_string(shown.FrameOrigin.X) + "+" + std::to_string(shown.FrameOrigin.Y);
-    TProgram grab({"import", "-window", "root", "-crop", crop, "+repage", file}, {});
-    if (!grab.Started() || !grab.Wait())
-        faults.push_back("no screenshot of the window was taken");
+    // Written beside and renamed, so that a reader never sees half a picture.
+    const std::string part = file + "." + std::to_string(::getpid()) + ".png";
+    const testproc::TRun grab = testproc::Run({"import", "-window", "root", "-crop", crop, "+repage", part});
+    std::error_code failed;
+    if (grab.Succeeded())
+        fs::rename(part, file, failed);
+    if (!grab.Succeeded() || failed)
+        faults.push_back("no screenshot of the window was taken: " + grab.Errors());
     return faults;
 }
-
-// A private Xvfb server of 1024 x 768 on the first free display from
-// `first` on, and openbox managing its windows; both end with the object.
-class TScreenWithManager {
-public:
-    explicit TScreenWithManager(int first)
-    {
-        // Tests run side by side: a number that looked free may be taken by
-        // another test's server a moment later. Ours then ends at once, and
-        // the next number is tried, so no test draws on another's screen.
-        for (int number = first; number < first + 100 && !ready_; ++number) {
-            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") || fs::exists(socket))
-                continue;
-            name_ = ":" + std::to_string(number);
-            server_ = std::make_unique<TProgram>(
-                std::vector<std::string>{"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                std::vector<std::string>{});
-            for (int i = 0; i < 200 && server_->Running() && !fs::exists(socket); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            ready_ = server_->Running() && fs::exists(socket);
-        }
-        if (ready_)
-            manager_ = std::make_unique<TProgram>(std::vector<std::string>{"openbox"}, Env());
-    }
-    bool Ready() const { return ready_; }
-    // What a program needs to draw on this server with the desktop toolkit.
-    std::vector<std::string> Env() const
-    {
-        return {"DISPLAY=" + name_, "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy"};
-    }
-
-private:
-    std::string name_;
-    bool ready_ = false;
-    std::unique_ptr<TProgram> server_;
-    std::unique_ptr<TProgram> manager_;
-};
 
 // How many colours the picture in `file` has (ImageMagick's count); 0 when
 // it cannot be read.
 inline int ColoursIn(const fs::path& file)
 {
-    const std::string command = "identify -format %k '" + file.string() + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return 0;
-    int colours = 0;
-    if (std::fscanf(pipe, "%d", &colours) != 1)
-        colours = 0;
-    ::pclose(pipe);
-    return colours;
+    const testproc::TRun identify = testproc::Run({"identify", "-format", "%k", file.string()});
+    return identify.Succeeded() ? std::atoi(identify.Output().c_str()) : 0;
 }
 
 // The test `name` of this program runs `onScreen` in a child on a private
 // server (display numbers from `display` on) and the parent expects it to
 // pass and to leave the screenshot `shot` (a PNG file name). Skipped where
-// Xvfb, openbox or ImageMagick's import is missing.
+// Xvfb, openbox, wmctrl or ImageMagick's import is missing.
 inline void Run(const std::string& name, const std::string& shot, int display,
                 const std::function<void(const std::string& file)>& onScreen)
 {
@@ -245,19 +176,23 @@ inline void Run(const std::string& name, const std::string& shot, int display,
         onScreen(child);
         return;
     }
-    for (const char* tool : {"Xvfb", "openbox", "import"})
-        if (!OnPath(tool))
+    for (const char* tool : {"Xvfb", "openbox", "wmctrl", "import"})
+        if (!testproc::OnPath(tool))
             GTEST_SKIP() << tool << " is not installed";
     fs::create_directories(ShotFolder());
     const fs::path file = ShotFolder() / shot;
     fs::remove(file);
-    const TScreenWithManager screen(display);
-    ASSERT_TRUE(screen.Ready()) << "Xvfb did not start";
-    std::vector<std::string> env = screen.Env();
+    const xvfb::TServerProcess server(1024, 768, display);
+    ASSERT_TRUE(server.Runs()) << "Xvfb did not start";
+    const auto manager = xvfb::StartWindowManager(server.Name());
+    ASSERT_NE(manager, nullptr) << "openbox did not take over the screen";
+    std::vector<std::string> env = server.ClientEnv();
     env.push_back(std::string(ShotVariable) + "=" + file.string());
-    TProgram run({"/proc/self/exe", "--gtest_filter=" + name}, env);
+    testproc::TChildProcess run({"/proc/self/exe", "--gtest_filter=" + name}, env);
     ASSERT_TRUE(run.Started());
-    EXPECT_TRUE(run.Wait()) << name << " failed on the screen (its output above says why)";
+    ASSERT_TRUE(run.WaitFor(std::chrono::minutes(4))) << name << " did not end on the screen:\n"
+                                                      << run.Output() << run.Errors();
+    EXPECT_TRUE(run.Wait()) << name << " failed on the screen:\n" << run.Output() << run.Errors();
     EXPECT_TRUE(fs::is_regular_file(file)) << "no screenshot " << file;
     EXPECT_GT(ColoursIn(file), 1) << "the screenshot " << file << " shows no window, only the empty screen";
     std::cout << "screenshot: " << file.string() << "\n";
