@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/ChildProcess.h"
 #include <cstdio>
 #include <memory>
 
@@ -514,14 +515,7 @@ TEST_F(ShowWriterTest, ASaveIntoAnUnwritableFolderReturnsFalse)
 std::string ShowDump(const std::string& options, const std::string& fileName)
 {
     const std::string command = std::string(VISTELO_SHOWDUMP) + " " + options + " '" + fileName + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    if (pipe != nullptr)
-        pclose(pipe);
-    return output;
+    return testproc::Shell(command).Output;
 }
 
 TEST_F(ShowWriterTest, ShowDumpSeesTheSameShowAfterASecondRoundTrip)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,7 +118,7 @@ protected:
     {
         std::ofstream(Path(relative), std::ios::binary) << bytes;
     }
-    bool Run(const std::string& command) const { return std::system(command.c_str()) == 0; }
+    bool Run(const std::string& command) const { return testproc::Shell(command).Succeeded(); }
 
     fs::path dir_;
 

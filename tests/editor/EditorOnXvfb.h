@@ -7,6 +7,7 @@
 // macros such as Bool).
 
 #include "tests/editor/NoTipsAtStart.h"
+#include "tests/support/ChildProcess.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,17 +29,7 @@ namespace fs = std::filesystem;
 
 inline std::string ShowDump(const fs::path& file)
 {
-    std::string out;
-    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + VISTELO_SHOWDUMP + " '" + file.string() +
-        "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
+    return testproc::Run({VISTELO_SHOWDUMP, file.string()}, {"ASAN_OPTIONS=detect_leaks=0"}).Output;
 }
 
 // The top-level window whose title holds the text (0: none yet).

@@ -18,6 +18,7 @@
 
 #include "tests/editor/EditorScratch.h"
 #include "tests/editor/ShippedHelp.h"
+#include "tests/support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -113,13 +114,7 @@ std::string BrowserReport(const fs::path& folder, const std::vector<std::string>
     const std::string command = "chromium --headless --no-sandbox --disable-gpu --allow-file-access-from-files "
                                 "--virtual-time-budget=10000 --dump-dom '" +
         FileAddress(fs::path(checkerFile).parent_path()) + "pruefung.html' 2>/dev/null";
-    std::string dom;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            dom.append(buffer, n);
-        ::pclose(pipe);
-    }
+    const std::string dom = testproc::Shell(command).Output;
     const std::string start = "<pre id=\"ergebnis\">";
     const std::size_t begin = dom.find(start);
     if (begin == std::string::npos)
@@ -134,13 +129,13 @@ std::vector<std::string> InvalidPages(const fs::path& folder, const std::vector<
     std::vector<std::string> invalid;
     for (const std::string& page : pages) {
         const std::string command = "tidy -q -e -utf8 '" + (folder / page).string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
+        if (!testproc::Shell(command).Succeeded())
             invalid.push_back(page);
     }
     return invalid;
 }
 
-bool CheckersInstalled() { return std::system("command -v chromium >/dev/null && command -v tidy >/dev/null") == 0; }
+bool CheckersInstalled() { return testproc::OnPath("chromium") && testproc::OnPath("tidy"); }
 
 TEST(HelpBookBrowserTest, EveryPageIsValidAndItsLinksAndPicturesLeadToFiles)
 {

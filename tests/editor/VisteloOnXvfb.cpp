@@ -133,15 +133,8 @@ bool PressKeys(const xvfb::TPrivateServer& server, const std::string& keys)
 // looked for in the whole tree, as xdotool does.
 Window ManagedWindow(const xvfb::TPrivateServer& server, const std::string& pattern)
 {
-    const std::string command = "DISPLAY=" + server.Name() + " xdotool search --name '" + pattern + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return 0;
-    unsigned long id = 0;
-    if (std::fscanf(pipe, "%lu", &id) != 1)
-        id = 0;
-    ::pclose(pipe);
-    return static_cast<Window>(id);
+    const testproc::TRun search = testproc::Run({"xdotool", "search", "--name", pattern}, {"DISPLAY=" + server.Name()});
+    return static_cast<Window>(std::strtoul(search.Output.c_str(), nullptr, 10));
 }
 
 } // namespace

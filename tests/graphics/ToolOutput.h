@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.h"
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,7 @@ private:
 // Runs a shell command; the test fails when the tool does.
 inline void Shell(const std::string& command)
 {
-    ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
+    ASSERT_TRUE(testproc::Shell(command + " 2>/dev/null").Succeeded()) << command;
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path)

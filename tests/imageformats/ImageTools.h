@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include <cctype>
 #include <unistd.h>
 
@@ -86,7 +87,7 @@ inline void WritePnm(const std::string& path, const Pnm& pnm)
 }
 
 // Runs a shell command; true when it exits with 0.
-inline bool RunShell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
+inline bool RunShell(const std::string& command) { return testproc::Shell(command + " 2>/dev/null").Succeeded(); }
 
 inline bool HaveTool(const std::string& name) { return RunShell("command -v " + name + " >/dev/null"); }
 

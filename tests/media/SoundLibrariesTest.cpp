@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "media/TestSounds.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -25,14 +26,11 @@ public:
     explicit ProbeRun(const char* program)
     {
         const std::string folder = TempFolder();
-        std::FILE* probe = popen((std::string(program) + " '" + folder + "'").c_str(), "r");
-        if (probe) {
-            char buffer[512];
-            while (std::fgets(buffer, sizeof buffer, probe))
-                Output += buffer;
-            const int status = pclose(probe);
-            Succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
+        const testproc::TRun probe = testproc::Run({program, folder});
+        Output = probe.Output;
+        Succeeded = probe.Succeeded();
+        // What the sanitizers found goes to the test's output.
+        std::fputs(probe.Errors.c_str(), stderr);
         RemoveFolder(folder);
         std::istringstream lines(Output);
         for (std::string line; std::getline(lines, line);) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -67,13 +68,17 @@ inline std::vector<uint8_t> ReadFile(const std::string& path)
 // A fresh folder for one test's files.
 inline std::string TempFolder()
 {
-    std::string pattern = "/tmp/vistelo-media-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "vistelo-media-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         std::abort();
     return pattern + "/";
 }
 
-inline void RemoveFolder(const std::string& folder) { std::system(("rm -rf '" + folder + "'").c_str()); }
+inline void RemoveFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
 
 // A sine WAV file of `ms` milliseconds at 22050 Hz mono.
 inline std::string SineWav(const std::string& folder, const std::string& name, int ms)

@@ -8,6 +8,7 @@
 #include "media/TestSounds.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ protected:
     {
         const std::string path = folder_ + name;
         const std::string command = "sox -n -D " + options + " '" + path + "' synth 0.25 sine 440 2>/dev/null";
-        if (std::system(command.c_str()) != 0)
+        if (!testproc::Shell(command).Succeeded())
             ADD_FAILURE() << "sox failed: " << command;
         return path;
     }
@@ -244,7 +245,8 @@ TEST_F(WAVReader, ARecordingReplacesItsTargetOnlyWhenFinished)
     ASSERT_EQ(bytes.size(), 50u);
     EXPECT_EQ(rtl::GetLE32(&bytes[40]), 6u);
     EXPECT_EQ(rtl::GetLE32(&bytes[24]), 44100u);
-    EXPECT_EQ(std::system(("test $(ls '" + folder_ + "' | wc -l) -eq 1").c_str()), 0) << "no temporary file is left";
+    EXPECT_TRUE(testproc::Shell("test $(ls '" + folder_ + "' | wc -l) -eq 1").Succeeded())
+        << "no temporary file is left";
 }
 
 TEST_F(WAVReader, ARecordingIntoAFolderThatIsMissingFailsCleanly)

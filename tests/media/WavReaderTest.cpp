@@ -7,6 +7,7 @@
 
 #include "media/TestSounds.h"
 #include "platform/rtl/ByteOrder.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -63,8 +64,10 @@ TEST_F(WavReaderTest, DecodesWhatSoxWritesAsSoxDecodesIt)
         SCOPED_TRACE(e.name);
         const std::string file = folder_ + e.name + ".wav";
         const std::string reference = folder_ + e.name + ".raw";
-        ASSERT_EQ(std::system(("sox -q '" + folder_ + "source.wav' " + e.soxOptions + " '" + file + "'").c_str()), 0);
-        ASSERT_EQ(std::system(("sox -q '" + file + "' -t raw -e floating-point -b 32 '" + reference + "'").c_str()), 0);
+        ASSERT_TRUE(
+            testproc::Shell("sox -q '" + folder_ + "source.wav' " + e.soxOptions + " '" + file + "'").Succeeded());
+        ASSERT_TRUE(
+            testproc::Shell("sox -q '" + file + "' -t raw -e floating-point -b 32 '" + reference + "'").Succeeded());
         int channels = 0;
         const std::vector<float> ours = DecodeAll(ReadFile(file), channels);
         const std::vector<uint8_t> raw = ReadFile(reference);

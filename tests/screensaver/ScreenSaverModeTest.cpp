@@ -16,6 +16,7 @@
 
 #include <cstdio>
 
+#include "tests/support/ChildProcess.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -241,17 +242,10 @@ TEST(ScreenSaverMode, TheLauncherEndsARefusedCommandLineWithTheUsageAndStatusTwo
         {"-window-id", "-window-id braucht eine Fensternummer"},
     };
     for (const Case& c : cases) {
-        // Only standard error reaches the pipe.
-        const std::string command = std::string("'") + SLUMBRIX_LAUNCHER + "' " + c.args + " 2>&1 >/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string said;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            said += buffer;
-        const int status = ::pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status)) << c.args;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
+        const testproc::TRun run = testproc::Shell(std::string("'") + SLUMBRIX_LAUNCHER + "' " + c.args);
+        const std::string& said = run.Errors;
+        ASSERT_TRUE(run.Ended) << c.args;
+        EXPECT_EQ(run.ExitCode, 2) << c.args;
         EXPECT_NE(said.find(c.reason), std::string::npos) << c.args << ": " << said;
         EXPECT_NE(said.find("Aufruf: slumbrix-launcher [Schalter]"), std::string::npos) << said;
         EXPECT_NE(said.find("/p <Fenster>"), std::string::npos) << said;

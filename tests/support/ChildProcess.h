@@ -314,4 +314,11 @@ inline TRun Run(const std::vector<std::string>& args, const std::vector<std::str
     return run;
 }
 
+// A command line of the shell (sh -c), run as Run runs a program.
+inline TRun Shell(const std::string& command, const std::vector<std::string>& extraEnv = {},
+                  std::chrono::milliseconds limit = std::chrono::minutes(2))
+{
+    return Run({"sh", "-c", command}, extraEnv, limit);
+}
+
 } // namespace testproc

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/ChildProcess.h"
+
 namespace pdf_pages {
 
 // A page of a PDF rendered at 72 dpi: one pixel per point.
@@ -30,8 +32,7 @@ struct TRendered {
 inline TRendered RenderFirstPage(const std::string& pdf)
 {
     const std::string base = pdf + ".page";
-    const std::string command = "pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf + "' '" + base + "'";
-    if (std::system(command.c_str()) != 0)
+    if (!testproc::Run({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, base}).Succeeded())
         return {};
     std::ifstream in(base + ".ppm", std::ios::binary);
     TRendered page;

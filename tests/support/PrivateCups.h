@@ -9,9 +9,6 @@
 // object. Header-only, like the X server helper.
 
 #include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,11 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace cups_test {
 
@@ -40,8 +38,7 @@ public:
             reason_ = "the scheduler runs the PDF backend as root, and this test does not run as root";
             return;
         }
-        if (Run("command -v cupsd") != 0 || Run("command -v lpadmin") != 0 || !fs::exists(Ppd) ||
-            !fs::exists(Backend)) {
+        if (!testproc::OnPath("cupsd") || !testproc::OnPath("lpadmin") || !fs::exists(Ppd) || !fs::exists(Backend)) {
             reason_ = "cups or printer-driver-cups-pdf is not installed (scripts/install-deps.sh)";
             return;
         }
@@ -57,11 +54,11 @@ public:
         firstJob_ = 100000 + ::getpid() % 800000;
         std::ofstream(folder_ / "cache" / "job.cache") << "NextJobId " << firstJob_ << "\n";
         WriteConfiguration();
-        if (!StartScheduler() || !WaitUntil([&] { return Run("lpstat -h '" + Socket() + "' -r") == 0; })) {
+        if (!StartScheduler() || !WaitUntil([&] { return Run("lpstat -h '" + Socket() + "' -r"); })) {
             reason_ = "cupsd did not start: " + Log();
             return;
         }
-        if (Run("lpadmin -h '" + Socket() + "' -p '" + queue_ + "' -E -v cups-pdf:/ -P " + Ppd) != 0) {
+        if (!Run("lpadmin -h '" + Socket() + "' -p '" + queue_ + "' -E -v cups-pdf:/ -P " + Ppd)) {
             reason_ = "the queue could not be made: " + Log();
             return;
         }
@@ -70,11 +67,7 @@ public:
 
     ~TPrivateCups()
     {
-        if (scheduler_ > 0) {
-            ::kill(scheduler_, SIGTERM);
-            int status = 0;
-            ::waitpid(scheduler_, &status, 0);
-        }
+        scheduler_.reset();
         std::error_code ignored;
         for (const fs::path& output : outputs_)
             fs::remove(output, ignored);
@@ -111,7 +104,7 @@ public:
         outputs_.push_back(output);
         return WaitUntil([&] {
             return fs::exists(output) &&
-                Run("lpstat -h '" + Socket() + "' -W not-completed -o '" + queue_ + "' | grep -q .") != 0;
+                !Run("lpstat -h '" + Socket() + "' -W not-completed -o '" + queue_ + "' | grep -q .");
         });
     }
 
@@ -124,11 +117,11 @@ public:
     }
 
 private:
-    static int Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+    static bool Run(const std::string& command) { return testproc::Shell(command).Succeeded(); }
 
     template <class Condition> static bool WaitUntil(Condition condition)
     {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 600; ++i) {
             if (condition())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -139,14 +132,11 @@ private:
     // cupsd in the foreground, so that it ends with the object.
     bool StartScheduler()
     {
-        const std::string conf = (folder_ / "cupsd.conf").string();
-        const std::string files = (folder_ / "cups-files.conf").string();
-        std::vector<std::string> args{"cupsd", "-f", "-c", conf, "-s", files};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        return ::posix_spawnp(&scheduler_, "cupsd", nullptr, nullptr, argv.data(), environ) == 0;
+        scheduler_ = std::make_unique<testproc::TChildProcess>(
+            std::vector<std::string>{"cupsd", "-f", "-c", (folder_ / "cupsd.conf").string(), "-s",
+                                     (folder_ / "cups-files.conf").string()},
+            std::vector<std::string>{}, testproc::TStartOptions{(folder_ / "log" / "scheduler.txt").string()});
+        return scheduler_->Started();
     }
 
     void WriteConfiguration() const
@@ -166,7 +156,7 @@ private:
     std::string queue_;
     fs::path folder_;
     int firstJob_ = 0;
-    pid_t scheduler_ = 0;
+    std::unique_ptr<testproc::TChildProcess> scheduler_;
     bool outputFolderExisted_ = true;
     std::vector<fs::path> outputs_;
     bool started_ = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/ChildProcess.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,10 +48,10 @@ TEST(AutostartTest, TheEntryIsWrittenIntoTheAutostartFolder)
     EXPECT_EQ(text.str(),
               "[Desktop Entry]\nType=Application\nName=Vistelo\nComment=Vistelo\n"
               "Exec=\"/opt/v i/Vistelo\" \"-b'/home/a\\\\\\\\b.vsf'\"\n");
-    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+    if (testproc::OnPath("desktop-file-validate")) {
         const std::string check = "desktop-file-validate '" +
             (folder / "autostart" / "Vistelo - Hintergrundbild wechseln.desktop").string() + "'";
-        EXPECT_EQ(std::system(check.c_str()), 0);
+        EXPECT_TRUE(testproc::Shell(check).Succeeded());
     }
     EXPECT_FALSE(ui::CreateAutostartEntry("x.desktop", {"x", "x", {}})) << "no program";
     if (old)

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "UiFixture.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -243,8 +246,9 @@ TEST_F(FormsTest, SystemCommandsChangeTheWindowStateAndCanBeSwallowed)
 
 TEST_F(FormsTest, FormIconBecomesTheWindowIcon)
 {
-    std::string path = ::testing::TempDir() + "ui_form_icon.ico";
-    ASSERT_EQ(std::system(("convert -size 16x16 xc:red " + path).c_str()), 0);
+    // Named by the process: two runs of the tests side by side write two files.
+    const std::string path = ::testing::TempDir() + "ui_form_icon_" + std::to_string(::getpid()) + ".ico";
+    ASSERT_TRUE(testproc::Run({"convert", "-size", "16x16", "xc:red", path}).Succeeded());
     TForm* form = NewForm();
     form->Show();
     EXPECT_FALSE(ui::test::ShownWindow(form).HasIcon);

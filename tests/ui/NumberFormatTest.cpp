@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/ui/EventLoop.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace {
@@ -33,12 +34,12 @@ std::filesystem::path GermanLocaleFolder()
     namespace fs = std::filesystem;
     if (const char* made = std::getenv("LOCPATH"); made && fs::exists(fs::path(made) / "de_DE.UTF-8"))
         return made;
-    if (std::system("command -v localedef >/dev/null && test -f /usr/share/i18n/locales/de_DE") != 0)
+    if (!testproc::OnPath("localedef") || !fs::exists("/usr/share/i18n/locales/de_DE"))
         return {};
     const fs::path folder = fs::path(testing::TempDir()) / ("vistelo_locales_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string make = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' 2>/dev/null";
-    return std::system(make.c_str()) == 0 ? folder : fs::path();
+    return testproc::Shell(make).Succeeded() ? folder : fs::path();
 }
 
 TEST(NumberFormat, AGermanDesktopLeavesThePointToTheReadersOfNumbers)

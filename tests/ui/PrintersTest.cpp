@@ -9,23 +9,13 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Printers.h"
 #include "rtl/StorageTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Run(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return output;
-}
+std::string Run(const std::string& command) { return testproc::Shell(command).Output; }
 
 std::string PdfInfo(const std::string& pdf, const std::string& key)
 {

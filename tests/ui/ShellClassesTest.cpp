@@ -14,6 +14,7 @@
 
 #include "platform/ui/MimeApps.h"
 #include "rtl/StorageTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -23,16 +24,8 @@ namespace {
 // Output and exit status of a command.
 std::pair<std::string, int> RunCommand(const std::string& command)
 {
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return {"", -1};
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    const testproc::TRun run = testproc::Shell(command + " 2>&1");
+    return {run.Output, run.Ended ? run.ExitCode : -1};
 }
 
 std::string Folder(const TempFolder& temp, const std::string& name) { return temp.File(name) + "/"; }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -112,13 +113,7 @@ namespace {
 // Output of a command, without its last line break.
 std::string Output(const std::string& command)
 {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
+    std::string out = testproc::Shell(command + " 2>&1").Output;
     if (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
@@ -131,7 +126,7 @@ void RunLaunches(const EditorScratch& scratch)
         std::string command;
         for (const std::string& argument : launch.Arguments)
             command += "'" + argument + "' ";
-        ASSERT_EQ(std::system((command + ">/dev/null 2>&1").c_str()), 0) << command;
+        ASSERT_TRUE(testproc::Shell(command + ">/dev/null 2>&1").Succeeded()) << command;
     }
 }
 

@@ -117,10 +117,11 @@ void KeepScreenshot(const std::string& name)
     const char* folder = std::getenv("VISTELO_ONSCREEN_SHOTS");
     if (!folder || !Desktop().Server)
         return;
-    const std::string command = "import -display " + Desktop().Server->Name() + " -window root '" +
-        std::string(folder) + "/" + name + ".png'";
-    if (std::system(command.c_str()) != 0)
-        ADD_FAILURE() << "no screenshot: " << command;
+    const std::string file = std::string(folder) + "/" + name + ".png";
+    const testproc::TRun grab = testproc::Run(
+        {"import", "-display", Desktop().Server->Name(), "-window", "root", file});
+    if (!grab.Succeeded())
+        ADD_FAILURE() << "no screenshot " << file << ": " << grab.Errors;
 }
 
 } // namespace onscreen

@@ -260,15 +260,7 @@ void LinkSystemPart(const fs::path& libraries, const fs::path& stage)
     }
 }
 
-std::string Output(const std::string& command)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string text;
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()))
-        text += buffer;
-    return text;
-}
+std::string Output(const std::string& command) { return testproc::Shell(command).Output; }
 
 } // namespace
 

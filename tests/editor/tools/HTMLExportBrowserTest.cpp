@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "tests/editor/EditorScratch.h"
+#include "tests/support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -136,7 +137,7 @@ TEST_F(HTMLExportBrowserTest, ChromiumShowsTheThumbnailsOfTheIndexPage)
     const std::string command = "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
                                 "--window-size=800,400 --screenshot='" +
         shot + "' '" + start + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(testproc::Shell(command).Succeeded());
     TPicture picture;
     picture.LoadFromFile(shot);
     ASSERT_NE(picture.Graphic(), nullptr);

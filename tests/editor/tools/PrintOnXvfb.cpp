@@ -25,6 +25,7 @@
 #include "tests/editor/EditorOnXvfb.h"
 #include "tests/support/XvfbSession.h"
 
+#include "tests/support/ChildProcess.h"
 #include <X11/keysym.h>
 
 namespace fs = std::filesystem;
@@ -34,24 +35,14 @@ using namespace editor_xvfb;
 namespace {
 
 // Output of a command with its standard error.
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
+std::string Output(const std::string& command) { return testproc::Shell(command + " 2>&1").Output; }
 
 // Keys typed as on the keyboard, into the window that has the focus.
 void Type(const std::string& display, Window window, const std::string& keys)
 {
     const std::string prefix = "DISPLAY=" + display + " xdotool ";
-    std::system((prefix + "windowfocus --sync " + std::to_string(window) + " >/dev/null 2>&1").c_str());
-    std::system((prefix + keys + " >/dev/null 2>&1").c_str());
+    testproc::Shell(prefix + "windowfocus --sync " + std::to_string(window) + " >/dev/null 2>&1");
+    testproc::Shell(prefix + keys + " >/dev/null 2>&1");
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/ui/UiFixture.h"
 
 namespace fs = std::filesystem;
@@ -152,7 +153,7 @@ TEST_F(VexaPaintFormTest, OkOnAPictureOfAnotherFormatAsksForABitmapNameAndACance
     fs::create_directories(folder);
     const std::string png = (folder / "x.png").string();
     Numbered(6, 4)->SaveToFile((folder / "x.bmp").string());
-    ASSERT_EQ(std::system(("convert '" + (folder / "x.bmp").string() + "' '" + png + "'").c_str()), 0);
+    ASSERT_TRUE(testproc::Run({"convert", (folder / "x.bmp").string(), png}).Succeeded());
     fs::remove(folder / "x.bmp");
     TPicInfoObject entry;
     entry.FileName = png;

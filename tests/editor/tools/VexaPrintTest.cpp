@@ -25,6 +25,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Printers.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -57,17 +58,7 @@ void ExpectMargins(const TPageMargins& m, double left, double top, double right,
     EXPECT_NEAR(m.Bottom, bottom, 1e-9) << what;
 }
 
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
+std::string Output(const std::string& command) { return testproc::Shell(command).Output; }
 
 // The picture fills the rectangle inside the margins of the paper.
 void ExpectPictureInItsMargins(const std::string& pdf, const TPageMargins& m, const TPageMetrics& page)
