@@ -102,11 +102,12 @@ inline bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds
     return condition();
 }
 
-// The top-level window once its title holds the text (0: not within a minute).
+// The top-level window once its title holds the text (0: not within a
+// minute and a half: a busy machine starts the editor slowly).
 inline Window WaitForWindow(Display* display, const std::string& title)
 {
     Window window = 0;
-    WaitFor([&] { return (window = FindWindow(display, title)) != 0; }, std::chrono::seconds(60));
+    WaitFor([&] { return (window = FindWindow(display, title)) != 0; }, std::chrono::seconds(90));
     return window;
 }
 
@@ -163,7 +164,7 @@ inline bool SavedByCtrlS(Display* display, Window window, const fs::path& show, 
                 SendCtrlKey(display, window, XK_s);
             return false;
         },
-        std::chrono::seconds(40));
+        std::chrono::seconds(90));
 }
 
 } // namespace editor_xvfb

@@ -237,7 +237,7 @@ TEST(VisteloOnXvfb, F1HandsTheHelpContentsBesideTheProgramToTheBrowser)
                 SendKey(display, window, XK_F1, 0);
             return false;
         },
-        std::chrono::seconds(40));
+        std::chrono::seconds(90));
     ASSERT_TRUE(handedOver) << "F1 reached no opener";
     std::ifstream in(opened);
     std::string page;

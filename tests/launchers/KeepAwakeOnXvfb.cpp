@@ -101,19 +101,25 @@ TEST(KeepAwakeOnXvfb, TheScreenSaverWaitsWhilePlaybackRuns)
         // The player (under the sanitizers) may take a while to bring its window up.
         const auto start = std::chrono::steady_clock::now();
         while (player.Running() && server.ShownWindows().empty() &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(90))
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_FALSE(server.ShownWindows().empty()) << "no playback window came up";
-        XForceScreenSaver(display, ScreenSaverReset);
-        XSync(display, False);
-        EXPECT_FALSE(SaverReaches(display, ScreenSaverOn, std::chrono::seconds(3)))
-            << "the screen saver started during playback";
+        // The window may come before the playback holds the saver off: from
+        // some moment on (within a minute and a half) three seconds pass,
+        // three times the saver's timeout, without it.
+        bool heldOff = false;
+        while (!heldOff && player.Running() && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
+            XForceScreenSaver(display, ScreenSaverReset);
+            XSync(display, False);
+            heldOff = !SaverReaches(display, ScreenSaverOn, std::chrono::seconds(3));
+        }
+        EXPECT_TRUE(heldOff) << "the screen saver started during playback";
         EXPECT_TRUE(player.Running());
         player.Stop();
     }
     // Without the player the same server starts its saver: the check above could fail.
     XForceScreenSaver(display, ScreenSaverReset);
     XSync(display, False);
-    EXPECT_TRUE(SaverReaches(display, ScreenSaverOn, std::chrono::seconds(5)));
+    EXPECT_TRUE(SaverReaches(display, ScreenSaverOn, std::chrono::seconds(30)));
     fs::remove_all(folder);
 }

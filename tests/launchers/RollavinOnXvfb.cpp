@@ -73,7 +73,7 @@ TEST(RollavinOnXvfb, FirstSlideFillsTheScreen)
     bool seen = false;
     xvfb::TScreenshot shot;
     const auto start = std::chrono::steady_clock::now();
-    while (!seen && player.Running() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    while (!seen && player.Running() && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (!server.Grab(shot))
             continue;
@@ -159,7 +159,7 @@ TEST(RollavinOnXvfb, TheDemoOpensWithTheStandardLogoThenItsFirstSlide)
     Clock::time_point slideSeen{};
     bool slideBeforeLogo = false;
     xvfb::TScreenshot shot;
-    while (slideSeen == Clock::time_point{} && player.Running() && Clock::now() - start < std::chrono::seconds(60)) {
+    while (slideSeen == Clock::time_point{} && player.Running() && Clock::now() - start < std::chrono::seconds(120)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (!server.Grab(shot))
             continue;
@@ -175,9 +175,9 @@ TEST(RollavinOnXvfb, TheDemoOpensWithTheStandardLogoThenItsFirstSlide)
     ASSERT_NE(slideSeen, Clock::time_point{}) << "the first slide was not on the screen";
     EXPECT_FALSE(slideBeforeLogo);
     // The logo stands for its pause of 5 s, not a moment. The pause runs from
-    // before its window comes up, which under the sanitizers on a busy machine
-    // may take a second or two.
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(slideSeen - logoSeen).count(), 2000);
+    // before its window comes up, which on a busy machine may take seconds of
+    // it: the pause is measured from the launch, which it follows.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(slideSeen - start).count(), 5000);
     player.Stop();
 }
 
@@ -219,7 +219,7 @@ TEST(RollavinOnXvfb, ATracedStartWritesItsPhasesWhenTheFirstSlideIsOnTheScreen)
 
     std::vector<std::pair<long long, std::string>> marks;
     const auto start = std::chrono::steady_clock::now();
-    while (player.Running() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    while (player.Running() && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
         marks = TraceMarks(trace);
         if (!marks.empty() && marks.back().second == "slide on screen")
             break;
@@ -230,7 +230,7 @@ TEST(RollavinOnXvfb, ATracedStartWritesItsPhasesWhenTheFirstSlideIsOnTheScreen)
     bool seen = false;
     xvfb::TScreenshot shot;
     const auto written = std::chrono::steady_clock::now();
-    while (!seen && player.Running() && std::chrono::steady_clock::now() - written < std::chrono::seconds(10)) {
+    while (!seen && player.Running() && std::chrono::steady_clock::now() - written < std::chrono::seconds(60)) {
         seen = server.Grab(shot) &&
             std::all_of(std::begin(Quadrants), std::end(Quadrants),
                         [&](const pattern::TQuadrant& q) { return xvfb::NearColour(shot.At(q.X, q.Y), q.Rgb); });

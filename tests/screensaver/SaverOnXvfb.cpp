@@ -183,7 +183,7 @@ TEST_F(SaverOnXvfb, TheRunShowsTheFirstSlideAndSurvivesAFivePixelMoveButNotSix)
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_TRUE(saver->Running()) << "a move within five pixels ended the saver";
     MovePointer(server.Connection(), 307, 200);
-    EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(10)))
+    EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(30)))
         << "a move of six pixels did not end the saver";
     EXPECT_TRUE(saver->ExitedCleanly());
 }
@@ -197,7 +197,7 @@ TEST_F(SaverOnXvfb, AKeyEndsTheRun)
     EXPECT_TRUE(WaitFor([&] { return SlideShown(server) || !saver->Running(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(saver->Running());
     PressKey(server.Connection());
-    EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(10))) << "a key did not end the saver";
+    EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(30))) << "a key did not end the saver";
     EXPECT_TRUE(saver->ExitedCleanly());
 }
 
@@ -232,10 +232,10 @@ TEST_F(SaverOnXvfb, WithoutAShowItsMessageIsLargeEnoughToRead)
                 }
         return right - left;
     };
-    EXPECT_TRUE(WaitFor([&] { return redSpan() > 0 || !saver->Running(); }, std::chrono::seconds(60)));
+    // The whole message, not the first letters drawn.
+    EXPECT_TRUE(WaitFor([&] { return redSpan() >= Width * 3 / 10 || !saver->Running(); }, std::chrono::seconds(90)))
+        << "the message spans " << left << " to " << right;
     ASSERT_TRUE(saver->Running());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_GE(redSpan(), Width * 3 / 10) << "the message spans " << left << " to " << right;
     EXPECT_LE(left, Width / 2);
     EXPECT_GE(right, Width / 2);
 }
@@ -265,14 +265,14 @@ TEST_F(SaverOnXvfb, AnotherWindowTakingTheFocusEndsTheRunUnlessIgnored)
                 XGetInputFocus(display, &focus, &revert);
                 return focus > PointerRoot;
             },
-            std::chrono::seconds(10)));
+            std::chrono::seconds(30)));
         const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
         XMapWindow(display, other);
         XSync(display, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         XSetInputFocus(display, other, RevertToParent, CurrentTime);
         XSync(display, False);
-        EXPECT_EQ(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(ignore ? 3 : 10)), !ignore);
+        EXPECT_EQ(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(ignore ? 3 : 30)), !ignore);
         XDestroyWindow(display, other);
         XSync(display, False);
     }
@@ -320,7 +320,7 @@ TEST_F(SaverOnXvfb, ThePreviewLivesInItsHostWindowAndEndsCleanlyWithIt)
 
         XDestroyWindow(display, host);
         XSync(display, False);
-        EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(10)))
+        EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(30)))
             << "the preview outlived its host window";
         EXPECT_TRUE(saver->ExitedCleanly()) << "the preview did not end with exit code 0";
     }
@@ -378,12 +378,12 @@ TEST_F(SaverOnXvfb, TheDaemonsRunDrawsIntoTheDaemonsWindowAndEndsWhenTheDaemonEn
 
         if (c.endBySignal) {
             ::kill(saver->Id(), SIGTERM);
-            EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(10)))
+            EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(30)))
                 << "the saver outlived the daemon's signal";
         } else {
             XDestroyWindow(display, host);
             XSync(display, False);
-            EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(10)))
+            EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(30)))
                 << "the saver outlived the daemon's window";
             EXPECT_TRUE(saver->ExitedCleanly());
         }

@@ -165,7 +165,7 @@ class SaverUnderDaemons : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "openbox"})
+        for (const char* tool : {"Xvfb", "openbox", "wmctrl"})
             if (!xvfb::OnPath(tool))
                 GTEST_SKIP() << tool << " is not installed";
         launcher_ = fs::path(SLUMBRIX_LAUNCHER);
@@ -278,25 +278,8 @@ protected:
     std::unique_ptr<xvfb::TChildProcess> StartDesktop(const xvfb::TPrivateServer& server)
     {
         Display* display = server.Connection();
-        auto manager = std::make_unique<xvfb::TChildProcess>(std::vector<std::string>{"openbox"}, SessionEnv(server));
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        const bool managed = WaitFor(
-            [&] {
-                Atom type = 0;
-                int format = 0;
-                unsigned long items = 0;
-                unsigned long after = 0;
-                unsigned char* data = nullptr;
-                const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                                      AnyPropertyType, &type, &format, &items, &after,
-                                                      &data) == Success &&
-                    items == 1;
-                if (data)
-                    XFree(data);
-                return found;
-            },
-            std::chrono::seconds(20));
-        EXPECT_TRUE(managed) << "openbox did not start";
+        auto manager = xvfb::StartWindowManager(server);
+        EXPECT_NE(manager, nullptr) << "openbox did not start";
         XColor green{};
         green.red = 0;
         green.green = static_cast<unsigned short>(DesktopGreen[1] * 257);
@@ -314,7 +297,7 @@ protected:
                 XSync(display, False);
                 return WaitFor([&] { return DesktopShown(server); }, std::chrono::seconds(2));
             },
-            std::chrono::seconds(20));
+            std::chrono::seconds(60));
         EXPECT_TRUE(shown) << "the other program's window is not on the screen";
         return manager;
     }
@@ -357,7 +340,7 @@ TEST_F(SaverUnderDaemons, TheDaemonShowsTheSaverInItsWindowAndEndsItOnDeactivati
         [&] {
             return xvfb::TChildProcess(run({"xscreensaver-command", "-activate"}), env).Wait();
         },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(60)))
         << "the daemon did not take the activation";
 
     EXPECT_TRUE(WaitFor([&] { return SlideShown(server); }, std::chrono::seconds(60)))
@@ -368,9 +351,9 @@ TEST_F(SaverUnderDaemons, TheDaemonShowsTheSaverInItsWindowAndEndsItOnDeactivati
     EXPECT_EQ(TopWindowClass(server.Connection()), "XScreenSaver");
 
     ASSERT_TRUE(xvfb::TChildProcess(run({"xscreensaver-command", "-deactivate"}), env).Wait());
-    EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(savers.front()); }, std::chrono::seconds(10)))
+    EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(savers.front()); }, std::chrono::seconds(30)))
         << "the saver outlived the daemon's deactivation";
-    EXPECT_TRUE(WaitFor([&] { return DesktopShown(server); }, std::chrono::seconds(10)))
+    EXPECT_TRUE(WaitFor([&] { return DesktopShown(server); }, std::chrono::seconds(30)))
         << "the desktop did not come back";
 }
 
@@ -406,7 +389,7 @@ TEST_F(SaverUnderDaemons, TheRunStartedByALockersSaverHookShowsOnTopUnderTheWind
             }
             return saverOn;
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(30));
     ASSERT_TRUE(saverOn) << "the X server's screen saver did not come on";
     xvfb::TChildProcess saver({launcher_.string(), "/s"}, env);
     ASSERT_TRUE(saver.Started());
@@ -415,16 +398,21 @@ TEST_F(SaverUnderDaemons, TheRunStartedByALockersSaverHookShowsOnTopUnderTheWind
     ASSERT_TRUE(saver.Running()) << "the saver ended on its own";
     EXPECT_TRUE(SlideShown(server)) << "the show does not cover the other program's window";
 
-    // The user moves the mouse: the saver ends and the desktop is back.
-    XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, 300, 200);
-    XFlush(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, 360, 260);
-    XFlush(display);
-    EXPECT_TRUE(WaitFor([&] { return !saver.Running(); }, std::chrono::seconds(10)))
+    // The user moves the mouse: the saver ends and the desktop is back. The
+    // mouse goes on moving until then: a saver slow to look may see only
+    // where the pointer came to rest, as its starting point.
+    bool there = false;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            there = !there;
+            XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, there ? 300 : 360, there ? 200 : 260);
+            XFlush(display);
+            return !saver.Running();
+        },
+        std::chrono::seconds(30)))
         << "moving the mouse did not end the saver";
     EXPECT_TRUE(saver.ExitedCleanly());
-    EXPECT_TRUE(WaitFor([&] { return DesktopShown(server); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitFor([&] { return DesktopShown(server); }, std::chrono::seconds(30)));
 }
 
 } // namespace

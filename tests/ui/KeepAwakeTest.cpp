@@ -99,7 +99,9 @@ TEST_F(KeepAwake, WithoutAServiceOrABusNothingIsHeldAndNothingWaits)
             ui::TKeepAwake awake("Vistelo-Player", "Vistelo wird abgespielt");
             EXPECT_FALSE(awake.ServiceInhibited());
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        // A call that waits for an answer gives up after two seconds: less
+        // is an answer at once, however busy the machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
 }
 

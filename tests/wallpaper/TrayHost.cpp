@@ -80,7 +80,7 @@ void TDesktop::StartArea()
                                                                                    "right", "--widthtype", "request",
                                                                                    "--height", "24"},
                                                           std::vector<std::string>{"DISPLAY=" + Name()});
-    WaitFor([&] { return AreaRuns(); }, std::chrono::seconds(20));
+    WaitFor([&] { return AreaRuns(); }, std::chrono::seconds(60));
 }
 
 bool TDesktop::AreaRuns() const

@@ -47,10 +47,11 @@ protected:
         ui::EnsurePlatform();
     }
 
-    // Turns the loop until the condition holds (at most 10 s).
+    // Turns the loop until the condition holds (at most a minute: a busy
+    // machine docks and delivers slowly).
     bool Until(const std::function<bool()>& done)
     {
-        return trayhost::WaitFor(done, std::chrono::seconds(10), [] { Application->ProcessMessages(); });
+        return trayhost::WaitFor(done, std::chrono::seconds(60), [] { Application->ProcessMessages(); });
     }
 
     trayhost::TPlace DockedIcon()

@@ -26,6 +26,17 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit)
     return done();
 }
 
+// Whether the process's main thread holds the signal back (for the thread
+// that waits for it), as /proc tells.
+bool HoldsBack(pid_t process, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigBlk:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 TEST(WallpaperProgramTest, TheEndOfTheSessionSavesTheSettingsWithoutAskingForThePassword)
 {
     TWallpaperScratch scratch;
@@ -39,12 +50,15 @@ TEST(WallpaperProgramTest, TheEndOfTheSessionSavesTheSettingsWithoutAskingForThe
         "XDG_DATA_HOME=" + scratch.File("data"), "QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0"};
     xvfb::TChildProcess program({WALLPAPER_PROGRAM}, env);
     const std::string lock = OnlyStartOnce::LockFileName();
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(lock) || !program.Running(); }, std::chrono::seconds(60)));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The end of the session is watched for from the moment the program
+    // holds back SIGTERM for its watching thread.
+    ASSERT_TRUE(
+        WaitFor([&] { return HoldsBack(program.Id(), SIGTERM) || !program.Running(); }, std::chrono::seconds(90)));
     ASSERT_TRUE(program.Running());
+    ASSERT_TRUE(std::filesystem::exists(lock));
 
     ::kill(program.Id(), SIGTERM);
-    EXPECT_TRUE(WaitFor([&] { return !program.Running(); }, std::chrono::seconds(30))) << "it asks for the password";
+    EXPECT_TRUE(WaitFor([&] { return !program.Running(); }, std::chrono::seconds(60))) << "it asks for the password";
     EXPECT_TRUE(program.Wait()) << "exit code 0";
     EXPECT_EQ(scratch.IniText(),
               "[Wallpaper-Vistelo]\r\n"

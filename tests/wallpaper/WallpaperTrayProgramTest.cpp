@@ -49,13 +49,13 @@ protected:
     trayhost::TPlace WaitForIcon()
     {
         trayhost::TPlace icon;
-        trayhost::WaitFor([&] { return (icon = desktop_->DockedIcon()).Id != 0; }, std::chrono::seconds(40));
+        trayhost::WaitFor([&] { return (icon = desktop_->DockedIcon()).Id != 0; }, std::chrono::seconds(90));
         return icon;
     }
 
     static bool Ends(xvfb::TChildProcess& program)
     {
-        return trayhost::WaitFor([&] { return !program.Running(); }, std::chrono::seconds(30)) &&
+        return trayhost::WaitFor([&] { return !program.Running(); }, std::chrono::seconds(60)) &&
             program.ExitedCleanly();
     }
 
@@ -66,7 +66,7 @@ protected:
 TEST_F(WallpaperProgramOnXvfb, WithoutAnAreaItSaysSoOnceAndTheIconComesWithTheArea)
 {
     const auto program = Start();
-    const unsigned long notice = WaitForWindow("Wallpaper-Vistelo", std::chrono::seconds(40));
+    const unsigned long notice = WaitForWindow("Wallpaper-Vistelo", std::chrono::seconds(90));
     ASSERT_NE(notice, 0u) << "the user is told";
     ASSERT_TRUE(program->Running());
 
@@ -75,7 +75,7 @@ TEST_F(WallpaperProgramOnXvfb, WithoutAnAreaItSaysSoOnceAndTheIconComesWithTheAr
 
     ASSERT_TRUE(desktop_->PressKey(notice, "Return"));
     EXPECT_TRUE(
-        trayhost::WaitFor([&] { return desktop_->WindowTitled("Wallpaper-Vistelo") == 0; }, std::chrono::seconds(20)))
+        trayhost::WaitFor([&] { return desktop_->WindowTitled("Wallpaper-Vistelo") == 0; }, std::chrono::seconds(60)))
         << "OK closes the notice";
     EXPECT_TRUE(program->Running());
     ::kill(program->Id(), SIGTERM);
@@ -91,7 +91,7 @@ TEST_F(WallpaperProgramOnXvfb, ItsMenuOpensOnTheIconAndQuitsTheProgram)
     const std::size_t windows = desktop_->ShownWindowCount();
     ASSERT_TRUE(desktop_->Xdotool({"mousemove", std::to_string(icon.X + icon.Width / 2),
                                    std::to_string(icon.Y + icon.Height / 2), "click", "3"}));
-    ASSERT_TRUE(trayhost::WaitFor([&] { return desktop_->ShownWindowCount() > windows; }, std::chrono::seconds(20)))
+    ASSERT_TRUE(trayhost::WaitFor([&] { return desktop_->ShownWindowCount() > windows; }, std::chrono::seconds(60)))
         << "the menu shows";
     EXPECT_EQ(WaitForWindow("Wallpaper-Vistelo", std::chrono::seconds(1)), 0u) << "no notice with an area";
     ASSERT_TRUE(desktop_->Xdotool({"key", "b"})); // "&Beenden"
@@ -106,7 +106,7 @@ TEST_F(WallpaperProgramOnXvfb, ASecondStartSaysTheProgramRunsAndEnds)
     ASSERT_NE(WaitForIcon().Id, 0u);
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"/C"}}) {
         const auto second = Start(args);
-        const unsigned long message = WaitForWindow("Wallpaper-Vistelo", std::chrono::seconds(40));
+        const unsigned long message = WaitForWindow("Wallpaper-Vistelo", std::chrono::seconds(90));
         ASSERT_NE(message, 0u) << "the second start says something";
         EXPECT_TRUE(second->Running()) << "until the user has read it";
         ASSERT_TRUE(desktop_->PressKey(message, "Return"));

@@ -107,7 +107,7 @@ TEST(DragDropOnXvfb, APictureDraggedOutArrivesAsAFileUriAndADroppedFileJoinsTheL
                 SendCtrlKey(display, window, XK_a);
             return false;
         },
-        std::chrono::seconds(40)))
+        std::chrono::seconds(90)))
         << "the preview did not show the marked picture";
 
     // Out: press on the preview, move past the threshold and over to the
@@ -132,14 +132,15 @@ TEST(DragDropOnXvfb, APictureDraggedOutArrivesAsAFileUriAndADroppedFileJoinsTheL
                           previewY + (dropY - previewY) * step / 20);
         pump(60);
     }
-    for (int wiggle = 0; wiggle < 50 && !dropWindow.Hovered; ++wiggle) {
+    // A busy machine may take a while to begin the drag.
+    for (int wiggle = 0; wiggle < 600 && !dropWindow.Hovered; ++wiggle) {
         xdnd::MovePointer(display, dropX + wiggle % 3, dropY);
         pump(100);
     }
     EXPECT_TRUE(dropWindow.Hovered) << "the drag never reached the drop window";
     xdnd::PressLeftButton(display, false);
     xdnd::Pump(
-        display, handle, [&] { return dropWindow.Dropped; }, std::chrono::seconds(15));
+        display, handle, [&] { return dropWindow.Dropped; }, std::chrono::seconds(60));
     EXPECT_TRUE(dropWindow.OfferedUriList);
     EXPECT_NE(dropWindow.UriList.find("file://" + (folder / "Flieder.bmp").string()), std::string::npos)
         << dropWindow.UriList;
@@ -147,7 +148,7 @@ TEST(DragDropOnXvfb, APictureDraggedOutArrivesAsAFileUriAndADroppedFileJoinsTheL
     // In: a file dropped on the preview's panel joins the list; saving shows it.
     const std::string saved = ShowDump(show);
     xdnd::TDragSource source(display, "file://" + (folder / "Neu.bmp").string() + "\r\n");
-    EXPECT_TRUE(source.DropOn(window, previewX, previewY, std::chrono::seconds(20))) << "the editor took no drop";
+    EXPECT_TRUE(source.DropOn(window, previewX, previewY, std::chrono::seconds(60))) << "the editor took no drop";
     EXPECT_TRUE(source.Fetched) << "the editor never read the dropped names";
     Sleep(500);
 
@@ -156,12 +157,12 @@ TEST(DragDropOnXvfb, APictureDraggedOutArrivesAsAFileUriAndADroppedFileJoinsTheL
     const fs::path other = folder / "Andere.vsf";
     fs::copy_file(show, other);
     xdnd::TDragSource showSource(display, "file://" + other.string() + "\r\n");
-    showSource.DropOn(window, previewX, previewY, std::chrono::seconds(5));
+    showSource.DropOn(window, previewX, previewY, std::chrono::seconds(60));
     EXPECT_TRUE(showSource.Accepted) << "the editor refused the dropped show";
     const Window question = WaitForWindow(display, "Bestätigen");
     ASSERT_NE(question, Window{0}) << "the dropped show was taken without a question";
     SendKey(display, question, XK_Escape, 0);
-    EXPECT_TRUE(WaitFor([&] { return FindWindow(display, "Bestätigen") == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(display, "Bestätigen") == 0; }, std::chrono::seconds(60)));
     EXPECT_NE(FindWindow(display, "Vistelo [Flieder.vsf]"), Window{0}) << "the dropped show replaced the open one";
 
     EXPECT_TRUE(SavedByCtrlS(display, window, show, Inode(show))) << "Ctrl+S did not save the show";

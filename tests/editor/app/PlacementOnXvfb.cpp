@@ -29,9 +29,28 @@ using namespace editor_xvfb;
 
 namespace {
 
-// The window manager's client window whose title holds the text (0: none):
-// framed windows are no longer children of the root.
-Window ManagedWindow(Display* display, const std::string& title)
+// The process that made the window, as it says (0: it does not say).
+pid_t OwnerOf(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    pid_t owner = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (count == 1 && format == 32)
+            owner = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+        XFree(data);
+    }
+    return owner;
+}
+
+// The window manager's client window of the process whose title holds the
+// text (0: none): framed windows are no longer children of the root, and the
+// list may still name the window of the run before, gone by now.
+Window ManagedWindow(Display* display, const std::string& title, pid_t owner)
 {
     Atom type = 0;
     int format = 0;
@@ -51,7 +70,8 @@ Window ManagedWindow(Display* display, const std::string& title)
         if (XGetWindowProperty(display, windows[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after,
                                &name) == Success &&
             name) {
-            if (std::string(reinterpret_cast<char*>(name), items).find(title) != std::string::npos)
+            if (std::string(reinterpret_cast<char*>(name), items).find(title) != std::string::npos &&
+                OwnerOf(display, windows[i]) == owner)
                 found = windows[i];
             XFree(name);
         }
@@ -60,12 +80,13 @@ Window ManagedWindow(Display* display, const std::string& title)
     return found;
 }
 
-// Where the window's inside lies on the screen.
+// Where the window's inside lies on the screen ({-1, -1}: the window is gone).
 TPoint ClientOrigin(Display* display, Window window)
 {
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return {-1, -1};
     return {x, y};
 }
 
@@ -91,8 +112,8 @@ TPoint PlaceOfOneRun(const xvfb::TPrivateServer& server, const fs::path& program
     xvfb::TChildProcess editor({program.string()}, EditorEnv(server.ClientEnv(), folder));
     EXPECT_TRUE(editor.Started());
     Window window = 0;
-    WaitFor([&] { return (window = ManagedWindow(display, "Vistelo [Unbenannt.vsf]")) != 0; },
-            std::chrono::seconds(60));
+    WaitFor([&] { return (window = ManagedWindow(display, "Vistelo [Unbenannt.vsf]", editor.Id())) != 0; },
+            std::chrono::seconds(90));
     if (!window)
         return {-1, -1};
     TPoint place{-1, -1};
@@ -104,7 +125,7 @@ TPoint PlaceOfOneRun(const xvfb::TPrivateServer& server, const fs::path& program
             place = now;
             return still >= 5;
         },
-        std::chrono::seconds(20));
+        std::chrono::seconds(60));
     int tries = 0;
     const bool ended = WaitFor(
         [&] {
@@ -112,7 +133,7 @@ TPoint PlaceOfOneRun(const xvfb::TPrivateServer& server, const fs::path& program
                 CloseByFrame(display, window);
             return !editor.Running();
         },
-        std::chrono::seconds(30));
+        std::chrono::seconds(60));
     EXPECT_TRUE(ended) << "the editor did not close";
     return place;
 }

@@ -49,7 +49,10 @@ protected:
         Form->Show();
         Form->StartTimerTimer(nullptr);
         ASSERT_TRUE(onscreen::RunUntil([&] { return Form->Active(); })) << "the window did not become active";
-        onscreen::RunUntil([] { return false; }, 300); // the window manager places it
+        // The window manager has framed it: its inside lies below the frame's top.
+        ASSERT_TRUE(onscreen::RunUntil([&] {
+            return Form->ClientToScreen({0, 0}).Y != ui::test::ShownWindow(Form).FrameOrigin.Y;
+        })) << "the window manager did not frame the window";
     }
     void TearDown() override
     {
@@ -78,14 +81,14 @@ protected:
     {
         onscreen::Click(onscreen::ScreenPointOf(button, {button->Width() - 6, button->Height() / 2}));
         TColorPopup* popup = button->Popup();
-        const bool open = onscreen::RunUntil([&] { return popup->Showing() && button->DroppedDown(); }, 3000);
+        const bool open = onscreen::RunUntil([&] { return popup->Showing() && button->DroppedDown(); }, 30000);
         if (!open)
             return false;
         // The blue cell shows blue where the popup says it lies.
         const TRect cell = popup->CellRect(13);
         const TPoint centre = onscreen::ScreenPointOf(popup,
                                                       {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
-        return onscreen::RunUntil([&] { return onscreen::ScreenColor(centre) == ColorCells[13].Value; }, 3000);
+        return onscreen::RunUntil([&] { return onscreen::ScreenColor(centre) == ColorCells[13].Value; }, 30000);
     }
 
     TAAForm* Form = nullptr;
@@ -104,7 +107,7 @@ TEST_F(MainWindowOnscreen, TheColourDropDownOpensOnTheArrowAndTakesTheKeys)
     onscreen::PressKey("Right");
     onscreen::PressKey("Right");
     onscreen::PressKey("Return");
-    EXPECT_TRUE(onscreen::RunUntil([&] { return !Form->BgColorBarBtn->DroppedDown(); }, 3000)) << "still open";
+    EXPECT_TRUE(onscreen::RunUntil([&] { return !Form->BgColorBarBtn->DroppedDown(); }, 30000)) << "still open";
     EXPECT_EQ(Form->BgColorBarBtn->SelectionColor(), ColorCells[2].Value);
     EXPECT_EQ(Form->GetPicInfoObject(0)->BackgroundColor, ColorCells[2].Value) << "the picture takes the colour";
     EXPECT_EQ(Form->GetPicInfoObject(1)->BackgroundColor, TPicInfoObject().BackgroundColor);
@@ -114,10 +117,10 @@ TEST_F(MainWindowOnscreen, TheColourDropDownOpensOnTheArrowAndTakesTheKeys)
     ASSERT_TRUE(DropDownOpensOnTheArrow(Form->BgColorBarBtn));
     onscreen::PressKey("Left");
     onscreen::PressKey("Escape");
-    EXPECT_TRUE(onscreen::RunUntil([&] { return !Form->BgColorBarBtn->DroppedDown(); }, 3000));
+    EXPECT_TRUE(onscreen::RunUntil([&] { return !Form->BgColorBarBtn->DroppedDown(); }, 30000));
     ASSERT_TRUE(DropDownOpensOnTheArrow(Form->BgColorBarBtn));
     onscreen::Click(onscreen::CentreOf(Form->PicListBox));
-    EXPECT_TRUE(onscreen::RunUntil([&] { return !Form->BgColorBarBtn->DroppedDown(); }, 3000));
+    EXPECT_TRUE(onscreen::RunUntil([&] { return !Form->BgColorBarBtn->DroppedDown(); }, 30000));
     EXPECT_EQ(Form->BgColorBarBtn->SelectionColor(), ColorCells[2].Value);
 }
 

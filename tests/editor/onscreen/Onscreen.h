@@ -7,6 +7,7 @@
 // the first test, in the environment of a user without a language setting
 // (LANG=C). Include it before XvfbSession.h (Xlib defines macros).
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,12 +37,12 @@ TColor ScreenColor(TPoint screen);
 void KeepScreenshot(const std::string& name);
 
 // Lets the program handle its messages until the condition holds; false
-// when it does not within the limit.
-bool RunUntil(const std::function<bool()>& condition, int limitMs = 10000);
+// when it does not within the limit (a minute: a busy machine is slow).
+bool RunUntil(const std::function<bool()>& condition, int limitMs = 60000);
 
 // Steps the program's own loop runs one after the other, also inside a
 // modal window: each is asked every 50 ms until it says it is done. A step
-// that is not done within 10 s fails the test, and the steps end.
+// that is not done within a minute fails the test, and the steps end.
 class TSteps {
 public:
     explicit TSteps(std::vector<std::function<bool()>> steps);
@@ -55,7 +56,7 @@ private:
 
     std::vector<std::function<bool()>> steps_;
     std::size_t next_ = 0;
-    int waited_ = 0;
+    std::chrono::steady_clock::time_point stepBegan_ = std::chrono::steady_clock::now();
     TTimer* timer_;
 };
 

@@ -46,9 +46,9 @@ void TSteps::Tick()
         return timer_->SetEnabled(false);
     if (steps_[next_]()) {
         ++next_;
-        waited_ = 0;
-    } else if (++waited_ > 200) {
-        ADD_FAILURE() << "step " << next_ + 1 << " did not come about within 10 s";
+        stepBegan_ = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - stepBegan_ > std::chrono::minutes(1)) {
+        ADD_FAILURE() << "step " << next_ + 1 << " did not come about within a minute";
         next_ = steps_.size();
     }
 }

@@ -189,7 +189,8 @@ TEST_F(ToolkitGerman, MenusNameTheKeysInGerman)
     for (std::size_t entry = 0; entry < ui::test::MenuBarEntries(*form->MainMenu).size(); ++entry) {
         // Opened as the user opens it (it is filled then), read, and closed.
         ui::test::OpenMenuBarEntry(*form->MainMenu, static_cast<int>(entry));
-        onscreen::RunUntil([] { return false; }, 200);
+        onscreen::RunUntil([&] { return !ui::test::MenuBarDropDown(*form->MainMenu, static_cast<int>(entry)).empty(); },
+                           5000);
         for (const ui::test::TShownEntry& item : ui::test::MenuBarDropDown(*form->MainMenu, static_cast<int>(entry)))
             if (!item.ShortCut.empty())
                 shortcuts.push_back(item.ShortCut);

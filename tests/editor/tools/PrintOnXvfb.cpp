@@ -86,7 +86,7 @@ TEST(PrintOnXvfb, WithoutAQueueTheListsPictureGoesIntoTheNamedPdfFile)
                 SendCtrlKey(display, main, XK_p);
             return false;
         },
-        std::chrono::seconds(40));
+        std::chrono::seconds(90));
     ASSERT_NE(print, Window{0}) << "Ctrl+P did not open the print window";
 
     Window save = 0;
@@ -99,13 +99,13 @@ TEST(PrintOnXvfb, WithoutAQueueTheListsPictureGoesIntoTheNamedPdfFile)
                 Type(server.Name(), print, "key alt+d");
             return false;
         },
-        std::chrono::seconds(40));
+        std::chrono::seconds(90));
     ASSERT_NE(save, Window{0}) << "\"Drucken\" did not ask for the PDF file";
     Type(server.Name(), save, "type --delay 10 '" + pdf.string() + "'");
     Type(server.Name(), save, "key Return");
 
     EXPECT_TRUE(WaitFor([&] { return Output("pdfinfo '" + pdf.string() + "'").find("Pages:") != std::string::npos; },
-                        std::chrono::seconds(40)))
+                        std::chrono::seconds(90)))
         << "no PDF file was written";
     EXPECT_TRUE(editor.Running()) << "the editor ended while printing";
     editor.Stop();

@@ -192,15 +192,16 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 231);
     ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
     Display* display = server.Connection();
-    std::unique_ptr<xvfb::TChildProcess> windowManager;
-    if (xvfb::OnPath("openbox"))
-        windowManager = std::make_unique<xvfb::TChildProcess>(std::vector<std::string>{"openbox"}, server.ClientEnv());
+    // Where openbox is installed it manages the windows; the test waits until it has taken over the screen.
+    const auto windowManager = xvfb::StartWindowManager(server);
+    if (xvfb::OnPath("openbox") && xvfb::OnPath("wmctrl"))
+        ASSERT_NE(windowManager, nullptr) << "openbox did not take over the screen";
     std::vector<std::string> env = EditorEnv(server.ClientEnv(), folder);
     env.push_back("SANE_CONFIG_DIR=" + (folder / "sane").string());
     xvfb::TChildProcess editor({OwnProgramFolder(folder).string()}, env);
     ASSERT_TRUE(editor.Started());
 
-    const Window mainWindow = WaitForClient(display, "Vistelo [", std::chrono::seconds(60));
+    const Window mainWindow = WaitForClient(display, "Vistelo [", std::chrono::seconds(90));
     ASSERT_NE(mainWindow, Window{0}) << "the editor's window did not come";
     // The assistants of an empty show are off, but for the scanner's:
     // whichever way the menu starts, one step reaches it.
@@ -210,16 +211,29 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
         PressKey(display, XK_a, XK_Alt_L);
         PressKey(display, XK_Up);
         PressKey(display, XK_Return);
-        wizard = WaitForClient(display, "Import-Assistent für Scanner", std::chrono::seconds(5));
+        wizard = WaitForClient(display, "Import-Assistent für Scanner", std::chrono::seconds(20));
     }
     ASSERT_NE(wizard, Window{0}) << "the menu did not open the scanner import";
     Focus(display, wizard);
-    PressKey(display, XK_f, XK_Alt_L); // "&Fertigstellen": the scan page
     const TPoint origin = ClientOrigin(display, wizard);
     const auto at = [&](TPoint p) { return TPoint{origin.X + p.X, origin.Y + p.Y}; };
+    xvfb::TScreenshot firstPage;
+    ASSERT_TRUE(WaitFor([&] { return server.Grab(firstPage); }, std::chrono::seconds(10)));
+    PressKey(display, XK_f, XK_Alt_L); // "&Fertigstellen": the scan page
 
+    // The scan page is on the screen once the wizard's page has changed and
+    // two looks a moment apart see the same.
     xvfb::TScreenshot before;
-    ASSERT_TRUE(server.Grab(before));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            xvfb::TScreenshot later;
+            if (!server.Grab(before) || before.Rgb == firstPage.Rgb)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return server.Grab(later) && later.Rgb == before.Rgb;
+        },
+        std::chrono::seconds(60)))
+        << "the scan page did not come";
     const auto idleBar = Row(before, at(ProgressRow), ProgressLength);
     // The page is of the window's colour, as the button row beneath it.
     EXPECT_EQ(before.At(at(PageBackground).X, at(PageBackground).Y), before.At(at(ButtonRowGap).X, at(ButtonRowGap).Y));
@@ -227,7 +241,7 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     // Start, then "Scannen" in the source's window.
     const auto startScan = [&] {
         ClickAt(display, at(StartButton));
-        const Window source = WaitForClient(display, "Scannen", std::chrono::seconds(20));
+        const Window source = WaitForClient(display, "Scannen", std::chrono::seconds(60));
         if (source == 0)
             return false;
         Focus(display, source);
@@ -258,8 +272,8 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     int changes = 0;
     EXPECT_TRUE(progressSeen(pictures / "Bild1.jpg", changes)) << "no progress on the scan page";
     EXPECT_GE(changes, 2) << "the window did not paint while the device delivered";
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(pictures / "Bild1.jpg"); }, std::chrono::seconds(30)));
-    EXPECT_TRUE(WaitFor([&] { return IsJpeg(pictures / "Bild1.jpg"); }, std::chrono::seconds(5)))
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(pictures / "Bild1.jpg"); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(WaitFor([&] { return IsJpeg(pictures / "Bild1.jpg"); }, std::chrono::seconds(30)))
         << "the chosen format is JPEG";
 
     // A three-pass device.
@@ -277,7 +291,7 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     ASSERT_TRUE(startScan());
     xvfb::TScreenshot shot;
     EXPECT_TRUE(WaitFor([&] { return server.Grab(shot) && Row(shot, at(ProgressRow), ProgressLength) != idleBar; },
-                        std::chrono::seconds(30)))
+                        std::chrono::seconds(60)))
         << "the slow scan shows no progress";
     ClickAt(display, at(ScanCancelButton));
     // The whole picture would take nine seconds.

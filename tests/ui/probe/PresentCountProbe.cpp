@@ -1,6 +1,7 @@
-// Shows a form with a child window on the display it is given and, once the
-// loop has run for a while, writes to the file named by its argument how
-// often each window went to the screen: "<form> <child>".
+// Shows a form with a child window on the display it is given and, once
+// both went to the screen and the loop has run for a while after, writes to
+// the file named by its argument how often each window went to the screen:
+// "<form> <child>".
 
 #include <chrono>
 #include <fstream>
@@ -22,6 +23,14 @@ int main(int argc, char** argv)
     panel->SetAlign(alBottom);
     panel->SetHeight(40);
     form->Show();
+    // A busy machine may take seconds to show them.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while ((form->WindowSurface()->PresentCount() == 0 || panel->WindowSurface()->PresentCount() == 0) &&
+           std::chrono::steady_clock::now() < limit) {
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // A second present would come in the turns after the first.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
     while (std::chrono::steady_clock::now() < until) {
         Application->ProcessMessages();
