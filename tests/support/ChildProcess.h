@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -159,6 +160,7 @@ public:
         if (!pid_)
             return;
         if (Running()) {
+            stopped_ = true;
             ::kill(-pid_, SIGTERM);
             WaitFor(grace);
         }
@@ -264,6 +266,21 @@ private:
         exitedCleanly_ = info.si_code == CLD_EXITED && info.si_status == 0;
     }
 
+    // A crash or a sanitizer's report would otherwise stay in the program's
+    // own files: it goes to the test's error output.
+    void ReportTrouble() const
+    {
+        const std::string errors = err_ == out_ ? Output() : Errors();
+        const bool crashed = !stopped_ && exitCode_ > 128 && exitCode_ != 128 + SIGTERM && exitCode_ != 128 + SIGKILL;
+        if (!crashed && errors.find("Sanitizer") == std::string::npos &&
+            errors.find("runtime error:") == std::string::npos)
+            return;
+        const std::size_t shown = 30000;
+        std::fprintf(stderr, "--- process %d ended with %d; its error output%s:\n%s\n---\n", static_cast<int>(pid_),
+                     exitCode_, errors.size() > shown ? " (the end)" : "",
+                     errors.substr(errors.size() > shown ? errors.size() - shown : 0).c_str());
+    }
+
     // Ends what is left of the group and takes the program's process.
     void Reap()
     {
@@ -278,10 +295,12 @@ private:
             exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             exitedCleanly_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
+        ReportTrouble();
         pid_ = 0;
     }
 
     pid_t pid_ = 0;
+    bool stopped_ = false;
     bool ended_ = false;
     bool exitedCleanly_ = false;
     int exitCode_ = -1;
