@@ -193,9 +193,12 @@ std::unique_ptr<xvfb::TChildProcess> Peer(const xvfb::TPrivateServer& server, co
     return std::make_unique<xvfb::TChildProcess>(std::vector<std::string>{CLIPICON_PEER, mode, file}, env);
 }
 
+// Serves the clipboard until the condition holds (at most a minute and a
+// half: a busy machine starts the other program slowly).
 bool TurnUntil(const std::function<bool()>& done)
 {
-    for (int turn = 0; turn < 3000 && !done(); ++turn) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!done() && std::chrono::steady_clock::now() < until) {
         ui::PumpPlatformEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -221,6 +224,8 @@ TEST(ClipIconTest, AnIconTravelsBetweenTwoProgramsOnTheClipboard)
     {
         const auto copier = Peer(server, "copy", folder.File("Symbol.ico"));
         ASSERT_TRUE(TurnUntil([&] { return Clipboard().HasFormat(IconClipboardFormat) || !copier->Running(); }));
+        ASSERT_TRUE(copier->Running()) << "the other program ended (exit code " << copier->ExitCode()
+                                       << "): " << copier->Errors();
         TPicture picture;
         ASSERT_TRUE(Clipboard().GetPicture(picture));
         auto* pasted = dynamic_cast<TIcon*>(picture.Graphic());
@@ -233,7 +238,8 @@ TEST(ClipIconTest, AnIconTravelsBetweenTwoProgramsOnTheClipboard)
     Clipboard().Assign(*icon);
     const auto paster = Peer(server, "paste", folder.File("Eingefuegt.ico"));
     ASSERT_TRUE(TurnUntil([&] { return !paster->Running(); }));
-    EXPECT_TRUE(paster->ExitedCleanly()) << "the other program found an icon";
+    EXPECT_TRUE(paster->ExitedCleanly()) << "the other program found no icon (exit code " << paster->ExitCode()
+                                         << "): " << paster->Errors();
     std::ifstream in(folder.File("Eingefuegt.ico"), std::ios::binary);
     const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(written, BytesOf(*icon));
