@@ -157,7 +157,7 @@ function(vistelo_add_include_boundaries_test)
     COMMAND ${CMAKE_COMMAND} -DVISTELO_CHECK=${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
             -DVISTELO_WORK=${CMAKE_CURRENT_BINARY_DIR}/include_boundaries
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludesTest.cmake)
-  set_tests_properties(include_boundaries PROPERTIES LABELS build)
+  set_tests_properties(include_boundaries PROPERTIES LABELS build TIMEOUT ${vistelo_test_timeout})
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

@@ -23,4 +23,4 @@ find_program(READELF_PROGRAM readelf REQUIRED)
 add_test(NAME player_private_shared_units
   COMMAND ${CMAKE_COMMAND} -DREADELF=${READELF_PROGRAM} "-DMODULES=$<TARGET_FILE:Player>;$<TARGET_FILE:Slumbrix>"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/player/PrivateSharedUnits.cmake)
-set_tests_properties(player_private_shared_units PROPERTIES LABELS player)
+set_tests_properties(player_private_shared_units PROPERTIES LABELS player TIMEOUT ${vistelo_test_timeout})
