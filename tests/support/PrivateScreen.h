@@ -60,6 +60,10 @@ public:
 private:
     void TryDisplay(int number, int width, int height)
     {
+        // A number whose lock another server holds is passed at once, which
+        // is cheaper than starting a server that finds it taken.
+        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            return;
         int ready[2];
         if (::pipe2(ready, O_CLOEXEC) != 0)
             return;
