@@ -152,7 +152,7 @@ inline std::vector<std::string> ShowCheckAndShoot(TCustomForm* form, const forml
     if (grab.Succeeded())
         fs::rename(part, file, failed);
     if (!grab.Succeeded() || failed)
-        faults.push_back("no screenshot of the window was taken: " + grab.Errors());
+        faults.push_back("no screenshot of the window was taken: " + grab.Errors);
     return faults;
 }
 
@@ -161,7 +161,7 @@ inline std::vector<std::string> ShowCheckAndShoot(TCustomForm* form, const forml
 inline int ColoursIn(const fs::path& file)
 {
     const testproc::TRun identify = testproc::Run({"identify", "-format", "%k", file.string()});
-    return identify.Succeeded() ? std::atoi(identify.Output().c_str()) : 0;
+    return identify.Succeeded() ? std::atoi(identify.Output.c_str()) : 0;
 }
 
 // The test `name` of this program runs `onScreen` in a child on a private

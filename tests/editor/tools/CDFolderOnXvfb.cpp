@@ -137,14 +137,15 @@ void EndPlayers(const std::string& player)
         ::kill(process, SIGKILL);
 }
 
-// The start program hands over and ends.
-void StartThroughAutovane(const std::vector<std::string>& command, const std::vector<std::string>& env)
+// The start program hands over and ends. The player it started runs in its
+// process group, which is ended with the object returned.
+std::unique_ptr<xvfb::TChildProcess> StartThroughAutovane(const std::vector<std::string>& command,
+                                                          const std::vector<std::string>& env)
 {
-    xvfb::TChildProcess start(command, env);
-    ASSERT_TRUE(start.Started());
-    for (int i = 0; i < 100 && start.Running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(start.Running()) << "the start program hands over and ends";
+    auto start = std::make_unique<xvfb::TChildProcess>(command, env);
+    EXPECT_TRUE(start->Started());
+    EXPECT_TRUE(start->WaitFor(std::chrono::seconds(60))) << "the start program hands over and ends";
+    return start;
 }
 
 } // namespace
@@ -163,7 +164,7 @@ TEST(CDFolderOnXvfb, TheStartProgramInTheFolderPlaysTheShow)
     std::vector<std::string> env = server.ClientEnv();
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     const std::string player = (work / "cd" / "Player" / "Rollavin").string();
-    StartThroughAutovane({(work / "cd" / "Autovane").string()}, env);
+    const auto start = StartThroughAutovane({(work / "cd" / "Autovane").string()}, env);
 
     bool seen = false;
     const std::vector<pid_t> players = WaitForFirstSlide(server, player, seen);
@@ -308,7 +309,7 @@ TEST(CDFolderOnXvfb, ThePlayerPlaysOnADesktopWithoutTheToolkit)
         args.insert(args.end(), command.begin(), command.end());
         std::unique_ptr<xvfb::TChildProcess> started;
         if (command == startAutovane) {
-            StartThroughAutovane(args, env);
+            started = StartThroughAutovane(args, env);
         } else {
             started = std::make_unique<xvfb::TChildProcess>(args, env);
             ASSERT_TRUE(started->Started());

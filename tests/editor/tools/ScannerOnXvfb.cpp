@@ -192,10 +192,12 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 231);
     ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
     Display* display = server.Connection();
-    // Where openbox is installed it manages the windows; the test waits until it has taken over the screen.
+    // Where openbox is installed it manages the windows, from the moment it
+    // has taken over the screen.
     const auto windowManager = xvfb::StartWindowManager(server);
-    if (xvfb::OnPath("openbox") && xvfb::OnPath("wmctrl"))
+    if (xvfb::OnPath("openbox") && xvfb::OnPath("wmctrl")) {
         ASSERT_NE(windowManager, nullptr) << "openbox did not take over the screen";
+    }
     std::vector<std::string> env = EditorEnv(server.ClientEnv(), folder);
     env.push_back("SANE_CONFIG_DIR=" + (folder / "sane").string());
     xvfb::TChildProcess editor({OwnProgramFolder(folder).string()}, env);
