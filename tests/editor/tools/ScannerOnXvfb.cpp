@@ -223,22 +223,17 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     ASSERT_TRUE(WaitFor([&] { return server.Grab(firstPage); }, std::chrono::seconds(10)));
     PressKey(display, XK_f, XK_Alt_L); // "&Fertigstellen": the scan page
 
-    // The scan page is on the screen once the wizard's page has changed and
-    // two looks a moment apart see the same.
+    // The scan page is on the screen once the wizard has changed and its
+    // page is of the window's colour, as the button row beneath it (the
+    // page keeps moving: no two looks are alike).
     xvfb::TScreenshot before;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            xvfb::TScreenshot later;
-            if (!server.Grab(before) || before.Rgb == firstPage.Rgb)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return server.Grab(later) && later.Rgb == before.Rgb;
-        },
-        std::chrono::seconds(60)))
+    const auto pageColour = [&] { return before.At(at(PageBackground).X, at(PageBackground).Y); };
+    const auto rowColour = [&] { return before.At(at(ButtonRowGap).X, at(ButtonRowGap).Y); };
+    ASSERT_TRUE(
+        WaitFor([&] { return server.Grab(before) && before.Rgb != firstPage.Rgb && pageColour() == rowColour(); },
+                std::chrono::seconds(60)))
         << "the scan page did not come";
     const auto idleBar = Row(before, at(ProgressRow), ProgressLength);
-    // The page is of the window's colour, as the button row beneath it.
-    EXPECT_EQ(before.At(at(PageBackground).X, at(PageBackground).Y), before.At(at(ButtonRowGap).X, at(ButtonRowGap).Y));
 
     // Start, then "Scannen" in the source's window.
     const auto startScan = [&] {
