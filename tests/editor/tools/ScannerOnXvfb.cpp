@@ -221,6 +221,15 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     const auto at = [&](TPoint p) { return TPoint{origin.X + p.X, origin.Y + p.Y}; };
     xvfb::TScreenshot firstPage;
     ASSERT_TRUE(WaitFor([&] { return server.Grab(firstPage); }, std::chrono::seconds(10)));
+    // The key goes to the wizard once it has the focus.
+    const auto wizardFocused = [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == wizard;
+    };
+    if (!WaitFor(wizardFocused, std::chrono::seconds(30)))
+        Focus(display, wizard);
     PressKey(display, XK_f, XK_Alt_L); // "&Fertigstellen": the scan page
 
     // The scan page is on the screen once the wizard has changed and its
