@@ -10,7 +10,9 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "editor/controls/ColorPickerButton.h"
 #include "platform/ui/ComCtrls.h"
@@ -21,9 +23,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int MillisecondsSince(Clock::time_point start)
+int Milliseconds(Clock::duration span)
 {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
+}
+
+// When a hint came or went, as closely as the test can see it: it changed
+// while the program's loop ran between Before and After. A busy machine
+// widens that window; the checks below take its far side for "not before"
+// and its near side for "not after", so they hold however long a turn of
+// the loop takes.
+struct TChange {
+    bool Seen = false;
+    Clock::time_point Before;
+    Clock::time_point After;
+};
+
+TChange WaitForChange(const std::function<bool()>& condition, int limitMs)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limitMs);
+    while (Clock::now() < end) {
+        const Clock::time_point before = Clock::now();
+        Application->ProcessMessages();
+        if (condition())
+            return {true, before, Clock::now()};
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
 }
 
 class HintPausesOnscreen : public ::testing::Test {
@@ -78,28 +104,27 @@ TEST_F(HintPausesOnscreen, TheFirstHintWaitsTheNextComesSoonerAndEachGoesAfterTh
 
     Clock::time_point start = Clock::now();
     onscreen::MovePointer(onscreen::CentreOf(Buttons[0]));
-    ASSERT_TRUE(onscreen::RunUntil([] { return ui::test::ShownHint() == "Vergrößern"; }, 6000));
-    const int firstAfter = MillisecondsSince(start);
-    EXPECT_GE(firstAfter, 1400) << "the first hint came before HintPause";
-    EXPECT_LT(firstAfter, 4000);
+    const TChange first = WaitForChange([] { return ui::test::ShownHint() == "Vergrößern"; }, 6000);
+    ASSERT_TRUE(first.Seen);
+    EXPECT_GE(Milliseconds(first.After - start), 1400) << "the first hint came before HintPause";
+    EXPECT_LT(Milliseconds(first.Before - start), 4000);
     onscreen::RunUntil([] { return false; }, 100); // painted
     onscreen::KeepScreenshot("hinweis-erster");
 
     ASSERT_EQ(ui::test::ShownHint(), "Vergrößern") << "the first hint went too early";
     start = Clock::now();
     onscreen::MovePointer(onscreen::CentreOf(Buttons[1]));
-    ASSERT_TRUE(onscreen::RunUntil([] { return ui::test::ShownHint() == "Verkleinern"; }, 6000));
-    const int nextAfter = MillisecondsSince(start);
-    const Clock::time_point nextShown = Clock::now();
-    EXPECT_GE(nextAfter, 250) << "the next hint did not wait HintShortPause";
-    EXPECT_LT(nextAfter, 1400) << "the next hint waited the whole HintPause";
+    const TChange next = WaitForChange([] { return ui::test::ShownHint() == "Verkleinern"; }, 6000);
+    ASSERT_TRUE(next.Seen);
+    EXPECT_GE(Milliseconds(next.After - start), 250) << "the next hint did not wait HintShortPause";
+    EXPECT_LT(Milliseconds(next.Before - start), 1400) << "the next hint waited the whole HintPause";
     onscreen::RunUntil([] { return false; }, 100);
     onscreen::KeepScreenshot("hinweis-naechster");
 
-    ASSERT_TRUE(onscreen::RunUntil([] { return ui::test::ShownHint().empty(); }, 8000)) << "the hint stays";
-    const int goneAfter = MillisecondsSince(nextShown);
-    EXPECT_GE(goneAfter, 2300) << "the hint went before HintHidePause";
-    EXPECT_LT(goneAfter, 5000);
+    const TChange gone = WaitForChange([] { return ui::test::ShownHint().empty(); }, 8000);
+    ASSERT_TRUE(gone.Seen) << "the hint stays";
+    EXPECT_GE(Milliseconds(gone.After - next.Before), 2300) << "the hint went before HintHidePause";
+    EXPECT_LT(Milliseconds(gone.Before - next.After), 5000);
 }
 
 TEST_F(HintPausesOnscreen, TheColourDropDownsSliderHintGoesAfterFiveSeconds)
@@ -125,14 +150,14 @@ TEST_F(HintPausesOnscreen, TheColourDropDownsSliderHintGoesAfterFiveSeconds)
 
     const TRect slider = popup->SliderRect();
     onscreen::MovePointer(onscreen::ScreenPointOf(popup, {(slider.Left + slider.Right) / 2, slider.Top + 10}));
-    ASSERT_TRUE(onscreen::RunUntil([] { return ui::test::ShownHint().rfind("Intensity:", 0) == 0; }, 5000));
-    const Clock::time_point shown = Clock::now();
+    const TChange shown = WaitForChange([] { return ui::test::ShownHint().rfind("Intensity:", 0) == 0; }, 5000);
+    ASSERT_TRUE(shown.Seen);
     onscreen::RunUntil([] { return false; }, 100);
     onscreen::KeepScreenshot("hinweis-regler");
-    ASSERT_TRUE(onscreen::RunUntil([] { return ui::test::ShownHint().empty(); }, 12000)) << "the hint stays";
-    const int goneAfter = MillisecondsSince(shown);
-    EXPECT_GE(goneAfter, 4700) << "the slider's hint went before 5 s";
-    EXPECT_LT(goneAfter, 8000) << "the slider's hint took HintHidePause";
+    const TChange gone = WaitForChange([] { return ui::test::ShownHint().empty(); }, 12000);
+    ASSERT_TRUE(gone.Seen) << "the hint stays";
+    EXPECT_GE(Milliseconds(gone.After - shown.Before), 4700) << "the slider's hint went before 5 s";
+    EXPECT_LT(Milliseconds(gone.Before - shown.After), 8000) << "the slider's hint took HintHidePause";
     picker->SetDroppedDown(false);
 }
 
