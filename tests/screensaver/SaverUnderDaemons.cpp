@@ -246,6 +246,16 @@ protected:
             reason = "the user nobody cannot run the built programs, not even copied to " + temp_.Path().string();
             return std::nullopt;
         }
+        // The daemon reads its settings and the saver its show from here:
+        // a folder above that is closed to others (a private TMPDIR) hides
+        // them, and the daemon would run without the saver.
+        std::vector<std::string> probe = prefix;
+        probe.insert(probe.end(), {"test", "-r", hive_});
+        if (!xvfb::TChildProcess(probe, SessionEnv(server)).Wait()) {
+            reason = "the user nobody cannot reach the test folder " + temp_.Path().string() +
+                " (a folder above it is closed to others)";
+            return std::nullopt;
+        }
         return prefix;
     }
 

@@ -217,8 +217,12 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     }
     ASSERT_NE(wizard, Window{0}) << "the menu did not open the scanner import";
     Focus(display, wizard);
-    const TPoint origin = ClientOrigin(display, wizard);
-    const auto at = [&](TPoint p) { return TPoint{origin.X + p.X, origin.Y + p.Y}; };
+    // Asked each time: a window manager still busy on a loaded machine may
+    // move the wizard after it first showed.
+    const auto at = [&](TPoint p) {
+        const TPoint origin = ClientOrigin(display, wizard);
+        return TPoint{origin.X + p.X, origin.Y + p.Y};
+    };
     xvfb::TScreenshot firstPage;
     ASSERT_TRUE(WaitFor([&] { return server.Grab(firstPage); }, std::chrono::seconds(10)));
     // The key goes to the wizard once it has the focus.
