@@ -6,10 +6,17 @@
 // viewport (the mapping mode) to the metafile's device units, and from there
 // onto the destination rectangle, so the picture draws at any size.
 //
-// A shape whose output stays near the visible area is drawn with the
+// A single shape whose output stays near the visible area is drawn with the
 // canvas's own shapes; one that is turned by the transform, or reaches far
-// beyond, is flattened to points and cut to the visible area first, so no
-// coordinate in a file can make drawing slow.
+// beyond, is flattened to points and cut to the visible area first, and a
+// line wider than a pixel is filled as the shape it covers. So the cost of a
+// record follows the visible area, never a coordinate, extent or pen width
+// in the file.
+//
+// The device's topics live in files of their own: MetafileDevice.cpp the
+// state, mapping, objects and clipping; .Shapes lines, curves and closed
+// shapes; .Paths the path bracket; .Bitmaps pictures, gradients and regions;
+// .Text the text records.
 
 #include <memory>
 #include <optional>
@@ -18,33 +25,16 @@
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/MetafileGeometry.h"
 #include "platform/graphics/Region.h"
 
 class TBitmap;
 
 namespace gfx::metafile {
 
-struct PointF {
-    double X = 0;
-    double Y = 0;
-};
-
-// x' = M11 x + M21 y + Dx, y' = M12 x + M22 y + Dy.
-struct Xform {
-    double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
-    PointF Apply(PointF p) const { return {M11 * p.X + M21 * p.Y + Dx, M12 * p.X + M22 * p.Y + Dy}; }
-    // This transform followed by `next`.
-    Xform Then(const Xform& next) const;
-    double Determinant() const { return M11 * M22 - M12 * M21; }
-    bool AxisAligned() const { return M12 == 0 && M21 == 0; }
-    bool Invertible() const;
-};
-
-// Pen styles, brush styles, mapping modes and the rest as the files store them.
+// Pen styles, brush styles and the rest as the files store them.
 constexpr int PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5, PS_INSIDEFRAME = 6;
 constexpr int BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3, BS_DIBPATTERN = 5, BS_DIBPATTERNPT = 6;
-constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
-              MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;
 constexpr int TRANSPARENT = 1, OPAQUE = 2;
 constexpr unsigned TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24;
 constexpr unsigned ETO_OPAQUE = 2, ETO_CLIPPED = 4, ETO_GLYPH_INDEX = 0x10;
@@ -91,13 +81,9 @@ std::optional<LogBrush> StockBrush(int index);
 // The reference the records' device units are drawn against.
 struct DeviceSpace {
     Xform ToOutput; // device units -> canvas logical coordinates
-    double PixelsPerMmX = 96 / 25.4;
-    double PixelsPerMmY = 96 / 25.4;
-    // WMF: the viewport is the destination itself; the records' window maps
-    // onto it whatever viewport they set.
-    bool FixedViewport = false;
-    PointF Window{0, 0};
-    PointF WindowExtent{1, 1};
+    // The window and viewport before the first record, and the recording
+    // device's size of a millimetre.
+    PageMapping Initial;
 };
 
 class PlaybackDevice {
@@ -172,10 +158,11 @@ public:
 
     // Copies the bitmap's (sx, sy, sw, sh) scaled into the logical rectangle;
     // without a bitmap the brush and destination alone are combined.
-    void StretchBits(double x, double y, double width, double height, TBitmap* bitmap, int sx, int sy, int sw, int sh,
-                     std::uint32_t rop);
-    void TransparentBits(double x, double y, double width, double height, TBitmap& bitmap, int sx, int sy, int sw,
-                         int sh, TColor transparent);
+    // The source position and size are taken as the record gives them.
+    void StretchBits(double x, double y, double width, double height, TBitmap* bitmap, std::int64_t sx, std::int64_t sy,
+                     std::int64_t sw, std::int64_t sh, std::uint32_t rop);
+    void TransparentBits(double x, double y, double width, double height, TBitmap& bitmap, std::int64_t sx,
+                         std::int64_t sy, std::int64_t sw, std::int64_t sh, TColor transparent);
 
     // The rectangle from `from` to `to` shading from one colour to the other
     // left to right, or top to bottom when vertical.
@@ -201,11 +188,7 @@ private:
         LogPen Pen;
         LogBrush Brush;
         LogFont Font;
-        int MapMode = MM_TEXT;
-        PointF WindowOrg{0, 0};
-        PointF WindowExt{1, 1};
-        PointF ViewportOrg{0, 0};
-        PointF ViewportExt{1, 1};
+        PageMapping Page;
         Xform World;
         TColor TextColor = 0;
         TColor BkColor = 0xFFFFFF;
@@ -224,7 +207,6 @@ private:
     };
 
     void UpdateTransform();
-    void ApplyFixedMapping();
     PointF Out(PointF logical) const { return toOutput_.Apply(logical); }
     PointF Out(double x, double y) const { return Out({x, y}); }
     std::vector<PointF> Out(const std::vector<PointF>& logical) const;
@@ -238,8 +220,11 @@ private:
     void ApplyBrush(const LogBrush& brush);
     bool HasPen() const { return state_.Pen.Style != PS_NULL; }
     bool HasBrush() const { return state_.Brush.Style != BS_NULL; }
-    // True when an output box may be drawn by the canvas's own shapes.
+    // True when a single shape of this output box may be drawn by the
+    // canvas's own shapes with the current pen.
     bool NearView(const TRect& box) const;
+    // Fills an output-space shape with the pen's colour and mode.
+    void FillWithPen(const TRegion& shape);
 
     // Lines and fills of output-space points, cut to the visible area.
     void StrokeOutput(const std::vector<PointF>& points, bool closed);
@@ -261,6 +246,7 @@ private:
     std::shared_ptr<TBitmap> activePattern_; // the brush pattern the canvas points at
     std::optional<TRegion> baseClip_;        // the canvas's own clip, canvas logical coordinates
     TRect view_;                             // what can be seen of the destination
+    int nativeReach_ = 0;                    // how far beyond it the canvas's own shapes may reach
     State state_;
     std::vector<State> saved_;
     Xform toOutput_;

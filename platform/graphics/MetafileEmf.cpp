@@ -233,10 +233,10 @@ private:
     static DeviceSpace SpaceOf(const Document& document, const TRect& dest)
     {
         DeviceSpace space;
-        const double sx = dest.Width() / document.FrameWidth, sy = dest.Height() / document.FrameHeight;
-        space.ToOutput = {sx, 0, 0, sy, dest.Left - document.FrameLeft * sx, dest.Top - document.FrameTop * sy};
-        space.PixelsPerMmX = document.PixelsPerMmX;
-        space.PixelsPerMmY = document.PixelsPerMmY;
+        space.ToOutput = BoxOnto(document.FrameLeft, document.FrameTop, document.FrameLeft + document.FrameWidth,
+                                 document.FrameTop + document.FrameHeight, dest);
+        space.Initial.PixelsPerMmX = document.PixelsPerMmX;
+        space.Initial.PixelsPerMmY = document.PixelsPerMmY;
         return space;
     }
 

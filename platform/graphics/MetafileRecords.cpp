@@ -42,7 +42,7 @@ DibPicture ReadDib(const std::uint8_t* data, std::size_t size, std::size_t bitsO
     return dib;
 }
 
-int DibSourceTop(const DibPicture& dib, int y, int height)
+std::int64_t DibSourceTop(const DibPicture& dib, std::int64_t y, std::int64_t height)
 {
     if (!dib.Bitmap || !dib.BottomUp)
         return y;

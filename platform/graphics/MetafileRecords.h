@@ -26,9 +26,9 @@ struct Record {
     std::size_t Size = 0;
 };
 
-// A checked metafile. Frame is the picture's box in the units the records'
-// device coordinates use: the placeable box (or the window the records set)
-// in logical units for WMF, the frame in reference-device pixels for EMF.
+// A checked metafile. Frame is the picture's box: the placeable box (or the
+// window the records set) in logical units for WMF, the frame in
+// reference-device pixels for EMF.
 struct Document {
     Format Kind = Format::Wmf;
     std::vector<std::uint8_t> Bytes;
@@ -39,8 +39,10 @@ struct Document {
     double FrameTop = 0;
     double FrameWidth = 1;
     double FrameHeight = 1;
-    int ObjectSlots = 0;             // size of the object table the records use
-    double PixelsPerMmX = 96 / 25.4; // EMF: the reference device
+    int ObjectSlots = 0; // size of the object table the records use
+    // Device units per millimetre: the reference device's pixels (EMF), the
+    // placeable box's units (WMF).
+    double PixelsPerMmX = 96 / 25.4;
     double PixelsPerMmY = 96 / 25.4;
 };
 
@@ -66,8 +68,9 @@ struct DibPicture {
 };
 DibPicture ReadDib(const std::uint8_t* data, std::size_t size, std::size_t bitsOffset);
 
-// A source rectangle's top row in the decoded (top-down) bitmap.
-int DibSourceTop(const DibPicture& dib, int y, int height);
+// A source rectangle's top row in the decoded (top-down) bitmap, in 64 bits:
+// the rectangle's row and height come from the file and may lie anywhere.
+std::int64_t DibSourceTop(const DibPicture& dib, std::int64_t y, std::int64_t height);
 
 // Little-endian reads inside one record; a read past its end yields 0 and
 // marks the reader failed, so a short record is passed over as a whole.

@@ -204,6 +204,7 @@ std::shared_ptr<const Document> ParseWmf(std::vector<std::uint8_t> bytes)
         document->FrameWidth = right - left;
         document->FrameHeight = bottom - top;
         SetNaturalSize(*document, std::abs(right - left) * 96 / inch, std::abs(bottom - top) * 96 / inch);
+        document->PixelsPerMmX = document->PixelsPerMmY = inch / 25.4;
     } else {
         const Box box = PlainBox(*document);
         if (box.Valid()) {
@@ -302,10 +303,93 @@ std::string ReadText(RecordReader& r, std::size_t at, std::size_t count)
     return p ? rtl::AnsiToUtf8(std::string(reinterpret_cast<const char*>(p), count)) : std::string();
 }
 
+// The records that set the window and viewport, played into `target` (the
+// device, or the mapping alone while looking ahead); false for the others.
+template <typename Target> bool PlayMappingRecord(Target& target, const Record& record, RecordReader& r)
+{
+    switch (record.Type) {
+    case META_SETMAPMODE: target.SetMapMode(r.U16(0)); return true;
+    case META_SETWINDOWORG: target.SetWindowOrg(r.I16(2), r.I16(0)); return true;
+    case META_SETWINDOWEXT: target.SetWindowExt(r.I16(2), r.I16(0)); return true;
+    case META_SETVIEWPORTORG: target.SetViewportOrg(r.I16(2), r.I16(0)); return true;
+    case META_SETVIEWPORTEXT: target.SetViewportExt(r.I16(2), r.I16(0)); return true;
+    case META_OFFSETWINDOWORG: target.OffsetWindowOrg(r.I16(2), r.I16(0)); return true;
+    case META_OFFSETVIEWPORTORG: target.OffsetViewportOrg(r.I16(2), r.I16(0)); return true;
+    case META_SCALEWINDOWEXT: target.ScaleWindowExt(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); return true;
+    case META_SCALEVIEWPORTEXT: target.ScaleViewportExt(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); return true;
+    default: return false;
+    }
+}
+
+// The records that draw, cut the clip or bring back a saved state: the
+// window and viewport in force at the first of them are the file's own.
+bool UsesMapping(std::uint16_t type)
+{
+    switch (type) {
+    case META_RESTOREDC:
+    case META_INVERTREGION:
+    case META_PAINTREGION:
+    case META_SELECTCLIPREGION:
+    case META_LINETO:
+    case META_OFFSETCLIPRGN:
+    case META_FILLREGION:
+    case META_POLYGON:
+    case META_POLYLINE:
+    case META_EXCLUDECLIPRECT:
+    case META_INTERSECTCLIPRECT:
+    case META_ELLIPSE:
+    case META_FLOODFILL:
+    case META_RECTANGLE:
+    case META_SETPIXEL:
+    case META_FRAMEREGION:
+    case META_TEXTOUT:
+    case META_POLYPOLYGON:
+    case META_EXTFLOODFILL:
+    case META_ROUNDRECT:
+    case META_PATBLT:
+    case META_ARC:
+    case META_PIE:
+    case META_CHORD:
+    case META_DIBBITBLT:
+    case META_EXTTEXTOUT:
+    case META_DIBSTRETCHBLT:
+    case META_SETDIBTODEV:
+    case META_STRETCHDIB: return true;
+    default: return false;
+    }
+}
+
+// Before its first record a file plays in the scaled mode with window and
+// viewport both on its frame: logical units are frame units until the
+// records say otherwise, and a file that sets only its window has that
+// window laid onto the frame.
+PageMapping InitialMapping(const Document& document)
+{
+    PageMapping page;
+    page.MapMode = MM_ANISOTROPIC;
+    page.WindowOrg = page.ViewportOrg = {document.FrameLeft, document.FrameTop};
+    page.WindowExt = page.ViewportExt = {document.FrameWidth, document.FrameHeight};
+    page.PixelsPerMmX = document.PixelsPerMmX;
+    page.PixelsPerMmY = document.PixelsPerMmY;
+    return page;
+}
+
+// The window and viewport the records set up before they first use them.
+PageMapping FirstMapping(const Document& document)
+{
+    PageMapping page = InitialMapping(document);
+    for (const Record& record : document.Records) {
+        RecordReader r(document, record);
+        if (!PlayMappingRecord(page, record, r) && UsesMapping(static_cast<std::uint16_t>(record.Type)))
+            break;
+    }
+    return page;
+}
+
 class WmfPlayer {
 public:
     WmfPlayer(const Document& document, TCanvas& canvas, const TRect& dest)
-        : document_(document), objects_(document.ObjectSlots), device_(canvas, dest, SpaceOf(document))
+        : document_(document), objects_(document.ObjectSlots), device_(canvas, dest, SpaceOf(document, dest))
     { }
 
     void Play()
@@ -319,12 +403,18 @@ public:
     }
 
 private:
-    static DeviceSpace SpaceOf(const Document& document)
+    static DeviceSpace SpaceOf(const Document& document, const TRect& dest)
     {
         DeviceSpace space;
-        space.FixedViewport = true;
-        space.Window = {document.FrameLeft, document.FrameTop};
-        space.WindowExtent = {document.FrameWidth, document.FrameHeight};
+        space.Initial = InitialMapping(document);
+        const double left = document.FrameLeft, top = document.FrameTop;
+        const double right = left + document.FrameWidth, bottom = top + document.FrameHeight;
+        // The frame is the part of the logical plane the picture shows: where
+        // the records' first window and viewport put it, there the
+        // destination lies.
+        const Xform first = FirstMapping(document).Transform();
+        const PointF a = first.Apply({left, top}), b = first.Apply({right, bottom});
+        space.ToOutput = BoxOnto(a.X, a.Y, b.X, b.Y, dest);
         return space;
     }
 
@@ -341,25 +431,18 @@ private:
 
     void Dispatch(const Record& record, RecordReader& r)
     {
+        if (PlayMappingRecord(device_, record, r))
+            return;
         switch (record.Type) {
         case META_SAVEDC: device_.SaveDC(); break;
         case META_RESTOREDC: device_.RestoreDC(r.I16(0)); break;
         case META_SETBKMODE: device_.SetBkMode(r.U16(0)); break;
-        case META_SETMAPMODE: device_.SetMapMode(r.U16(0)); break;
         case META_SETROP2: device_.SetRop2(r.U16(0)); break;
         case META_SETPOLYFILLMODE: device_.SetPolyFillMode(r.U16(0)); break;
         case META_SETSTRETCHBLTMODE: device_.SetStretchMode(r.U16(0)); break;
         case META_SETTEXTALIGN: device_.SetTextAlign(r.U16(0)); break;
         case META_SETBKCOLOR: device_.SetBkColor(static_cast<TColor>(r.U32(0))); break;
         case META_SETTEXTCOLOR: device_.SetTextColor(static_cast<TColor>(r.U32(0))); break;
-        case META_SETWINDOWORG: device_.SetWindowOrg(r.I16(2), r.I16(0)); break;
-        case META_SETWINDOWEXT: device_.SetWindowExt(r.I16(2), r.I16(0)); break;
-        case META_SETVIEWPORTORG: device_.SetViewportOrg(r.I16(2), r.I16(0)); break;
-        case META_SETVIEWPORTEXT: device_.SetViewportExt(r.I16(2), r.I16(0)); break;
-        case META_OFFSETWINDOWORG: device_.OffsetWindowOrg(r.I16(2), r.I16(0)); break;
-        case META_OFFSETVIEWPORTORG: device_.OffsetViewportOrg(r.I16(2), r.I16(0)); break;
-        case META_SCALEWINDOWEXT: device_.ScaleWindowExt(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;
-        case META_SCALEVIEWPORTEXT: device_.ScaleViewportExt(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;
         case META_MOVETO: device_.MoveTo(r.I16(2), r.I16(0)); break;
         case META_LINETO: device_.LineTo(r.I16(2), r.I16(0)); break;
         case META_EXCLUDECLIPRECT: device_.ExcludeClipRect(r.I16(6), r.I16(4), r.I16(2), r.I16(0)); break;

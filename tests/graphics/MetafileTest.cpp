@@ -4,6 +4,9 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 
 #include "platform/graphics/Bitmap.h"
@@ -438,6 +441,173 @@ TEST(Metafile, TextSitsWhereItsAlignmentAndEscapementPutIt)
                 differing += Rgb(*ours, x, y) != Rgb(*expected, x, y);
         EXPECT_EQ(differing, 0) << "align " << c.align << ", escapement " << c.escapement;
     }
+}
+
+// The four quarters of a square box of 1369 units in red, green, blue and
+// yellow, drawn from the box's top-left corner (left, top) in logical units
+// after `setUp` has set the records' own window and viewport.
+std::vector<std::uint8_t> QuartersWmf(const TRect& box, const std::function<void(WmfWriter&)>& setUp)
+{
+    WmfWriter wmf;
+    setUp(wmf);
+    wmf.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {0});     // no pen
+    const int l = box.Left, t = box.Top, half = 684, end = 1400; // beyond the box: cut by it
+    const struct {
+        std::uint32_t color;
+        int left, top, right, bottom;
+    } quarters[] = {{kYellow, 0, 0, end, end},
+                    {kRed, 0, 0, half + 1, half + 1},
+                    {kGreen, half, 0, end, half + 1},
+                    {kBlue, 0, half, half + 1, end}};
+    int slot = 1;
+    for (const auto& q : quarters) {
+        wmf.Record(0x02FC, {0, WmfWriter::Low(q.color), WmfWriter::High(q.color), 0}).Record(0x012D, {slot++});
+        wmf.Record(0x041B, {t + q.bottom, l + q.right, t + q.top, l + q.left});
+    }
+    return wmf.Bytes(true, box, 1200);
+}
+
+// The same quarters as an enhanced metafile recorded on a 1200-dpi device,
+// its frame the box's 1369 units in hundredths of a millimetre.
+std::vector<std::uint8_t> QuartersEmf()
+{
+    EmfWriter emf({0, 0, 2898, 2898}, {12000, 12000}, {254, 254});
+    emf.Record(17, {8}).Record(9, {1369, 1369}).Record(11, {1369, 1369});
+    emf.Record(38, {1, 5, 0, 0, 0}).Record(37, {1});
+    const int half = 684, end = 1400;
+    const struct {
+        std::uint32_t color;
+        int left, top, right, bottom;
+    } quarters[] = {{kYellow, 0, 0, end, end},
+                    {kRed, 0, 0, half + 1, half + 1},
+                    {kGreen, half, 0, end, half + 1},
+                    {kBlue, 0, half, half + 1, end}};
+    for (const auto& q : quarters)
+        emf.Record(39, {2, 0, q.color, 0}).Record(37, {2}).Record(43, {q.left, q.top, q.right, q.bottom});
+    return emf.Bytes();
+}
+
+// A placeable box names the part of the logical plane the picture shows:
+// wherever the records put their own window and viewport, the box's
+// quarters fill the picture's quarters, neither moved nor cut.
+TEST(Metafile, APlaceablePictureShowsItsBoxWhateverWindowItsRecordsSet)
+{
+    const TRect square{0, 0, 1369, 1369};
+    auto window = [](int x, int y, int cx, int cy) {
+        return [=](WmfWriter& wmf) { wmf.Record(0x0103, {8}).Record(0x020B, {y, x}).Record(0x020C, {cy, cx}); };
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"the records' window on the box", QuartersWmf(square, window(0, 0, 1369, 1369))},
+        {"no window of their own", QuartersWmf(square, [](WmfWriter&) {})},
+        {"their window's origin away from the box", QuartersWmf(square, window(-300, -300, 1369, 1369))},
+        {"their window twice the box", QuartersWmf(square, window(0, 0, 2738, 2738))},
+        {"a viewport of their own",
+         QuartersWmf(square,
+                     [&](WmfWriter& wmf) {
+                         window(0, 0, 1369, 1369)(wmf);
+                         wmf.Record(0x020D, {200, 200}).Record(0x020E, {500, 500});
+                     })},
+        {"the box away from the origin", QuartersWmf({1000, -500, 2369, 869}, window(0, 0, 1369, 1369))},
+        {"the enhanced twin", QuartersEmf()},
+    };
+    for (const Case& c : cases) {
+        auto metafile = Load(c.bytes);
+        EXPECT_EQ(metafile->Width(), 110) << c.name; // 1369 units at 1200 per inch
+        auto page = Render(*metafile, 96, 96);
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                if (x == 47 || x == 48 || y == 47 || y == 48)
+                    continue; // where two quarters meet
+                const std::uint32_t expected = y < 48 ? (x < 48 ? 0xFF0000u : 0x00FF00u)
+                                                      : (x < 48 ? 0x0000FFu : 0xFFFF00u);
+                if (Rgb(*page, x, y) != expected && wrong++ == 0)
+                    first = std::to_string(x) + ", " + std::to_string(y);
+            }
+        EXPECT_EQ(wrong, 0) << c.name << ": first at " << first;
+    }
+}
+
+// A pen wider than a pixel covers the pixels whose centres lie within half
+// its width of the line (round corners and ends), each of them once: a
+// mixing pen mode mixes a pixel once even where the line comes back.
+TEST(Metafile, AWidePenCoversWhatLiesWithinHalfItsWidthOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<TPoint> points;
+        int rop2;
+        std::uint32_t covered; // as the page shows it, red in the high byte
+    };
+    const Case cases[] = {
+        {"a straight piece", {{20, 50}, {80, 50}}, 13, 0xFF0000},
+        {"a corner", {{20, 20}, {70, 20}, {70, 80}}, 13, 0xFF0000},
+        {"a slanted piece", {{15, 85}, {85, 30}}, 13, 0xFF0000},
+        {"a line folding back, mixed in once", {{20, 50}, {80, 50}, {30, 50}}, 7, 0x00FFFF},
+    };
+    auto distance = [](double px, double py, TPoint a, TPoint b) {
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        const double t = std::clamp(((px - a.X) * dx + (py - a.Y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(px - a.X - t * dx, py - a.Y - t * dy);
+    };
+    for (const Case& c : cases) {
+        WmfWriter wmf;
+        wmf.Record(0x0103, {8}).Record(0x020B, {0, 0}).Record(0x020C, {100, 100}).Record(0x0104, {c.rop2});
+        wmf.Record(0x02FA, {0, 9, 0, WmfWriter::Low(kRed), WmfWriter::High(kRed)}).Record(0x012D, {0});
+        std::vector<std::uint8_t> points;
+        for (const TPoint& p : c.points)
+            mftest::Put16(points, p.X), mftest::Put16(points, p.Y);
+        wmf.Record(0x0325, {static_cast<int>(c.points.size())}, points);
+        auto metafile = Load(wmf.Bytes(true, {0, 0, 100, 100}, 96));
+        auto page = Render(*metafile, 100, 100);
+        int wrong = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                // Whole numbers name pixels: the line runs through their centres.
+                double nearest = 1e9;
+                for (std::size_t i = 0; i + 1 < c.points.size(); ++i)
+                    nearest = std::min(nearest, distance(x, y, c.points[i], c.points[i + 1]));
+                wrong += Rgb(*page, x, y) != (nearest < 4.5 ? c.covered : 0xFFFFFFu);
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The files the fuzzing found slow or undefined (wide pens, a declared size
+// of 16384 x 16384, steps and source rectangles out of range) drawn as a
+// full-screen slide: each takes a small part of a second, also under the
+// sanitizers, which report any undefined behaviour.
+TEST(Metafile, TheFoundMetafilesDrawAFullScreenSlideQuickly)
+{
+    int files = 0;
+    for (const char* format : {"graphics_wmf", "graphics_emf"})
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(VISTELO_FUZZ_CRASHES_DIR) + "/" + format)) {
+            if (entry.path().extension() == ".outcome")
+                continue;
+            ++files;
+            auto metafile = Load(tooltest::ReadBytes(entry.path().string()));
+            // Fitted into 1920 x 1080 keeping its proportions, centred.
+            const double scale = std::min(1920.0 / metafile->Width(), 1080.0 / metafile->Height());
+            const int w = static_cast<int>(metafile->Width() * scale), h = static_cast<int>(metafile->Height() * scale);
+            TBitmap slide(1920, 1080, pf24bit);
+            const double start = ThreadSeconds();
+            slide.Canvas().StretchDraw({(1920 - w) / 2, (1080 - h) / 2, (1920 + w) / 2, (1080 + h) / 2}, *metafile);
+            EXPECT_LT(ThreadSeconds() - start, 2.0) << entry.path().filename();
+        }
+    EXPECT_GT(files, 0);
 }
 
 TEST(Metafile, ThePictureRegistryLoadsBothExtensions)

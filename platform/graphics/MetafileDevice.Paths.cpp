@@ -1,0 +1,91 @@
+#include "platform/graphics/MetafileDevice.h"
+
+// The path bracket: between its begin and end, lines and shapes add
+// figures (in output coordinates) instead of drawing; the path is then
+// filled, stroked or made the clip.
+
+namespace gfx::metafile {
+
+void PlaybackDevice::AddToPath(const std::vector<PointF>& points, bool closed, bool continues)
+{
+    if (points.empty())
+        return;
+    if (continues && !path_.empty() && !path_.back().Closed) {
+        path_.back().Points.insert(path_.back().Points.end(), points.begin(), points.end());
+    } else {
+        path_.push_back({points, false});
+    }
+    path_.back().Closed = closed;
+}
+
+void PlaybackDevice::BeginPath()
+{
+    inPath_ = true;
+    path_.clear();
+}
+
+void PlaybackDevice::EndPath() { inPath_ = false; }
+
+void PlaybackDevice::CloseFigure()
+{
+    if (inPath_ && !path_.empty())
+        path_.back().Closed = true;
+}
+
+void PlaybackDevice::AbortPath()
+{
+    inPath_ = false;
+    path_.clear();
+}
+
+void PlaybackDevice::FillPath()
+{
+    if (inPath_)
+        return;
+    std::vector<std::vector<PointF>> polygons;
+    for (const Figure& figure : path_)
+        polygons.push_back(figure.Points);
+    FillOutput(polygons);
+    path_.clear();
+}
+
+void PlaybackDevice::StrokePath()
+{
+    if (inPath_)
+        return;
+    for (const Figure& figure : path_)
+        StrokeOutput(figure.Points, figure.Closed);
+    path_.clear();
+}
+
+void PlaybackDevice::StrokeAndFillPath()
+{
+    if (inPath_)
+        return;
+    std::vector<std::vector<PointF>> polygons;
+    for (const Figure& figure : path_)
+        polygons.push_back(figure.Points);
+    FillOutput(polygons);
+    for (const Figure& figure : path_)
+        StrokeOutput(figure.Points, true);
+    path_.clear();
+}
+
+void PlaybackDevice::SelectClipPath(int mode)
+{
+    if (inPath_ || mode < RGN_AND || mode > RGN_COPY)
+        return;
+    TRegion shape;
+    const TRect guard = gfx::InflateRect(view_, 2, 2);
+    for (const Figure& figure : path_) {
+        const std::vector<TPoint> pixels = ToPixels(ClipPolygon(figure.Points, guard));
+        if (pixels.size() >= 3)
+            shape = TRegion::Combined(
+                shape, TRegion::FromPolygon(pixels.data(), static_cast<int>(pixels.size()), state_.PolyFillMode),
+                state_.PolyFillMode == WINDING ? RGN_OR : RGN_XOR);
+    }
+    CombineClip(shape, mode);
+    path_.clear();
+}
+
+} // namespace gfx::metafile

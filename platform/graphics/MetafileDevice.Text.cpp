@@ -1,0 +1,106 @@
+#include "platform/graphics/MetafileDevice.h"
+
+// Text records: the selected logical font as it shows on the output, placed
+// by the text alignment and turned by the escapement and the transform.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/CanvasText.h"
+
+namespace gfx::metafile {
+
+void PlaybackDevice::TextOut(double x, double y, unsigned options, const double* rect, const std::string& text,
+                             const std::vector<double>& advances)
+{
+    if (inPath_)
+        return;
+    ApplyClip();
+    std::optional<TRect> box;
+    if (rect) {
+        const std::vector<PointF> corners = Out({{rect[0], rect[1]}, {rect[2], rect[3]}});
+        box = gfx::NormalizeRect(
+            {ToPixel(corners[0].X), ToPixel(corners[0].Y), ToPixel(corners[1].X), ToPixel(corners[1].Y)});
+        box = gfx::IntersectRect(*box, gfx::InflateRect(view_, 2, 2));
+        if (options & ETO_OPAQUE) {
+            ApplyBrush({BS_SOLID, state_.BkColor, 0, nullptr});
+            canvas_.FillRect(*box);
+        }
+    }
+    if (text.empty() || (options & ETO_GLYPH_INDEX))
+        return;
+    const bool fromCurrent = (state_.TextAlign & TA_UPDATECP) != 0;
+    const PointF reference = fromCurrent ? state_.Current : PointF{x, y};
+    DrawText(reference, text, advances, state_.BkMode == OPAQUE, box && (options & ETO_CLIPPED) ? &*box : nullptr);
+}
+
+// Sets the canvas font as the selected logical font shows on the output and
+// draws the run so that the reference point sits where the alignment says.
+void PlaybackDevice::DrawText(PointF reference, const std::string& text, const std::vector<double>& advances,
+                              bool opaqueCell, const TRect* clip)
+{
+    const LogFont& lf = state_.Font;
+    const double alongX = std::hypot(toOutput_.M11, toOutput_.M12), alongY = std::hypot(toOutput_.M21, toOutput_.M22);
+    TFont& font = canvas_.Font;
+    font.SetName(lf.Face.empty() ? TFont().Name() : lf.Face);
+    const double height = lf.Height * alongY;
+    font.SetHeight(std::isfinite(height) ? static_cast<int>(std::clamp(std::round(height), -2000.0, 2000.0)) : 0);
+    TFontStyles style;
+    if (lf.Weight >= 600)
+        style.Include(fsBold);
+    if (lf.Italic)
+        style.Include(fsItalic);
+    if (lf.Underline)
+        style.Include(fsUnderline);
+    if (lf.StrikeOut)
+        style.Include(fsStrikeOut);
+    font.SetStyle(style);
+    font.SetPitch(lf.FixedPitch ? fpFixed : fpDefault);
+    font.SetColor(state_.TextColor);
+    // The transform's own turn adds to the font's.
+    const double turn = std::atan2(-toOutput_.M12, toOutput_.M11) * 1800 / std::numbers::pi;
+    const int escapement = static_cast<int>(std::lround(lf.Escapement % 3600 + (std::isfinite(turn) ? turn : 0)));
+    font.SetOrientation(((escapement % 3600) + 3600) % 3600);
+
+    // Character advances as whole pixels, rounded along the run so that they
+    // do not drift.
+    std::vector<int> pixels;
+    if (!advances.empty()) {
+        double sum = 0;
+        int placed = 0;
+        for (double advance : advances) {
+            sum += advance * alongX;
+            const int next = ToPixel(sum);
+            pixels.push_back(next - placed);
+            placed = next;
+        }
+    }
+    const TTextMetric metrics = gfx::GetTextMetrics(canvas_);
+    const int width = gfx::ExtTextWidth(canvas_, text, pixels.empty() ? nullptr : &pixels);
+    double u = 0, v = 0;
+    const unsigned align = state_.TextAlign;
+    if ((align & TA_CENTER) == TA_CENTER)
+        u = -width / 2.0;
+    else if (align & TA_RIGHT)
+        u = -width;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        v = -metrics.tmAscent;
+    else if (align & TA_BOTTOM)
+        v = -metrics.tmHeight;
+    const double angle = font.Orientation() * std::numbers::pi / 1800;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const PointF out = Out(reference);
+    const TPoint topLeft = ToPixel(PointF{out.X + u * c + v * s, out.Y - u * s + v * c});
+
+    canvas_.Brush.Bitmap = nullptr;
+    canvas_.Brush.Style = opaqueCell ? bsSolid : bsClear;
+    canvas_.Brush.Color = state_.BkColor;
+    gfx::ExtTextOut(canvas_, topLeft.X, topLeft.Y, clip, text, pixels.empty() ? nullptr : &pixels);
+    if (state_.TextAlign & TA_UPDATECP) {
+        const double logicalWidth = alongX > 0 ? width / alongX : 0;
+        state_.Current.X += (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -logicalWidth : logicalWidth;
+    }
+}
+
+} // namespace gfx::metafile
