@@ -5,6 +5,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Streams.h"
@@ -31,15 +32,23 @@ TPoint FitIntoSquare(std::int64_t width, std::int64_t height, std::int64_t m)
     return {static_cast<int>(width * m / height), static_cast<int>(m)};
 }
 
-// The picture on BackColor (what a transparent picture leaves open shows it).
-std::unique_ptr<TBitmap> Render(TGraphic& picture, TColor backColor)
+// The picture on BackColor (what a transparent picture leaves open shows it):
+// a metafile drawn straight at the size asked, since its own size is only
+// what the file declares (a tiny file may declare 16384 x 16384); any other
+// picture at its own size, to be resampled.
+std::unique_ptr<TBitmap> Render(TGraphic& picture, TColor backColor, TPoint size)
 {
-    auto bitmap = std::make_unique<TBitmap>(picture.Width(), picture.Height(), pf24bit);
+    const bool drawnAtSize = dynamic_cast<TMetafile*>(&picture) != nullptr;
+    const int width = drawnAtSize ? size.X : picture.Width(), height = drawnAtSize ? size.Y : picture.Height();
+    auto bitmap = std::make_unique<TBitmap>(width, height, pf24bit);
     TCanvas& canvas = bitmap->Canvas();
     canvas.Brush.Color = backColor;
     canvas.Brush.Style = bsSolid;
-    canvas.FillRect({0, 0, picture.Width(), picture.Height()});
-    canvas.Draw(0, 0, picture);
+    canvas.FillRect({0, 0, width, height});
+    if (drawnAtSize)
+        canvas.StretchDraw({0, 0, width, height}, picture);
+    else
+        canvas.Draw(0, 0, picture);
     return bitmap;
 }
 
@@ -133,7 +142,7 @@ bool MakeThumbnail(const std::string& Source, const std::string& Target, const T
     try {
         TGraphic& graphic = *picture.Graphic();
         const TPoint size = InnerSize(original->cx, original->cy, Job.Width, Job.Height, Job.Shadow);
-        std::unique_ptr<TBitmap> bitmap = Render(graphic, Job.BackColor);
+        std::unique_ptr<TBitmap> bitmap = Render(graphic, Job.BackColor, size);
         if (bitmap->Width() != size.X || bitmap->Height() != size.Y)
             Resample::Stretch(static_cast<std::uint32_t>(size.X), static_cast<std::uint32_t>(size.Y), sfLanczos3, 0,
                               *bitmap);

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include <sys/stat.h>
 
 #include "tests/editor/EditorScratch.h"
+#include "tests/graphics/MetafileWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -521,6 +523,40 @@ TEST(HTMLThumbnailTest, ThumbnailsAreJPEGsOfTheChosenSettings)
 
     EXPECT_FALSE(HTMLThumbnail::MakeThumbnail(scratch.Path("fehlt.jpg"), target, job));
     EXPECT_FALSE(HTMLThumbnail::MakeThumbnail(source, scratch.Path("nirgends/t.jpg"), job));
+}
+
+// A metafile's size is what the file declares: a few bytes may claim 8192 x
+// 8192. Its thumbnail is drawn at the thumbnail's size, not first at that
+// size and then shrunk.
+TEST(HTMLThumbnailTest, AMetafileIsDrawnAtTheThumbnailsSize)
+{
+    EditorScratch scratch;
+    mftest::WmfWriter wmf;
+    wmf.Record(0x02FC, {0, 0x00FF, 0, 0}).Record(0x012D, {0}); // a red brush
+    wmf.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {1});   // no pen
+    wmf.Record(0x041B, {8192, 8192, 4096, 0});                 // the lower half
+    const std::string source = scratch.Path("gross.wmf");
+    const std::vector<std::uint8_t> bytes = wmf.Bytes(true, {0, 0, 8192, 8192}, 96);
+    std::ofstream(source, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    HTMLThumbnail::TThumbnailJob job;
+    job.Width = -60;
+    job.Height = -60;
+    job.BackColor = clWhite;
+    const std::string target = scratch.Path("t.jpg");
+    const std::clock_t start = std::clock();
+    ASSERT_TRUE(HTMLThumbnail::MakeThumbnail(source, target, job));
+    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 0.5);
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(target);
+    ASSERT_EQ(jpeg.Width(), 60);
+    ASSERT_EQ(jpeg.Height(), 60);
+    TBitmap pixels;
+    pixels.Assign(&jpeg);
+    const TColor top = pixels.Canvas().Pixels(30, 10), bottom = pixels.Canvas().Pixels(30, 50);
+    EXPECT_GT(GetRValue(top) + GetGValue(top) + GetBValue(top), 700) << "white above";
+    EXPECT_GT(GetRValue(bottom), 200) << "red below";
+    EXPECT_LT(GetGValue(bottom) + GetBValue(bottom), 80) << "red below";
 }
 
 TEST(HTMLLinksTest, FoldersAndAddresses)
