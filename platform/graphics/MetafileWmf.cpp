@@ -411,10 +411,11 @@ private:
         const double right = left + document.FrameWidth, bottom = top + document.FrameHeight;
         // The frame is the part of the logical plane the picture shows: where
         // the records' first window and viewport put it, there the
-        // destination lies.
+        // destination lies, upright (a window whose y grows upwards shows
+        // its top at the top).
         const Xform first = FirstMapping(document).Transform();
         const PointF a = first.Apply({left, top}), b = first.Apply({right, bottom});
-        space.ToOutput = BoxOnto(a.X, a.Y, b.X, b.Y, dest);
+        space.ToOutput = BoxOnto(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y), dest);
         return space;
     }
 

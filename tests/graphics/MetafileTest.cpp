@@ -445,8 +445,10 @@ TEST(Metafile, TextSitsWhereItsAlignmentAndEscapementPutIt)
 
 // The four quarters of a square box of 1369 units in red, green, blue and
 // yellow, drawn from the box's top-left corner (left, top) in logical units
-// after `setUp` has set the records' own window and viewport.
-std::vector<std::uint8_t> QuartersWmf(const TRect& box, const std::function<void(WmfWriter&)>& setUp)
+// after `setUp` has set the records' own window and viewport; `upwards` for
+// a window whose y grows upwards (the box's top then at its top + 1369).
+std::vector<std::uint8_t> QuartersWmf(const TRect& box, const std::function<void(WmfWriter&)>& setUp,
+                                      bool upwards = false)
 {
     WmfWriter wmf;
     setUp(wmf);
@@ -462,7 +464,8 @@ std::vector<std::uint8_t> QuartersWmf(const TRect& box, const std::function<void
     int slot = 1;
     for (const auto& q : quarters) {
         wmf.Record(0x02FC, {0, WmfWriter::Low(q.color), WmfWriter::High(q.color), 0}).Record(0x012D, {slot++});
-        wmf.Record(0x041B, {t + q.bottom, l + q.right, t + q.top, l + q.left});
+        auto y = [&](int down) { return upwards ? t + 1369 - down : t + down; };
+        wmf.Record(0x041B, {y(q.bottom), l + q.right, y(q.top), l + q.left});
     }
     return wmf.Bytes(true, box, 1200);
 }
@@ -512,6 +515,7 @@ TEST(Metafile, APlaceablePictureShowsItsBoxWhateverWindowItsRecordsSet)
                          wmf.Record(0x020D, {200, 200}).Record(0x020E, {500, 500});
                      })},
         {"the box away from the origin", QuartersWmf({1000, -500, 2369, 869}, window(0, 0, 1369, 1369))},
+        {"their window's y growing upwards", QuartersWmf(square, window(0, 1369, 1369, -1369), true)},
         {"the enhanced twin", QuartersEmf()},
     };
     for (const Case& c : cases) {
