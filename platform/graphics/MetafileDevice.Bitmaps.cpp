@@ -47,8 +47,10 @@ void PlaybackDevice::StretchBits(double x, double y, double width, double height
     }
     const TPoint p = ToPixel(a), q = ToPixel(b);
     if (!bitmap) {
-        const TRect box = gfx::NormalizeRect({p.X, p.Y, q.X, q.Y});
-        gfx::PatBlt(canvas_, box.Left, box.Top, box.Width(), box.Height(), rop);
+        // Only the visible part: the block operation sizes its rows by the box.
+        const TRect box = gfx::IntersectRect(gfx::NormalizeRect({p.X, p.Y, q.X, q.Y}), gfx::InflateRect(view_, 2, 2));
+        if (!box.IsEmpty())
+            gfx::PatBlt(canvas_, box.Left, box.Top, box.Width(), box.Height(), rop);
         return;
     }
     if (sw == 0 || sh == 0 || bitmap->Empty())

@@ -6,10 +6,19 @@
 
 namespace gfx::metafile {
 
+namespace {
+
+// Points one path may gather: a path is kept whole until it is used, and a
+// file's records could otherwise heap up points without end.
+constexpr std::size_t kMaxPathPoints = std::size_t{1} << 22;
+
+} // namespace
+
 void PlaybackDevice::AddToPath(const std::vector<PointF>& points, bool closed, bool continues)
 {
-    if (points.empty())
+    if (points.empty() || points.size() > kMaxPathPoints - pathPoints_)
         return;
+    pathPoints_ += points.size();
     if (continues && !path_.empty() && !path_.back().Closed) {
         path_.back().Points.insert(path_.back().Points.end(), points.begin(), points.end());
     } else {
@@ -18,10 +27,16 @@ void PlaybackDevice::AddToPath(const std::vector<PointF>& points, bool closed, b
     path_.back().Closed = closed;
 }
 
+void PlaybackDevice::ClearPath()
+{
+    path_.clear();
+    pathPoints_ = 0;
+}
+
 void PlaybackDevice::BeginPath()
 {
     inPath_ = true;
-    path_.clear();
+    ClearPath();
 }
 
 void PlaybackDevice::EndPath() { inPath_ = false; }
@@ -35,18 +50,23 @@ void PlaybackDevice::CloseFigure()
 void PlaybackDevice::AbortPath()
 {
     inPath_ = false;
-    path_.clear();
+    ClearPath();
+}
+
+std::vector<std::vector<PointF>> PlaybackDevice::PathPolygons() const
+{
+    std::vector<std::vector<PointF>> polygons;
+    for (const Figure& figure : path_)
+        polygons.push_back(figure.Points);
+    return polygons;
 }
 
 void PlaybackDevice::FillPath()
 {
     if (inPath_)
         return;
-    std::vector<std::vector<PointF>> polygons;
-    for (const Figure& figure : path_)
-        polygons.push_back(figure.Points);
-    FillOutput(polygons);
-    path_.clear();
+    FillOutput(PathPolygons());
+    ClearPath();
 }
 
 void PlaybackDevice::StrokePath()
@@ -55,20 +75,17 @@ void PlaybackDevice::StrokePath()
         return;
     for (const Figure& figure : path_)
         StrokeOutput(figure.Points, figure.Closed);
-    path_.clear();
+    ClearPath();
 }
 
 void PlaybackDevice::StrokeAndFillPath()
 {
     if (inPath_)
         return;
-    std::vector<std::vector<PointF>> polygons;
-    for (const Figure& figure : path_)
-        polygons.push_back(figure.Points);
-    FillOutput(polygons);
+    FillOutput(PathPolygons());
     for (const Figure& figure : path_)
         StrokeOutput(figure.Points, true);
-    path_.clear();
+    ClearPath();
 }
 
 void PlaybackDevice::SelectClipPath(int mode)
@@ -85,7 +102,7 @@ void PlaybackDevice::SelectClipPath(int mode)
                 state_.PolyFillMode == WINDING ? RGN_OR : RGN_XOR);
     }
     CombineClip(shape, mode);
-    path_.clear();
+    ClearPath();
 }
 
 } // namespace gfx::metafile

@@ -105,7 +105,7 @@ void PlaybackDevice::MoveTo(double x, double y)
 {
     state_.Current = {x, y};
     if (inPath_)
-        path_.push_back({{Out(x, y)}, false});
+        AddToPath({Out(x, y)}, false, false);
 }
 
 void PlaybackDevice::LineTo(double x, double y)

@@ -231,6 +231,9 @@ private:
     void FillOutput(const std::vector<std::vector<PointF>>& polygons);
     void DrawClosedOutput(const std::vector<std::vector<PointF>>& polygons);
     void AddToPath(const std::vector<PointF>& outputPoints, bool closed, bool continues);
+    void ClearPath();
+    // The path's figures as polygons to fill.
+    std::vector<std::vector<PointF>> PathPolygons() const;
 
     std::vector<PointF> EllipsePoints(double left, double top, double right, double bottom) const;
     std::vector<PointF> ArcPoints(double left, double top, double right, double bottom, PointF start, PointF end) const;
@@ -252,6 +255,7 @@ private:
     Xform toOutput_;
     bool inPath_ = false;
     std::vector<Figure> path_;
+    std::size_t pathPoints_ = 0;
 };
 
 } // namespace gfx::metafile
