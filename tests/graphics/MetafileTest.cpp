@@ -444,28 +444,32 @@ TEST(Metafile, TextSitsWhereItsAlignmentAndEscapementPutIt)
 }
 
 // The four quarters of a square box of 1369 units in red, green, blue and
-// yellow, drawn from the box's top-left corner (left, top) in logical units
-// after `setUp` has set the records' own window and viewport; `upwards` for
-// a window whose y grows upwards (the box's top then at its top + 1369).
+// yellow, in logical units from the box's top-left corner; the yellow ground
+// and the right and bottom quarters reach beyond the box, to be cut by it.
+struct Quarter {
+    std::uint32_t color;
+    int left, top, right, bottom;
+};
+constexpr int kHalf = 684, kBeyond = 1400;
+constexpr Quarter kQuarters[] = {{kYellow, 0, 0, kBeyond, kBeyond},
+                                 {kRed, 0, 0, kHalf + 1, kHalf + 1},
+                                 {kGreen, kHalf, 0, kBeyond, kHalf + 1},
+                                 {kBlue, 0, kHalf, kHalf + 1, kBeyond}};
+
+// The quarters as a placeable metafile of the box, drawn after `setUp` has
+// set the records' own window and viewport; `upwards` for a window whose y
+// grows upwards (the box's top then at its top + 1369).
 std::vector<std::uint8_t> QuartersWmf(const TRect& box, const std::function<void(WmfWriter&)>& setUp,
                                       bool upwards = false)
 {
     WmfWriter wmf;
     setUp(wmf);
-    wmf.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {0});     // no pen
-    const int l = box.Left, t = box.Top, half = 684, end = 1400; // beyond the box: cut by it
-    const struct {
-        std::uint32_t color;
-        int left, top, right, bottom;
-    } quarters[] = {{kYellow, 0, 0, end, end},
-                    {kRed, 0, 0, half + 1, half + 1},
-                    {kGreen, half, 0, end, half + 1},
-                    {kBlue, 0, half, half + 1, end}};
+    wmf.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {0}); // no pen
+    auto y = [&](int down) { return upwards ? box.Top + 1369 - down : box.Top + down; };
     int slot = 1;
-    for (const auto& q : quarters) {
+    for (const Quarter& q : kQuarters) {
         wmf.Record(0x02FC, {0, WmfWriter::Low(q.color), WmfWriter::High(q.color), 0}).Record(0x012D, {slot++});
-        auto y = [&](int down) { return upwards ? t + 1369 - down : t + down; };
-        wmf.Record(0x041B, {y(q.bottom), l + q.right, y(q.top), l + q.left});
+        wmf.Record(0x041B, {y(q.bottom), box.Left + q.right, y(q.top), box.Left + q.left});
     }
     return wmf.Bytes(true, box, 1200);
 }
@@ -477,15 +481,7 @@ std::vector<std::uint8_t> QuartersEmf()
     EmfWriter emf({0, 0, 2898, 2898}, {12000, 12000}, {254, 254});
     emf.Record(17, {8}).Record(9, {1369, 1369}).Record(11, {1369, 1369});
     emf.Record(38, {1, 5, 0, 0, 0}).Record(37, {1});
-    const int half = 684, end = 1400;
-    const struct {
-        std::uint32_t color;
-        int left, top, right, bottom;
-    } quarters[] = {{kYellow, 0, 0, end, end},
-                    {kRed, 0, 0, half + 1, half + 1},
-                    {kGreen, half, 0, end, half + 1},
-                    {kBlue, 0, half, half + 1, end}};
-    for (const auto& q : quarters)
+    for (const Quarter& q : kQuarters)
         emf.Record(39, {2, 0, q.color, 0}).Record(37, {2}).Record(43, {q.left, q.top, q.right, q.bottom});
     return emf.Bytes();
 }
