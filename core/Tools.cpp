@@ -78,6 +78,15 @@ int CountStrNr(const std::string& text) { return CountStrNrDiv(text, crlf); }
 
 std::string GetStrNr(const std::string& text, int n) { return GetStrNrDiv(text, crlf, n); }
 
+int CountLines(const std::string& text) { return CountStrNr(TerminatedLines(text)); }
+
+std::string TerminatedLines(const std::string& text)
+{
+    if (text.empty() || text.ends_with(crlf))
+        return text;
+    return text + crlf;
+}
+
 int CountStrNrDiv(const std::string& text, const std::string& separator)
 {
     if (separator.empty())

@@ -50,6 +50,11 @@ namespace Tools {
 int CountStrNr(const std::string& text);
 // Line n (0-based; n <= 0 gives the first), "" past the end.
 std::string GetStrNr(const std::string& text, int n);
+// Readers of lists that may come from elsewhere: every line, a last line
+// without CR LF too (CountStrNr would drop it). Lines are read with GetStrNr.
+int CountLines(const std::string& text);
+// The list as CountStrNr counts it: a CR LF after every line, the last too.
+std::string TerminatedLines(const std::string& text);
 // The same with any separator.
 int CountStrNrDiv(const std::string& text, const std::string& separator);
 std::string GetStrNrDiv(const std::string& text, const std::string& separator, int n);

@@ -58,7 +58,7 @@ bool TShowSounds::NextMusicFilename(std::string& Name)
         return false;
     }
     const TVistelo& show = *stepper_.Show;
-    const int lines = Tools::CountStrNr(show.MusicFileNames);
+    const int lines = Tools::CountLines(show.MusicFileNames);
     if (MusicIndex == -1)
         MusicIndex = 0;
     else if (++MusicIndex >= lines)
@@ -73,7 +73,7 @@ void TShowSounds::StartMusic()
     musicButton_.SetEnabled(false);
     MusicPlayer->ClearSound();
     bool firstStart = false;
-    const int lines = Tools::CountStrNr(show.MusicFileNames);
+    const int lines = Tools::CountLines(show.MusicFileNames);
     if (show.PlayMusic && lines > 0) {
         firstStart = MusicIndex == -1;
         bool loaded = false;
@@ -98,7 +98,7 @@ void TShowSounds::MusicPlayerFinished(bool& Repeat)
     const TVistelo& show = *stepper_.Show;
     if (SoundPlayerUnit::DontRestartMusic) {
         Repeat = false;
-    } else if (Tools::CountStrNr(show.MusicFileNames) != 1 || MusicIndex == -1) {
+    } else if (Tools::CountLines(show.MusicFileNames) != 1 || MusicIndex == -1) {
         Repeat = false;
         StartMusic();
     } else {

@@ -7,6 +7,7 @@
 
 #include "core/Blendings.h"
 #include "core/PictureLoading.h"
+#include "core/Tools.h"
 #include "core/VisteloNPics.h"
 #include "editor/app/MarkListBox.h"
 #include "editor/controls/FilenameEdit.h"
@@ -40,13 +41,15 @@ template <class T> bool Put(T& Field, const T& Value)
     return true;
 }
 
-// The music list as the show keeps it: one file a line, CR LF between them.
-std::string MusicText(TMarkListBox& List)
+// The music list as the show keeps it and the player counts it: one file a
+// line, each ending in CR LF.
+std::string MusicText(TMarkListBox& List) { return List.Items().Text(); }
+
+// A list that differs only by the CR LF its last line lacked (a show from
+// elsewhere) is no change of the user's.
+bool PutMusic(std::string& Field, const std::string& Music)
 {
-    std::string music;
-    for (int i = 0; i < List.Items().Count(); ++i)
-        music += (i > 0 ? "\r\n" : "") + List.Items().Strings(i);
-    return music;
+    return Tools::TerminatedLines(Field) != Music && Put(Field, Music);
 }
 
 int CheckedEndAction(const TDiaOptionsDlg& Dialog)
@@ -71,7 +74,7 @@ void TDiaOptionsDlg::BindShow()
     bindings_.Check(PlayMusicCheck, show.PlayMusic);
     bindings_.Custom(
         {MusicFileNamesListBox}, [this] { MusicFileNamesListBox->Items().SetText(document_.MusicFileNames); },
-        [this] { return Put(document_.MusicFileNames, MusicText(*MusicFileNamesListBox)); });
+        [this] { return PutMusic(document_.MusicFileNames, MusicText(*MusicFileNamesListBox)); });
     bindings_.Check(AutoRewindCheck, show.AutoRewind);
     bindings_.Check(AutoStartMusicCheck, show.AutoStartMusic);
     bindings_.Check(AutoStartSoundCheck, show.AutoStartSound);

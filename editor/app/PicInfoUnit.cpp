@@ -3,6 +3,7 @@
 #include "core/Blendings.h"
 #include "core/ContainerSave.h"
 #include "core/Setup.h"
+#include "core/Tools.h"
 #include "core/ZOFileWinTypes.h"
 #include "editor/app/VisteloSetup.h"
 #include "platform/rtl/SaveErrors.h"
@@ -87,7 +88,9 @@ void TConfigVistelo::WriteConfigChunk(c_zofilewintypes& File) const
         File.write_bool(ShowNavigationBar);
         File.write_bool(ShowCommentsBox);
         File.write_bool(PlayMusic);
-        File.write_string(MusicFileNames);
+        // A list read from an older file may lack the last CR LF, which
+        // the player's count needs.
+        File.write_string(Tools::TerminatedLines(MusicFileNames));
         File.write_bool(AutoRewind);
         File.write_bool(UseBlendings);
         const auto& randomBlendings = Blendings::RandomBlendings;

@@ -56,7 +56,7 @@ TStatistics Collect(std::int32_t DefaultPause, const std::string& MusicFileNames
                 ++figures.MissingSounds;
         }
     }
-    const int songs = Tools::CountStrNr(MusicFileNames);
+    const int songs = Tools::CountLines(MusicFileNames);
     for (int i = 0; i < songs; ++i) {
         if (FoundFile(Tools::GetStrNr(MusicFileNames, i), ShowFile, figures.MusicBytes))
             ++figures.Songs;

@@ -69,7 +69,7 @@ int TCDFolderMaker::CopyBackgroundSongs(const TVistelo& Show, const std::string&
     std::string copiedSongs;
     std::string failedSongs;
     std::string reasons;
-    const int count = Tools::CountStrNr(Show.MusicFileNames);
+    const int count = Tools::CountLines(Show.MusicFileNames);
     for (int i = 0; i < count; ++i) {
         const std::string song = Tools::GetStrNr(Show.MusicFileNames, i);
         std::string reason;

@@ -35,6 +35,29 @@ TEST(ToolsTest, LineLists)
     }
 }
 
+// Lists from elsewhere: a last line without CR LF is a line all the same.
+TEST(ToolsTest, ListsFromElsewhereKeepTheirLastLine)
+{
+    const struct {
+        std::string text;
+        int lines;
+        std::string terminated;
+    } cases[] = {
+        {"", 0, ""},
+        {"a", 1, "a\r\n"},
+        {"a\r\n", 1, "a\r\n"},
+        {"a\r\nb", 2, "a\r\nb\r\n"},
+        {"a\r\nb\r\n", 2, "a\r\nb\r\n"},
+        {"\r\n", 1, "\r\n"},
+        {"a\r", 1, "a\r\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Tools::CountLines(c.text), c.lines) << c.text;
+        EXPECT_EQ(Tools::TerminatedLines(c.text), c.terminated) << c.text;
+        EXPECT_EQ(Tools::CountStrNr(c.terminated), c.lines) << "the strict count agrees: " << c.text;
+    }
+}
+
 TEST(ToolsTest, SeparatorLists)
 {
     EXPECT_EQ(Tools::CountStrNrDiv("a;b;;c", ";"), 3);

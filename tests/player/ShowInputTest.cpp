@@ -53,20 +53,22 @@ TEST_F(ShowInput, TheMusicListPlaysInOrderAndRewindsOnlyWhenAsked)
     struct Case {
         int lines;
         bool rewind;
+        // A list from elsewhere may end its last line without CR LF.
+        bool lastLineEnds;
         // Five calls: the name, "-" for the empty name that ends the list,
         // "!" for a call that finds the list finished.
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {1, true, {"m0", "m0", "m0", "m0", "m0"}},
-        {1, false, {"m0", "-", "!", "!", "!"}},
-        {3, true, {"m0", "m1", "m2", "m0", "m1"}},
-        {3, false, {"m0", "m1", "m2", "-", "!"}},
+        {1, true, true, {"m0", "m0", "m0", "m0", "m0"}},  {1, false, true, {"m0", "-", "!", "!", "!"}},
+        {3, true, true, {"m0", "m1", "m2", "m0", "m1"}},  {3, false, true, {"m0", "m1", "m2", "-", "!"}},
+        {3, true, false, {"m0", "m1", "m2", "m0", "m1"}}, {3, false, false, {"m0", "m1", "m2", "-", "!"}},
+        {1, false, false, {"m0", "-", "!", "!", "!"}},
     };
     for (const Case& c : cases) {
         TVistelo& show = NewShow(1);
         for (int i = 0; i < c.lines; ++i)
-            show.MusicFileNames += "m" + std::to_string(i) + "\r\n";
+            show.MusicFileNames += "m" + std::to_string(i) + (c.lastLineEnds || i + 1 < c.lines ? "\r\n" : "");
         show.AutoRewind = c.rewind;
         TShowForm& form = Start();
         ASSERT_EQ(form.Sounds->MusicIndex, -1);
@@ -76,7 +78,31 @@ TEST_F(ShowInput, TheMusicListPlaysInOrderAndRewindsOnlyWhenAsked)
             const bool found = form.Sounds->NextMusicFilename(name);
             names.push_back(!found ? (name.empty() ? "!" : "?") : name.empty() ? "-" : name);
         }
-        EXPECT_EQ(names, c.names) << c.lines << " " << c.rewind;
+        EXPECT_EQ(names, c.names) << c.lines << " " << c.rewind << " " << c.lastLineEnds;
+        delete ShowForm;
+        ShowForm = nullptr;
+    }
+}
+
+// One song whose line lacks its CR LF (a show from elsewhere) is the
+// show's music all the same: it plays and repeats as the show asks.
+TEST_F(ShowInput, ASongWithoutItsCrLfPlaysAndRepeats)
+{
+    const std::string tone = Wav("tone.wav", 3000);
+    for (const std::string& music : {tone, "fehlt.wav\r\n" + tone}) {
+        TVistelo& show = NewShow(1);
+        show.PlayMusic = true;
+        show.AutoStartMusic = true;
+        show.AutoRewind = true;
+        show.MusicFileNames = music;
+        TShowForm& form = Start();
+        EXPECT_TRUE(form.Sounds->MusicPlayer->Playing()) << music;
+        EXPECT_TRUE(form.EnableMusicButton->Enabled()) << music;
+        if (music == tone) {
+            bool repeat = false;
+            form.Sounds->MusicPlayerFinished(repeat);
+            EXPECT_TRUE(repeat) << "the one song repeats itself";
+        }
         delete ShowForm;
         ShowForm = nullptr;
     }

@@ -390,7 +390,7 @@ TEST_F(DiaOptionsDlgTest, TheMusicListAddsMovesDeletesAndPreviews)
         EXPECT_EQ(ListItems(dialog), (std::vector<std::string>{"/m/b.mp3", "/m/c.mp3", "/n/x.wav", "/n/y.mid"}));
         dialog.OKBtn->Click();
     }));
-    EXPECT_EQ(show_.MusicFileNames, "/m/b.mp3\r\n/m/c.mp3\r\n/n/x.wav\r\n/n/y.mid");
+    EXPECT_EQ(show_.MusicFileNames, "/m/b.mp3\r\n/m/c.mp3\r\n/n/x.wav\r\n/n/y.mid\r\n");
 
     EXPECT_TRUE(Run([](TDiaOptionsDlg& dialog) {
         for (int i = 0; i < dialog.MusicFileNamesListBox->Items().Count(); ++i)

@@ -55,8 +55,8 @@ TEST_F(OptionsSubDialogsTest, TheShowOptionsKeepTheirEditsAcrossEverySubDialogAn
         std::string Logo;  // what OK stores as the logo file
         bool InfoPicture;  // whether OK stores an info picture
     } rows[] = {
-        {"music + confirmed", [&](TDiaOptionsDlg& d) { ui::ScriptAnswer(IDOK, song), d.AddMusicBtn->Click(); }, song,
-         "", false},
+        {"music + confirmed", [&](TDiaOptionsDlg& d) { ui::ScriptAnswer(IDOK, song), d.AddMusicBtn->Click(); },
+         song + "\r\n", "", false},
         {"music + cancelled", [](TDiaOptionsDlg& d) { ui::ScriptAnswer(IDCANCEL), d.AddMusicBtn->Click(); }, "", "",
          false},
         {"logo file confirmed",

@@ -95,6 +95,10 @@ TEST_F(ShowStatisticsFiles, CountsSumsAndRunningTime)
     EXPECT_EQ(figures.SoundBytes, 50);
     EXPECT_EQ(figures.MusicBytes, 300);
     EXPECT_EQ(figures.RunningMs, 5500) << "the default pause for -1, the own one else";
+    const ShowStatistics::TStatistics fromElsewhere = ShowStatistics::Collect(
+        4000, (folder / "weg.mp3").string() + "\r\n" + File("lied.mp3", 300), showFile);
+    EXPECT_EQ(fromElsewhere.Songs, 1) << "a last line without CR LF is a song too";
+    EXPECT_EQ(fromElsewhere.MusicBytes, 300);
 
     const std::string text = ShowStatistics::MessageText(showFile, figures);
     const std::string expected = "Informationen über die aktuelle Vistelo \"" + showFile +

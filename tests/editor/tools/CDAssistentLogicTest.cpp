@@ -12,13 +12,17 @@
 #include "catalog/PicInfoUnit.h"
 #include "core/FontTools.h"
 #include "core/Setup.h"
+#include "core/Tools.h"
 #include "core/VisteloList.h"
+#include "editor/app/DiaOptionsDlg.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
 #include "platform/graphics/Font.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EventLoop.h"
+#include "tests/core/ShowFileBytes.h"
 #include "tests/support/ElfBuilder.h"
 #include "tests/support/WriteRights.h"
 
@@ -239,6 +243,84 @@ TEST_F(CDFolderTest, TheClosingMessageCountsEveryKindOfFailure)
         ASSERT_EQ(copied.LoadFromFile(Target() + "/Pictures/Urlaub.vsf", false, false), dlrOK);
         EXPECT_EQ(copied.MusicFileNames, "lied.mid\r\n") << "only the songs that arrived";
         EXPECT_EQ(copied.LogoFilename, c.LogoFails ? missingLogo : "logo.jpg");
+    }
+}
+
+// Background songs on their way from the show options to the CD: chosen in
+// the dialog and saved, or read from a show made elsewhere whose last line
+// lacks its CR LF. The saved list ends every line with CR LF, as the
+// format's readers count lines, and every song arrives on the CD.
+TEST_F(CDFolderTest, EveryBackgroundSongGoesThroughTheDialogTheSavedShowAndTheCd)
+{
+    ui::EnsurePlatform();
+    const std::string eins = Path("musik/eins.wav");
+    const std::string zwei = Path("musik/zwei.mid");
+    WriteFile(eins, "song one");
+    WriteFile(zwei, "song two");
+    struct Case {
+        const char* What;
+        std::string Chosen;        // the dialog's answer; empty: the dialog is not opened
+        std::string FromElsewhere; // the list of a show file written elsewhere
+        std::vector<std::string> Songs;
+    };
+    const Case cases[] = {
+        {"one song chosen", eins, "", {"eins.wav"}},
+        {"two songs chosen", eins + "\n" + zwei, "", {"eins.wav", "zwei.mid"}},
+        {"one song from elsewhere", "", eins, {"eins.wav"}},
+        {"two songs from elsewhere", "", eins + "\r\n" + zwei, {"eins.wav", "zwei.mid"}},
+        {"from elsewhere through the dialog", "", eins + "\r\n" + zwei, {"eins.wav", "zwei.mid"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(Target());
+        ui::ClearRecordedDialogs();
+        TConfigVistelo show;
+        if (c.FromElsewhere.empty()) {
+            show.AddDia(*Picture("a.jpg"));
+            show.PlayMusic = true;
+        } else {
+            Picture("a.jpg");
+            ShowFileBytes::Settings settings;
+            settings.MusicFileNames = c.FromElsewhere;
+            settings.Logo = lNoLogo;
+            ShowFileBytes::Entry entry;
+            entry.FileName = Path("bilder/a.jpg");
+            entry.Sound.clear();
+            const ShowFileBytes::Bytes file = ShowFileBytes::ShowFile(
+                513,
+                {{256, ShowFileBytes::ConfigPayload(settings, 513)},
+                 {257, ShowFileBytes::PictureListPayload({entry})},
+                 {258, ShowFileBytes::DetailsPayload({entry})}});
+            WriteFile(ShowFile(), std::string(file.data.begin(), file.data.end()));
+            ASSERT_EQ(show.LoadFromFile(ShowFile(), false, false), dlrOK);
+        }
+        if (!c.Chosen.empty() || std::string(c.What).ends_with("dialog")) {
+            TDiaOptionsDlg dialog(nullptr, show, ShowFile());
+            dialog.FormActivate();
+            if (!c.Chosen.empty()) {
+                ui::ScriptAnswer(IDOK, c.Chosen);
+                dialog.AddMusicClick();
+            }
+            dialog.OKBtnClick();
+            ASSERT_TRUE(show.SaveToFile(ShowFile()));
+            TVistelo saved;
+            ASSERT_EQ(saved.LoadFromFile(ShowFile(), false, false), dlrOK);
+            EXPECT_EQ(Tools::CountStrNr(saved.MusicFileNames), static_cast<int>(c.Songs.size()))
+                << "the saved list ends every line with CR LF";
+        }
+
+        TVistelo saved;
+        ASSERT_EQ(saved.LoadFromFile(ShowFile(), false, false), dlrOK);
+        TCDFolderMaker maker(Target(), {});
+        EXPECT_EQ(maker.CreateShowCD(saved, true, ShowFile(), true, true).Status, cdsDone);
+        TVistelo copied;
+        ASSERT_EQ(copied.LoadFromFile(Target() + "/Pictures/Urlaub.vsf", false, false), dlrOK);
+        std::string expected;
+        for (const std::string& song : c.Songs) {
+            expected += song + "\r\n";
+            EXPECT_TRUE(fs::is_regular_file(Target() + "/Pictures/" + song)) << song;
+        }
+        EXPECT_EQ(copied.MusicFileNames, expected);
     }
 }
 
