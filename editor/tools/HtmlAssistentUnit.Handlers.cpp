@@ -27,7 +27,8 @@
 
 namespace {
 
-// The entries of "X;Y;": text after the last ";" is dropped.
+// The entries of "X;Y;". A preset written elsewhere may end its last entry
+// without ";": it is an entry all the same.
 void FillExtensions(TListBox* List, const std::string& Text)
 {
     List->Items().Clear();
@@ -36,6 +37,8 @@ void FillExtensions(TListBox* List, const std::string& Text)
         List->Items().Add(Text.substr(start, end - start));
         start = end + 1;
     }
+    if (start < Text.size())
+        List->Items().Add(Text.substr(start));
 }
 
 TColor Inverted(TColor Color) { return static_cast<TColor>(gfx::ColorToPixelRGB(Color) ^ 0xFFFFFFu); }

@@ -254,6 +254,26 @@ TEST_F(HtmlAssistentTest, ALoadedPresetRefreshesEveryPage)
     EXPECT_EQ(saved.TabHeadLine, "Urlaub");
 }
 
+// A preset written elsewhere may end its extension lists without the last
+// ";": that extension is listed all the same and kept when the lists move.
+TEST_F(HtmlAssistentTest, AnExtensionListWithoutItsLastSeparatorKeepsItsLastEntry)
+{
+    TMyHTMLPreset other;
+    other.ConvertExts = "BMP;PNG";
+    other.CopyExts = "JPG";
+    const std::string file = scratch.Path("anders.HTMLPreset");
+    other.SaveToFile(file);
+    ui::ScriptAnswer(IDOK, file);
+    form->LoadPresetBtnClick(nullptr);
+    EXPECT_EQ(form->ConvertExtListBox->Items().Count(), 2);
+    EXPECT_EQ(form->CopyExtListBox->Items().Count(), 1);
+    form->DelAllConvertExtBtnClick(nullptr);
+    EXPECT_EQ(form->Preset->ConvertExts, "");
+    EXPECT_EQ(form->Preset->CopyExts.size(), std::string("BMP;JPG;PNG;").size());
+    for (const char* ext : {"BMP;", "JPG;", "PNG;"})
+        EXPECT_NE(form->Preset->CopyExts.find(ext), std::string::npos) << ext;
+}
+
 TEST_F(HtmlAssistentTest, NavigationWalksThePagesAndFinishJumpsToTheLast)
 {
     EXPECT_FALSE(form->BackBtn->Enabled());
