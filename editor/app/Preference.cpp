@@ -1,7 +1,7 @@
 #include "editor/app/Preference.h"
 
-#include "core/Setup.h"
 #include "platform/rtl/Registry.h"
+#include "platform/ui/CommonDialogs.h"
 
 #include <array>
 #include <type_traits>
@@ -124,18 +124,18 @@ bool TPreference::SetValue(const TValue& Value) const
 void TPreference::Reset() const
 {
     if (kind_ == TPreferenceKind::Folder)
-        *std::get<std::string*>(variable_) = Setup::HomeDir;
+        *std::get<std::string*>(variable_) = ui::DefaultFileFolder();
     else
         SetValue(default_);
 }
 
-void TPreference::PutHomeFolder() const
+void TPreference::PutStartFolder() const
 {
     if (kind_ != TPreferenceKind::Folder)
         return;
     std::string& folder = *std::get<std::string*>(variable_);
     if (folder.empty())
-        folder = Setup::HomeDir;
+        folder = ui::DefaultFileFolder();
 }
 
 void TPreference::Read(TRegistry& Registry) const

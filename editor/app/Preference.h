@@ -33,8 +33,10 @@ public:
     static TPreference Integer(const char* Key, std::int32_t& SharedVariable, std::int32_t Min, std::int32_t Max);
     // Starts empty.
     static TPreference String(const char* Key, std::string& Variable);
-    // A folder that is the home folder until one is stored; its default is
-    // put in once the home folder is known (PutHomeFolder).
+    // A folder that is the user's pictures folder (else the home folder)
+    // until one is stored, not the program's: the file windows start there
+    // on the first run. It is put in before the first reading
+    // (PutStartFolder).
     static TPreference Folder(const char* Key, std::string& Variable);
     static TPreference JPEGWord(const char* Key, TJPEGCompressionWord& Variable, TJPEGCompressionWord Default);
 
@@ -53,10 +55,10 @@ public:
     // quality of 1 to 100 and a progressive switch of 0 or 1.
     bool SetValue(const TValue& Value) const;
     bool Accepts(const TValue& Value) const;
-    // The default into the variable; a folder only once the home folder is
-    // known, and only while it is empty.
+    // The default into the variable; a folder only by PutStartFolder, and
+    // only while it is empty.
     void Reset() const;
-    void PutHomeFolder() const;
+    void PutStartFolder() const;
 
     // Reads the value into the variable. Raises, leaving the variable, when
     // the value is missing, of another type or not accepted; a missing string

@@ -92,10 +92,9 @@ const std::vector<TPreference>& StartedTable()
 // over alone.
 void ForEachPreference(void (TPreference::*step)(TRegistry&) const)
 {
-    // The folders start at the home folder, known only once the shared
-    // settings have started.
+    // The folders not stored yet start at the user's pictures.
     for (const TPreference& row : Preferences())
-        row.PutHomeFolder();
+        row.PutStartFolder();
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     try {

@@ -68,31 +68,64 @@ TStrings& TOpenDialog::Files() { return *files_; }
 
 bool TOpenDialog::Execute()
 {
+    // A refused choice (a file that must exist and does not, a file the
+    // user will not replace) goes back to the window, as the user expects
+    // of a file window; only its own Abbrechen ends it, and leaves the
+    // names as they were.
+    const std::string fileName = FileName;
+    const std::string files = files_->Text();
+    for (;;) {
+        switch (RunFileWindow()) {
+        case TChoice::Accepted: return true;
+        case TChoice::Refused: break;
+        case TChoice::Cancelled:
+            FileName = fileName;
+            files_->SetText(files);
+            return false;
+        }
+    }
+}
+
+TOpenDialog::TChoice TOpenDialog::RunFileWindow()
+{
     ui::TDialogRequest request = Request(DialogKind(), Title.empty() ? DefaultTitle() : Title, FileName);
     request.Text = Filter;
     bool saving = ForSaving();
     bool multi = Options.Contains(ofAllowMultiSelect) && !saving;
     ui::TDialogAnswer answer = ui::RunDialog(request, [&] {
-        ui::backend::TFileWindow window{request.Caption, InitialDir, FileName,          Filter,
-                                        saving,          multi,      PreviewsPictures()};
+        ui::backend::TFileWindow window{request.Caption, StartFolder(), FileName,          Filter,
+                                        saving,          multi,         PreviewsPictures()};
         return ui::backend::ShowFileWindow(window, FilterIndex);
     });
     if (answer.Result != IDOK || answer.Value.empty())
-        return false;
-    files_->Clear();
+        return TChoice::Cancelled;
+    std::vector<std::string> chosen;
     for (std::string file : Split(answer.Value, '\n')) {
         if (file.empty())
             continue;
         if (!DefaultExt.empty() && rtl::ExtractFileExt(file).empty())
             file += "." + DefaultExt;
-        files_->Add(file);
+        chosen.push_back(file);
         if (!multi)
             break;
     }
-    if (files_->Count() == 0)
-        return false;
-    FileName = files_->Strings(0);
-    return AcceptChoice();
+    if (chosen.empty())
+        return TChoice::Cancelled;
+    files_->Clear();
+    for (const std::string& file : chosen)
+        files_->Add(file);
+    FileName = chosen.front();
+    return AcceptChoice() ? TChoice::Accepted : TChoice::Refused;
+}
+
+std::string TOpenDialog::StartFolder() const
+{
+    if (!InitialDir.empty() && rtl::DirectoryExists(InitialDir))
+        return InitialDir;
+    const std::string named = rtl::ExtractFilePath(FileName);
+    if (!named.empty() && rtl::DirectoryExists(named))
+        return named;
+    return ui::DefaultFileFolder();
 }
 
 bool TOpenDialog::AcceptChoice()
@@ -114,8 +147,9 @@ bool TSaveDialog::AcceptChoice()
 {
     if (!Options.Contains(ofOverwritePrompt) || !rtl::FileExists(FileName))
         return true;
+    // Nein is the default: a hasty Enter must not destroy a file.
     return ui::MessageBox(nullptr, FileName + " existiert bereits.\nMöchten Sie sie ersetzen?",
-                          Title.empty() ? DefaultTitle() : Title, MB_YESNO | MB_ICONWARNING) == IDYES;
+                          Title.empty() ? DefaultTitle() : Title, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // --- picture dialogs ---
@@ -269,6 +303,16 @@ bool TFontDialog::Execute()
 // --- folder ---
 
 namespace ui {
+
+std::string DefaultFileFolder()
+{
+    for (const backend::TUserFolder kind : {backend::TUserFolder::Pictures, backend::TUserFolder::Home}) {
+        const std::string folder = backend::UserFolder(kind);
+        if (!folder.empty() && rtl::DirectoryExists(folder))
+            return rtl::IncludeTrailingPathDelimiter(folder);
+    }
+    return "/";
+}
 
 bool SelectDirectory(const std::string& Caption, const std::string& Root, std::string& Directory)
 {

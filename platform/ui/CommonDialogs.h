@@ -78,6 +78,8 @@ public:
     // Whether the window shows a preview of the picture under the cursor.
     virtual bool PreviewsPictures() const { return false; }
 
+    // Shows the window until the user chooses what the dialog accepts, or
+    // cancels; a refused choice (see AcceptChoice) shows it again.
     bool Execute() override;
 
 protected:
@@ -85,10 +87,16 @@ protected:
     virtual std::string DefaultTitle() const { return "Öffnen"; }
     // A dialog for saving asks for a name that need not exist yet.
     virtual bool ForSaving() const { return false; }
-    // Checks the choice; false refuses it (the dialog then counts as cancelled).
+    // Checks the choice; false refuses it (the window then shows again).
     virtual bool AcceptChoice();
 
 private:
+    enum class TChoice : std::uint8_t { Accepted, Refused, Cancelled };
+    TChoice RunFileWindow();
+    // InitialDir when it exists, else the folder of FileName, else the
+    // default folder.
+    std::string StartFolder() const;
+
     std::unique_ptr<TStringList> files_;
 };
 
@@ -179,6 +187,11 @@ public:
 };
 
 namespace ui {
+
+// Where a file window starts when nothing names a folder (the first run):
+// the user's pictures folder (the desktop's, as `xdg-user-dir PICTURES`
+// names it) when it exists, else the home folder; with a trailing "/".
+std::string DefaultFileFolder();
 
 // The folder browser: Directory is the start and, on OK, the choice.
 bool SelectDirectory(const std::string& Caption, const std::string& Root, std::string& Directory);

@@ -321,7 +321,8 @@ TEST_F(PlayerDialogs, LoadingAnotherShowClosesOnlyWhenAFileWasChosen)
     const std::string show = WritePicture("Urlaub.vsf", 1, 1, clBlack); // any existing file will do
     ui::ScriptAnswer(mrCancel);
     ui::ScriptAnswer(mrOk, (folder_ / "Verloren.vsf").string());
-    ui::ScriptAnswer(mrOk); // the warning that the file does not exist
+    ui::ScriptAnswer(mrOk);     // the warning that the file does not exist
+    ui::ScriptAnswer(mrCancel); // the window shown again
     ui::ScriptAnswer(mrOk, show);
     std::vector<bool> stillOpen;
     std::function<void()> pressLoad = [&] {

@@ -101,7 +101,8 @@ TEST_F(PlayerSettings, TheChooserReturnsOnlyAFileThatExists)
     ui::ScriptAnswer(mrOk, stem); // the default extension is added
     ui::ScriptAnswer(mrCancel, show);
     ui::ScriptAnswer(mrOk, missing);
-    ui::ScriptAnswer(mrOk); // the warning that the file does not exist
+    ui::ScriptAnswer(mrOk);     // the warning that the file does not exist
+    ui::ScriptAnswer(mrCancel); // the window shown again
     EXPECT_EQ(PlayerSetup::ChoosePlayerFilename(), show);
     EXPECT_EQ(PlayerSetup::ChoosePlayerFilename(), show);
     EXPECT_EQ(PlayerSetup::ChoosePlayerFilename(), "");
@@ -109,9 +110,10 @@ TEST_F(PlayerSettings, TheChooserReturnsOnlyAFileThatExists)
     EXPECT_EQ(ui::ScriptedAnswersLeft(), 0);
 
     const std::vector<ui::TDialogRecord>& dialogs = ui::RecordedDialogs();
-    ASSERT_EQ(dialogs.size(), 5u);
+    ASSERT_EQ(dialogs.size(), 6u);
     EXPECT_EQ(dialogs[0].Request.Kind, "OpenDialog");
     EXPECT_EQ(dialogs[0].Request.Caption, "Vistelo öffnen");
     EXPECT_EQ(dialogs[4].Request.Kind, "MessageBox");
+    EXPECT_EQ(dialogs[5].Request.Kind, "OpenDialog") << "a missing file goes back to the window";
     fs::remove_all(folder);
 }

@@ -71,12 +71,16 @@ TEST_F(CommonDialogsTest, MultiSelectDefaultExtensionAndMustExist)
     EXPECT_EQ(dialog.Files().Count(), 2);
     EXPECT_EQ(dialog.Files().Strings(1), b);
 
-    // A missing file is refused with a message, and the choice counts as cancelled.
+    // A missing file is refused with a message, and the window shows again.
     ui::ClearRecordedDialogs();
     ui::ScriptAnswer(IDOK, PathIn("fehlt.bmp"));
-    EXPECT_FALSE(dialog.Execute());
-    ASSERT_EQ(ui::RecordedDialogs().size(), 2u);
+    ui::ScriptAnswer(IDOK); // the message
+    ui::ScriptAnswer(IDOK, MakeFile("c.bmp"));
+    EXPECT_TRUE(dialog.Execute());
+    ASSERT_EQ(ui::RecordedDialogs().size(), 3u);
     EXPECT_EQ(ui::RecordedDialogs()[1].Request.Kind, "MessageBox");
+    EXPECT_EQ(ui::RecordedDialogs()[2].Request.Kind, "OpenDialog");
+    EXPECT_EQ(dialog.FileName, PathIn("c.bmp"));
 
     // Without multi-select only the first name counts.
     dialog.Options = {};
@@ -85,25 +89,52 @@ TEST_F(CommonDialogsTest, MultiSelectDefaultExtensionAndMustExist)
     EXPECT_EQ(dialog.Files().Count(), 1);
 }
 
-TEST_F(CommonDialogsTest, SaveDialogAsksBeforeReplacingAnExistingFile)
+TEST_F(CommonDialogsTest, SaveDialogAsksBeforeReplacingAnExistingFileAndNeinGoesBackToTheWindow)
 {
-    TSaveDialog dialog(nullptr);
-    dialog.Options = {ofOverwritePrompt};
     std::string existing = MakeFile("show.kss");
+    std::string fresh = PathIn("neu.kss");
     struct Case {
-        std::string file;
-        int answer; // to the overwrite question; 0: none asked
-        bool accepted;
+        const char* What;
+        std::vector<ui::TDialogAnswer> Answers; // the windows' answers in turn
+        bool Accepted;
+        std::string FileName;           // afterwards
+        std::vector<std::string> Asked; // the kinds of the windows shown
     };
-    const Case cases[] = {{existing, IDYES, true}, {existing, IDNO, false}, {PathIn("neu.kss"), 0, true}};
+    const std::string window = "SaveDialog";
+    const std::string box = "MessageBox";
+    const Case cases[] = {
+        {"replaced", {{IDOK, existing}, {IDYES, ""}}, true, existing, {window, box}},
+        {"Nein, then Abbrechen",
+         {{IDOK, existing}, {IDNO, ""}, {IDCANCEL, ""}},
+         false,
+         "alt.kss",
+         {window, box, window}},
+        {"Nein, then another name", {{IDOK, existing}, {IDNO, ""}, {IDOK, fresh}}, true, fresh, {window, box, window}},
+        {"a new file", {{IDOK, fresh}}, true, fresh, {window}},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TSaveDialog dialog(nullptr);
+        dialog.Options = {ofOverwritePrompt};
+        dialog.FileName = "alt.kss";
         ui::ClearRecordedDialogs();
-        ui::ScriptAnswer(IDOK, c.file);
-        if (c.answer)
-            ui::ScriptAnswer(c.answer);
-        EXPECT_EQ(dialog.Execute(), c.accepted) << c.file;
-        EXPECT_EQ(ui::RecordedDialogs().size(), c.answer ? 2u : 1u);
+        for (const ui::TDialogAnswer& answer : c.Answers)
+            ui::ScriptAnswer(answer.Result, answer.Value);
+        EXPECT_EQ(dialog.Execute(), c.Accepted);
+        EXPECT_EQ(dialog.FileName, c.FileName);
+        std::vector<std::string> asked;
+        for (const ui::TDialogRecord& record : ui::RecordedDialogs())
+            asked.push_back(record.Request.Kind);
+        EXPECT_EQ(asked, c.Asked);
         EXPECT_EQ(ui::RecordedDialogs()[0].Request.Caption, "Speichern unter");
+        if (asked.size() < 2)
+            continue;
+        const ui::TDialogRequest& question = ui::RecordedDialogs()[1].Request;
+        EXPECT_EQ(question.DefaultResult, IDNO) << "Enter keeps the file";
+        EXPECT_EQ(question.CancelResult, IDNO);
+        if (asked.size() > 2) {
+            EXPECT_EQ(ui::RecordedDialogs()[2].Request.Value, existing) << "the window offers the name again";
+        }
     }
 }
 
@@ -122,8 +153,8 @@ TEST_F(CommonDialogsTest, PictureDialogsOfferThePictureFormatsAndAskLikeTheirPla
     };
     const Case cases[] = {
         {&open, "OpenPictureDialog", "Öffnen", 0, true},
-        {&save, "SavePictureDialog", "Speichern unter", IDNO, false},
         {&save, "SavePictureDialog", "Speichern unter", IDYES, true},
+        {&save, "SavePictureDialog", "Speichern unter", IDNO, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -134,7 +165,8 @@ TEST_F(CommonDialogsTest, PictureDialogsOfferThePictureFormatsAndAskLikeTheirPla
         if (c.overwriteAnswer)
             ui::ScriptAnswer(c.overwriteAnswer);
         EXPECT_EQ(c.dialog->Execute(), c.accepted);
-        ASSERT_EQ(ui::RecordedDialogs().size(), c.overwriteAnswer ? 2u : 1u);
+        // Nein shows the window again, which the script then cancels.
+        ASSERT_EQ(ui::RecordedDialogs().size(), c.overwriteAnswer == IDNO ? 3u : c.overwriteAnswer ? 2u : 1u);
         EXPECT_EQ(ui::RecordedDialogs()[0].Request.Kind, c.kind);
         EXPECT_EQ(ui::RecordedDialogs()[0].Request.Caption, c.caption);
         EXPECT_EQ(c.dialog->Files().Count(), 1) << "a save dialog takes one name only";

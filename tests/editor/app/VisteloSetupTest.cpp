@@ -5,6 +5,8 @@
 #include "core/Setup.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/CommonDialogs.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -85,22 +87,42 @@ protected:
     TValues saved;
 };
 
-TEST_F(Preferences, AnEmptyKeyKeepsTheDefaultsAndTheFoldersStayAtHome)
+TEST_F(Preferences, AnEmptyKeyKeepsTheDefaultsAndTheFoldersStartAtTheUsersPictures)
 {
-    PicDir.clear();
-    VisteloDir.clear();
-    SoundUserDir = "/tmp/alt";
-    const TValues before = TakeAll();
-    LoadPreferences();
-    const TValues after = TakeAll();
-    EXPECT_EQ(PicDir, Setup::HomeDir);
-    EXPECT_EQ(VisteloDir, Setup::HomeDir);
-    EXPECT_EQ(SoundUserDir, "") << "other strings read empty when absent";
-    for (size_t i = 0; i < before.size(); ++i) {
-        const TPreference& row = VisteloSetup::Preferences()[i];
-        const bool text = row.Kind() == TPreferenceKind::String || row.Kind() == TPreferenceKind::Folder;
-        if (!text) {
-            EXPECT_TRUE(after[i] == before[i]) << row.Key();
+    // A user whose desktop names "Bilder" as the pictures folder.
+    const std::filesystem::path home = folder / "home";
+    std::filesystem::create_directories(folder / "config");
+    std::ofstream(folder / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const testenv::TScopedVariable homeVariable("HOME", home.string());
+    const testenv::TScopedVariable configVariable("XDG_CONFIG_HOME", (folder / "config").string());
+    struct Case {
+        const char* What;
+        bool PicturesExist;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"the pictures folder", true, (home / "Bilder").string() + "/"},
+        {"no pictures folder: home", false, home.string() + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(c.PicturesExist ? home / "Bilder" : home);
+        PicDir.clear();
+        VisteloDir.clear();
+        SoundUserDir = "/tmp/alt";
+        const TValues before = TakeAll();
+        LoadPreferences();
+        const TValues after = TakeAll();
+        EXPECT_EQ(PicDir, c.Expected) << "not the program's folder";
+        EXPECT_EQ(VisteloDir, c.Expected);
+        EXPECT_EQ(SoundUserDir, "") << "other strings read empty when absent";
+        for (size_t i = 0; i < before.size(); ++i) {
+            const TPreference& row = VisteloSetup::Preferences()[i];
+            const bool text = row.Kind() == TPreferenceKind::String || row.Kind() == TPreferenceKind::Folder;
+            if (!text) {
+                EXPECT_TRUE(after[i] == before[i]) << row.Key();
+            }
         }
     }
 }
@@ -233,8 +255,9 @@ TEST_F(Preferences, AFreshStartOnAnEmptyHiveHoldsEveryDefault)
 {
     LoadPreferences();
     for (const TPreference& row : VisteloSetup::Preferences()) {
-        const TPreference::TValue expected = row.Kind() == TPreferenceKind::Folder ? TPreference::TValue(Setup::HomeDir)
-                                                                                   : row.Default();
+        const TPreference::TValue expected = row.Kind() == TPreferenceKind::Folder
+            ? TPreference::TValue(ui::DefaultFileFolder())
+            : row.Default();
         EXPECT_TRUE(row.Value() == expected) << row.Key();
         EXPECT_TRUE(row.Accepts(row.Default())) << row.Key() << ": the default lies outside the range";
     }
