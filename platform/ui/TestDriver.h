@@ -357,6 +357,8 @@ struct TShownDialog {
     bool Shown = false;
     std::string Title;
     std::vector<std::string> Texts;
+    // What its one-line edits hold (the file name typed so far).
+    std::vector<std::string> Edits;
     std::vector<std::string> ListedCells;
     std::vector<std::string> CutCells;
 };

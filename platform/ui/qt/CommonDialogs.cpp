@@ -9,11 +9,15 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QImage>
+#include <QItemSelection>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPixmap>
 #include <QTreeView>
@@ -96,6 +100,40 @@ void FitFileColumns(QFileDialog& dialog)
     }
 }
 
+// Names typed as "a.jpg" "b.jpg" select exactly those files in the list.
+// The toolkit keeps the selection in step with the typing itself, but it
+// compares the list's entries with the files without going through the
+// list's proxy model (TFileDetailsInProgramLanguage): every keystroke then
+// turned each earlier match off again, and Enter took whichever names the
+// count of keystrokes left selected. A name that is no file clears the
+// selection, so the toolkit checks the typed names and says which is missing.
+void SelectTypedNames(QFileDialog& dialog)
+{
+    auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    auto* list = dialog.findChild<QListView*>("listView");
+    auto* files = dialog.findChild<QFileSystemModel*>("qt_filesystem_model");
+    if (!edit || !list || !files)
+        return;
+    QObject::connect(edit, &QLineEdit::textChanged, &dialog, [&dialog, list, files](const QString& text) {
+        if (!text.contains('"') || !list->selectionModel())
+            return;
+        // "a" "b": every second part between the quotes is a name.
+        const QStringList parts = text.split('"');
+        QItemSelection selection;
+        for (qsizetype i = 1; i < parts.size(); i += 2) {
+            const QString path = dialog.directory().absoluteFilePath(parts[i]);
+            const QModelIndex file = files->index(path);
+            const QModelIndex shown = dialog.proxyModel() ? dialog.proxyModel()->mapFromSource(file) : file;
+            if (!file.isValid() || files->isDir(file) || !shown.isValid()) {
+                selection.clear();
+                break;
+            }
+            selection.select(shown, shown);
+        }
+        list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+}
+
 constexpr int PreviewSize = 160;
 
 } // namespace
@@ -140,6 +178,8 @@ TDialogAnswer ShowFileWindow(const TFileWindow& window, int& FilterIndex)
         dialog.selectFile(Q(window.FileName));
     if (window.Preview)
         AddPicturePreview(dialog);
+    if (window.MultiSelect)
+        SelectTypedNames(dialog);
     FitFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {IDCANCEL, {}};
@@ -176,15 +216,23 @@ TDialogAnswer ShowFontWindow(const TDialogRequest& request, const TFont& font)
     initial.setItalic(font.Style().Contains(fsItalic));
     initial.setUnderline(font.Style().Contains(fsUnderline));
     initial.setStrikeOut(font.Style().Contains(fsStrikeOut));
-    bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, Q(request.Caption), QFontDialog::DontUseNativeDialog);
-    if (!ok)
+    // A font the desktop does not have is drawn in a substitute ("Arial" in
+    // Liberation Sans); the window offers the font that is drawn, where it
+    // would otherwise offer its first family. Taking the offer keeps the
+    // stored name: only a font the user picks replaces it.
+    initial.setFamily(QFontInfo(initial).family());
+    QFontDialog dialog;
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(Q(request.Caption));
+    dialog.setCurrentFont(initial);
+    const QString offered = dialog.currentFont().family();
+    if (dialog.exec() != QDialog::Accepted)
         return {IDCANCEL, {}};
+    const QFont chosen = dialog.selectedFont();
+    const std::string name = chosen.family() == offered ? font.Name() : chosen.family().toStdString();
     std::string styles = std::string(chosen.bold() ? "b" : "") + (chosen.italic() ? "i" : "") +
         (chosen.underline() ? "u" : "") + (chosen.strikeOut() ? "s" : "");
-    return {IDOK,
-            chosen.family().toStdString() + ";" + std::to_string(chosen.pointSize()) + ";" + styles + ";" +
-                ColorToHex(font.Color())};
+    return {IDOK, name + ";" + std::to_string(chosen.pointSize()) + ";" + styles + ";" + ColorToHex(font.Color())};
 }
 
 TDialogAnswer ShowFolderWindow(const std::string& caption, const std::string& start, bool allowCreate)

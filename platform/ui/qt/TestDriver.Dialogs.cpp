@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -71,6 +72,9 @@ TShownDialog ShownToolkitDialog()
     for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
         if (button->isVisible())
             AddText(shown.Texts, button->text());
+    for (const QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+        if (edit->isVisible())
+            shown.Edits.push_back(edit->text().toStdString());
     for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
         if (group->isVisible())
             AddText(shown.Texts, group->title());
