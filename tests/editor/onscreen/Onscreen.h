@@ -24,6 +24,8 @@ bool Available();
 
 // The X server's keys by their names ("Escape", "Return", "Right", "s").
 void PressKey(const std::string& key, bool ctrl = false);
+// Types ASCII text key by key, with Shift where the keyboard needs it.
+void TypeText(const std::string& text);
 void MovePointer(TPoint screen);
 void Click(TPoint screen);
 // The screen point of a client point of the control.

@@ -13,6 +13,7 @@
 // Last: Xlib defines macros such as Bool and None.
 #include "tests/support/XvfbSession.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -68,19 +69,40 @@ void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 
 bool Available() { return Desktop().Server && Desktop().WindowManager; }
 
+namespace {
+
+// A key pressed and released, with a modifier key held around it (0: none).
+void Strike(Display* display, KeyCode code, KeyCode modifier)
+{
+    if (modifier)
+        XTestFakeKeyEvent(display, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (modifier)
+        XTestFakeKeyEvent(display, modifier, False, CurrentTime);
+    XFlush(display);
+    Settle();
+}
+
+} // namespace
+
 void PressKey(const std::string& key, bool ctrl)
 {
     Display* display = Connection();
-    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    if (ctrl)
-        XTestFakeKeyEvent(display, control, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (ctrl)
-        XTestFakeKeyEvent(display, control, False, CurrentTime);
-    XFlush(display);
-    Settle();
+    Strike(display, XKeysymToKeycode(display, XStringToKeysym(key.c_str())),
+           ctrl ? XKeysymToKeycode(display, XK_Control_L) : 0);
+}
+
+void TypeText(const std::string& text)
+{
+    Display* display = Connection();
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (const char c : text) {
+        // Printable ASCII characters are their own key symbols.
+        const KeySym symbol = static_cast<unsigned char>(c);
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        Strike(display, code, XkbKeycodeToKeysym(display, code, 0, 0) != symbol ? shift : 0);
+    }
 }
 
 void MovePointer(TPoint screen)

@@ -1,0 +1,214 @@
+// The toolkit's file and font windows driven with the keyboard, as a user
+// drives them: names typed in quotes all arrive, the question before a file
+// is replaced keeps it and goes back to the save window, and the font window
+// keeps a stored font's name unless the user picks another.
+
+#include "tests/editor/onscreen/Onscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/TestDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Holds(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Whether the toolkit's window shown now shows the text.
+bool Shows(const std::string& text)
+{
+    const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
+    return shown.Shown && Holds(shown.Texts, text);
+}
+
+// Steps run one after the other while the toolkit's window runs its own loop,
+// each asked every 100 ms until it says it is done. A step not done within
+// 10 s fails the test and closes the window, so nothing waits for a user.
+class TToolkitSteps {
+public:
+    explicit TToolkitSteps(std::vector<std::function<bool()>> steps)
+        : state_(std::make_shared<TState>(TState{std::move(steps)}))
+    {
+        ui::test::WatchToolkitDialog([state = state_] {
+            if (state->Next >= state->Steps.size())
+                return true;
+            if (state->Steps[state->Next]()) {
+                ++state->Next;
+                state->Waited = 0;
+            } else if (++state->Waited > 100) {
+                ADD_FAILURE() << "step " << state->Next + 1 << " did not come about within 10 s";
+                state->Next = state->Steps.size();
+                ui::test::CancelToolkitDialog();
+            }
+            return false;
+        });
+    }
+    ~TToolkitSteps() { state_->Next = state_->Steps.size(); }
+    TToolkitSteps(const TToolkitSteps&) = delete;
+    TToolkitSteps& operator=(const TToolkitSteps&) = delete;
+
+    bool Finished() const { return state_->Next >= state_->Steps.size(); }
+
+private:
+    struct TState {
+        std::vector<std::function<bool()>> Steps;
+        std::size_t Next = 0;
+        int Waited = 0;
+    };
+    std::shared_ptr<TState> state_;
+};
+
+class FileWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!onscreen::Available())
+            GTEST_SKIP() << "Xvfb or openbox is not installed";
+        Application->Initialize();
+        folder_ = fs::temp_directory_path() / ("vistelo_fenster_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Make(const std::string& name)
+    {
+        std::ofstream(folder_ / name) << "x";
+        return (folder_ / name).string();
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(FileWindows, NamesTypedInQuotesAllArrive)
+{
+    for (const char* name : {"IMG_0013.jpg", "IMG_0014.jpg", "IMG_0015.jpg", "IMG_0016.jpg", "IMG_0017.jpg"})
+        Make(name);
+    TOpenDialog dialog(nullptr);
+    dialog.Title = "Bilder zur Bilderliste hinzufügen";
+    dialog.Options.Include(ofAllowMultiSelect);
+    dialog.InitialDir = folder_.string();
+    const std::string typed = "\"IMG_0013.jpg\" \"IMG_0015.jpg\" \"IMG_0017.jpg\"";
+    TToolkitSteps steps({
+        [] {
+            const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
+            return shown.Shown && Holds(shown.ListedCells, "IMG_0017.jpg");
+        },
+        [&] {
+            onscreen::TypeText(typed);
+            return true;
+        },
+        [&] { return Holds(ui::test::ShownToolkitDialog().Edits, typed); },
+        [] {
+            onscreen::KeepScreenshot("getippte-namen");
+            onscreen::PressKey("Return");
+            return true;
+        },
+    });
+    const bool chosen = dialog.Execute();
+    EXPECT_TRUE(steps.Finished());
+    ASSERT_TRUE(chosen);
+    std::vector<std::string> files;
+    for (int i = 0; i < dialog.Files().Count(); ++i)
+        files.push_back(rtl::ExtractFileName(dialog.Files().Strings(i)));
+    EXPECT_EQ(files, (std::vector<std::string>{"IMG_0013.jpg", "IMG_0015.jpg", "IMG_0017.jpg"}));
+}
+
+// Enter and Escape on the question both keep the file and bring the save
+// window back, with the name still in it.
+TEST_F(FileWindows, TheQuestionBeforeReplacingAFileKeepsItAndGoesBackToTheSaveWindow)
+{
+    const std::string existing = Make("Urlaub.vsf");
+    for (const char* answer : {"Return", "Escape"}) {
+        SCOPED_TRACE(answer);
+        TSaveDialog dialog(nullptr);
+        dialog.Title = "Vistelo speichern";
+        dialog.Filter = "Vistelo-Dateien (*.vsf)|*.vsf|Alle Dateien|*.*";
+        dialog.Options.Include(ofOverwritePrompt);
+        dialog.InitialDir = folder_.string();
+        dialog.FileName = existing;
+        bool askedAgain = false;
+        TToolkitSteps steps({
+            [] { return Shows("Datei&name:"); },
+            [] {
+                onscreen::PressKey("Return");
+                return true;
+            },
+            // With or without its access key.
+            [] { return Shows("Nein") || Shows("&Nein"); },
+            [answer] {
+                onscreen::KeepScreenshot(std::string("ersetzen-") + answer);
+                onscreen::PressKey(answer);
+                return true;
+            },
+            [&] {
+                const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
+                askedAgain = shown.Shown && Holds(shown.Texts, "Datei&name:") && Holds(shown.Edits, "Urlaub.vsf");
+                return askedAgain;
+            },
+            [] {
+                onscreen::PressKey("Escape");
+                return true;
+            },
+        });
+        EXPECT_FALSE(dialog.Execute());
+        EXPECT_TRUE(steps.Finished());
+        EXPECT_TRUE(askedAgain) << "the save window came back with the name";
+        EXPECT_EQ(dialog.FileName, existing);
+    }
+}
+
+TEST_F(FileWindows, TheFontWindowKeepsAStoredFontsNameUnlessAnotherIsPicked)
+{
+    struct Case {
+        const char* What;
+        std::string Typed; // into the family's edit; empty: OK at once
+        std::string Name;  // afterwards
+    };
+    const Case cases[] = {
+        {"OK at once", "", "Arial"},
+        {"another font picked", "DejaVu Serif", "DejaVu Serif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TFontDialog fonts(nullptr);
+        fonts.Font().SetName("Arial");
+        fonts.Font().SetSize(14);
+        TToolkitSteps steps({
+            [] { return Shows("&Schriftart"); },
+            [&] {
+                onscreen::TypeText(c.Typed);
+                return true;
+            },
+            [&] { return c.Typed.empty() || Holds(ui::test::ShownToolkitDialog().Edits, c.Typed); },
+            [&] {
+                onscreen::KeepScreenshot(std::string("schriftart-") + (c.Typed.empty() ? "ok" : "gewaehlt"));
+                onscreen::PressKey("Return");
+                return true;
+            },
+        });
+        ASSERT_TRUE(fonts.Execute());
+        EXPECT_TRUE(steps.Finished());
+        EXPECT_EQ(fonts.Font().Name(), c.Name);
+        EXPECT_EQ(fonts.Font().Size(), 14);
+    }
+}
+
+} // namespace
