@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -12,6 +13,7 @@
 #include "editor/app/AddPictures.h"
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DirectoryEdit.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
@@ -23,6 +25,35 @@ namespace AddDirUnit {
 namespace {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Widest number that sorts by its value; longer runs of digits (never a
+// picture's number) sort as text.
+constexpr std::size_t NumberWidth = 20;
+
+// The name with every number written at one width, so that text order is
+// number order: "IMG_2" becomes "IMG_00000000000000000002".
+std::string NameOrderKey(const std::string& Name)
+{
+    std::string key;
+    for (std::size_t at = 0; at < Name.size();) {
+        if (!IsDigit(Name[at])) {
+            key += Name[at++];
+            continue;
+        }
+        std::size_t end = at;
+        while (end < Name.size() && IsDigit(Name[end]))
+            ++end;
+        std::string number = Name.substr(at, end - at);
+        number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
+        if (number.size() < NumberWidth)
+            number.insert(0, NumberWidth - number.size(), '0');
+        key += number;
+        at = end;
+    }
+    return key;
+}
 
 // One search run: what it found and which folders it has been in, by their
 // identity on disk, so that a link back up the tree ends there.
@@ -45,11 +76,17 @@ public:
             return;
         const std::string base = rtl::IncludeTrailingPathDelimiter(Folder);
         const std::string real = RealFolder(Folder);
+        std::vector<std::string> names;
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..")
-                Take(base + name, name, real);
+                names.push_back(name);
         }
+        // The file system lists a folder in an order of its own (by hash
+        // here); the user expects the order a file window shows.
+        SortByName(names);
+        for (const std::string& name : names)
+            Take(base + name, name, real);
     }
 
 private:
@@ -98,6 +135,24 @@ private:
 };
 
 } // namespace
+
+void SortByName(std::vector<std::string>& Names)
+{
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(Names.size());
+    for (std::string& name : Names)
+        keyed.emplace_back(NameOrderKey(name), std::move(name));
+    // Names equal but for case or leading zeros still get a fixed order.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (const int c = rtl::AnsiCompareText(a.first, b.first))
+            return c < 0;
+        if (const int c = rtl::AnsiCompareStr(a.second, b.second))
+            return c < 0;
+        return a.second < b.second;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        Names[i] = std::move(keyed[i].second);
+}
 
 bool MatchesExtMask(const std::string& Name, const std::string& Ext)
 {

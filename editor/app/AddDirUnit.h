@@ -27,9 +27,14 @@ struct TSearchProgress {
     std::function<void(int Count)> PicturesFound;
 };
 
+// Names in the order a file window shows them: by name without regard to
+// case, numbers by their value ("IMG_2" before "img_10").
+void SortByName(std::vector<std::string>& Names);
+
 // Appends the full path of every picture file of Folder (by the editor's
-// picture extensions) to Files, in the order the file system lists them,
-// and with Recursive those of its sub-folders. Folders whose name begins
+// picture extensions) to Files, by name (SortByName; a sub-folder's
+// pictures at the sub-folder's place), and with Recursive those of its
+// sub-folders. Folders whose name begins
 // with "." are not entered, no folder is searched twice (a link back into
 // the tree is passed over), and a folder that cannot be read adds nothing.
 void SearchFolder(const std::string& Folder, bool Recursive, std::vector<std::string>& Files,

@@ -127,6 +127,48 @@ TEST_F(AddDirSearch, AFolderWithoutPicturesOrThatDoesNotExistGivesNothing)
     EXPECT_TRUE(files.empty());
 }
 
+TEST(AddDirOrder, NamesSortWithoutCaseAndNumbersByTheirValue)
+{
+    const struct {
+        std::vector<std::string> Names;
+        std::vector<std::string> Sorted;
+    } table[] = {
+        {{"IMG_10.jpg", "img_2.jpg", "IMG_1.jpg"}, {"IMG_1.jpg", "img_2.jpg", "IMG_10.jpg"}},
+        {{"b.jpg", "Apfel.jpg", "apfel2.jpg", "Ähre.jpg"}, {"Ähre.jpg", "Apfel.jpg", "apfel2.jpg", "b.jpg"}},
+        {{"a10b2.jpg", "a10b10.jpg", "a9b99.jpg"}, {"a9b99.jpg", "a10b2.jpg", "a10b10.jpg"}},
+        {{"x1.jpg", "x.jpg", "x0.jpg"}, {"x.jpg", "x0.jpg", "x1.jpg"}},
+        {{"Urlaub 007.jpg", "Urlaub 7.jpg", "urlaub 07.jpg"}, {"Urlaub 007.jpg", "urlaub 07.jpg", "Urlaub 7.jpg"}},
+        {{"123456789012345678901234.jpg", "99.jpg"}, {"99.jpg", "123456789012345678901234.jpg"}},
+    };
+    for (const auto& row : table) {
+        std::vector<std::string> names = row.Names;
+        AddDirUnit::SortByName(names);
+        EXPECT_EQ(names, row.Sorted);
+    }
+}
+
+// The file system lists a folder by hash, or the newest first; the pictures
+// arrive by name, a sub-folder's at the sub-folder's place.
+TEST_F(AddDirSearch, AFoldersPicturesArriveByName)
+{
+    const fs::path folder = scratch.Path("kamera");
+    std::vector<std::string> expected;
+    auto make = [&](const std::string& name) {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name) << "x";
+        expected.push_back((folder / name).string());
+    };
+    for (int i = 1; i <= 120; ++i)
+        make("IMG_" + std::to_string(i) + ".jpg");
+    make("img_121.JPG");
+    make("Juni/a.jpg");
+    make("Juni/B.jpg");
+    make("zoo.png");
+    std::vector<std::string> files;
+    AddDirUnit::SearchFolder(folder.string(), true, files);
+    EXPECT_EQ(files, expected);
+}
+
 TEST_F(AddDirSearch, AFolderThatCannotBeReadIsPassedOver)
 {
     if (::geteuid() == 0)
