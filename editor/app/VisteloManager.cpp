@@ -96,6 +96,8 @@ void TVisteloManagerForm::CreateMenu()
     add(file, "&Neue Vistelo-Liste", &TVisteloManagerForm::NewListClick);
     add(file, "Vistelo-Liste ö&ffnen...", &TVisteloManagerForm::OpenListClick);
     add(file, "Vistelo-Liste &speichern", &TVisteloManagerForm::SaveListClick);
+    // The list is saved with Ctrl+S, as the show is in the main window.
+    file->Items(file->Count() - 1)->ShortCut = ShortCut('S', {ssCtrl});
     add(file, "Vistelo-Liste speichern &unter...", &TVisteloManagerForm::SaveListAsClick);
     add(file, "-", nullptr);
     add(file, "&Schließen", &TVisteloManagerForm::CloseClick);

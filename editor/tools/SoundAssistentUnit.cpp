@@ -223,6 +223,8 @@ void TSoundAssistentForm::CreateButtons()
     NextBtn = Frame.Button(FormKit::TStepButton::Next);
     CloseBtn = Frame.Button(FormKit::TStepButton::Close);
     CloseBtn->OnClick = [this](TObject* Sender) { CloseBtnClick(Sender); };
+    // Escape closes as Schließen does (it is disabled while recording).
+    CloseBtn->Cancel = true;
     // The recordings' own folder must be there before the first one is made.
     Frame.CanLeave = [this](TTabSheet* From) {
         if (From != DirPage || !UserDirCheck->Checked() || rtl::DirectoryExists(UserDirEdit->Text()))

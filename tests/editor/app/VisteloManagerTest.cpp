@@ -180,6 +180,28 @@ TEST_F(VisteloManagerTest, ANewListIsSavedUnderANameAndReadsBackWithItsSettings)
     EXPECT_EQ(Form->Caption(), "Vistelo-Manager [sommer.vsl]");
 }
 
+TEST_F(VisteloManagerTest, CtrlSSavesTheList)
+{
+    AddShows({"a.vsf"});
+    const std::string file = Scratch.Path("liste.vsl");
+    Form->Show();
+    Turn();
+    Form->VisteloListTitleEdit->SetFocus();
+    Turn();
+    // A new list asks for its name, a named one is saved at once.
+    for (const char* title : {"Erster Titel", "Zweiter Titel"}) {
+        Form->VisteloListTitleEdit->SetText(title);
+        ui::ScriptAnswer(IDOK, file);
+        ui::test::SendWidgetKey(Form->VisteloListTitleEdit, TKeyAction::Press, ui::test::Letter('S'),
+                                {ui::test::kmCtrl});
+        Turn();
+        TVisteloList saved;
+        ASSERT_TRUE(saved.LoadFromFile(file)) << title;
+        EXPECT_EQ(saved.Title, title);
+    }
+    EXPECT_EQ(ui::ScriptedAnswersLeft(), 1) << "only the new list asked for a name";
+}
+
 TEST_F(VisteloManagerTest, TheListOfShowsFillsItsSideOfTheWindowAtEverySize)
 {
     const struct {

@@ -27,6 +27,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "tests/ui/UiFixture.h"
 #include "widgets/Spin.h"
 
 namespace {
@@ -219,6 +220,53 @@ TEST_F(SoundAssist, AProposedNameStaysOnlyWithItsRecording)
     form.CloseBtnClick(form.CloseBtn);
     EXPECT_EQ(show_.GetPicInfo(1)->Sound, "");
     EXPECT_EQ(show_.GetPicInfo(2)->Sound, folder_ + "klang.wav");
+}
+
+// The assistant runs modally, as the main window opens it.
+class SoundAssistModal : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        savedUseDir_ = VisteloSetup::SoundUseUserDir;
+        VisteloSetup::SoundUseUserDir = false;
+    }
+    void TearDown() override
+    {
+        PicInfoUnit::PicInfoAccessMethod = paPicListBox;
+        PicInfoUnit::AccessVistelo = nullptr;
+        VisteloSetup::SoundUseUserDir = savedUseDir_;
+        UiTest::TearDown();
+    }
+
+    TVistelo show_;
+
+private:
+    bool savedUseDir_ = false;
+};
+
+TEST_F(SoundAssistModal, EscapeClosesAsSchliessenDoes)
+{
+    TPicInfoObject entry;
+    entry.FileName = "/nirgends/bild.bmp";
+    show_.AddDia(entry);
+    PicInfoUnit::PicInfoAccessMethod = paVistelo;
+    PicInfoUnit::AccessVistelo = &show_;
+    TSoundAssistentForm form(nullptr);
+    LaterOnModalForm<TSoundAssistentForm>([](TSoundAssistentForm& shown) {
+        shown.PageControl->SetActivePage(shown.RecordPage);
+        shown.PageControlChange(shown.PageControl);
+        ASSERT_EQ(shown.SoundFilenameEdit->Text(), "/nirgends/bild.wav");
+        EXPECT_TRUE(ui::test::SendKeyToFocus(TKeyAction::Press, TKey::Escape, {}, "\x1b"));
+        ui::test::SendKeyToFocus(TKeyAction::Release, TKey::Escape, {}, "\x1b");
+        Turn();
+        if (shown.ModalResult == mrNone) {
+            ADD_FAILURE() << "Escape did not close the assistant";
+            shown.ModalResult = mrCancel;
+        }
+    });
+    form.ShowModal();
+    EXPECT_EQ(show_.GetPicInfo(0)->Sound, "") << "the proposed name leaves with the window";
 }
 
 TEST_F(SoundAssist, ANameWithABlankStaysWholeAndTheNumberSpinsThroughThePictures)
