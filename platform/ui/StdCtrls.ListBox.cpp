@@ -355,8 +355,12 @@ void TCustomListBox::DrawItemText(int Index, const TRect& Rect)
 {
     TCanvas& canvas = drawn_.Canvas;
     const std::string& text = items_.at(static_cast<size_t>(Index)).Text;
+    // A capital's accent reaches the font's ascent, the row's top line,
+    // where the focus frame is drawn over it ("Öl" showed as "Ol"): a row
+    // with a line to spare keeps that line free.
+    const int top = Rect.Top + (Rect.Height() > canvas.TextHeight("Wg") ? 1 : 0);
     if (tabWidth_ <= 0 || text.find('\t') == std::string::npos)
-        return canvas.TextOut(Rect.Left + 2, Rect.Top, text);
+        return canvas.TextOut(Rect.Left + 2, top, text);
     // Dialog units: a quarter of the average width of the letters.
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const int averageWidth = (canvas.TextWidth(letters) / 26 + 1) / 2;
@@ -366,7 +370,7 @@ void TCustomListBox::DrawItemText(int Index, const TRect& Rect)
     for (;;) {
         size_t tab = text.find('\t', from);
         std::string part = text.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
-        canvas.TextOut(Rect.Left + 2 + x, Rect.Top, part);
+        canvas.TextOut(Rect.Left + 2 + x, top, part);
         if (tab == std::string::npos)
             break;
         x = (x + canvas.TextWidth(part)) / stop * stop + stop;

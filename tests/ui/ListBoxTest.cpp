@@ -464,3 +464,46 @@ TEST_F(ListBoxDataTest, ColumnsIntegralHeightAndTabStopsShapeTheRows)
 }
 
 } // namespace
+
+namespace {
+
+// "Ö" keeps its dots in a list's rows: in the toolkit's own rows, whose top
+// line cut them off, and in the selected row with the focus that the program
+// draws, whose focus frame was drawn over them.
+TEST_F(ListBoxTest, ACapitalUmlautKeepsItsDots)
+{
+    struct Case {
+        const char* What;
+        TListBoxStyle Style;
+        TColor Text;
+    };
+    for (const Case& c : {Case{"the toolkit's rows", lbStandard, clBlack},
+                          Case{"a row the program draws", lbOwnerDrawFixed, clHighlightText}}) {
+        SCOPED_TRACE(c.What);
+        TForm* form = NewForm();
+        TListBox* list = NewList(form, c.Style, 0);
+        list->SetItemHeight(13); // the picture list's
+        list->Items().Add("O");
+        list->Items().Add("\u00D6");
+        form->Show();
+        Turn();
+        list->SetFocus();
+        Turn();
+        std::vector<int> tops;
+        for (int row = 0; row < 2; ++row) {
+            if (c.Style != lbStandard)
+                list->SetItemIndex(row); // selected, with the focus frame
+            Turn();
+            const TRect rect = list->ItemRect(row);
+            tops.push_back(FirstLineOfColour(ui::test::GrabListRows(list), rect.Top, rect.Bottom, rect.Left,
+                                             rect.Left + 20, c.Text) -
+                           rect.Top);
+        }
+        EXPECT_LT(tops[1], tops[0]) << "the dots show above the O";
+        if (c.Style != lbStandard) {
+            EXPECT_GT(tops[1], 0) << "the focus frame's line is left free";
+        }
+    }
+}
+
+} // namespace

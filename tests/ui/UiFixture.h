@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -125,6 +127,23 @@ protected:
     {
         std::uint32_t rgb = gfx::ReadPixel(control->WindowSurface()->PixelBuffer(), x, y);
         return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+
+    // The first line of the picture, between top and bottom, in which a
+    // pixel of the columns [from, to) is within 64 of the colour in every
+    // channel: where a text of that colour begins; bottom when none is.
+    static int FirstLineOfColour(const ui::test::TShownImage& image, int top, int bottom, int from, int to,
+                                 TColor colour)
+    {
+        const TColor rgb = ColorToRGB(colour);
+        for (int y = std::max(top, 0); y < std::min(bottom, image.Height); ++y)
+            for (int x = std::max(from, 0); x < std::min(to, image.Width); ++x) {
+                const TColor seen = image.Color(x, y);
+                if (std::abs(GetRValue(seen) - GetRValue(rgb)) < 64 &&
+                    std::abs(GetGValue(seen) - GetGValue(rgb)) < 64 && std::abs(GetBValue(seen) - GetBValue(rgb)) < 64)
+                    return y;
+            }
+        return bottom;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProxyStyle>
@@ -77,6 +78,18 @@ public:
     }
 };
 
+// The toolkit's text without vertical hinting. The desktop's slight hinting
+// pushes the dots of a capital umlaut of its font (DejaVu Sans at 9 points)
+// two pixels above the font's ascent, and a row or an edit exactly as high
+// as the line cuts them off: "Öl" showed as "Ol". Unhinted, every accent
+// stays within the ascent; the widths are the same either way.
+void KeepAccentsWithinTheLine()
+{
+    QFont font = QApplication::font();
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(font);
+}
+
 } // namespace
 
 void SetVirtualTimeForTests(bool on) { virtualTime = on; }
@@ -96,6 +109,7 @@ void EnsurePlatform()
     rtl::StartTrace::Mark("toolkit connected");
     QApplication::setQuitOnLastWindowClosed(false);
     TranslateToolkitWindows();
+    KeepAccentsWithinTheLine();
     QApplication::setStyle(new HintPauseStyle); // the application owns it
     WatchKeyPresses();
     rtl::SetMainThreadWakeup(WakeUp);
