@@ -73,14 +73,20 @@ TBitmap::TBitmap(int width, int height, TPixelFormat format)
 
 TBitmap::~TBitmap() = default;
 
-void TBitmap::Reallocate(int width, int height, int bitsPerPixel)
+void TBitmap::Reallocate(int width, int height, int bitsPerPixel, rtl::TClearing clearing)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
     const int stride = gfx::BitmapRowStride(width, bitsPerPixel);
     if (static_cast<std::int64_t>(stride) * height > gfx::kMaxBitmapBytes)
         throw EOutOfMemory("Bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
-    rtl::TLargeBytes pixels(static_cast<std::size_t>(stride) * height);
+    rtl::TLargeBytes pixels(static_cast<std::size_t>(stride) * height, rtl::TLargeByteAllocator(clearing));
+    if (clearing == rtl::clUncleared) {
+        // From a last byte the row's pixels do not fill to the row's end.
+        const auto wholeBytes = static_cast<std::size_t>(static_cast<std::int64_t>(width) * bitsPerPixel / 8);
+        for (int y = 0; y < height && wholeBytes < static_cast<std::size_t>(stride); ++y)
+            std::memset(pixels.data() + static_cast<std::size_t>(y) * stride + wholeBytes, 0, stride - wholeBytes);
+    }
     std::vector<std::uint32_t> palette = bitsPerPixel == bitsPerPixel_ && !palette_.empty()
         ? palette_
         : DefaultPalette(bitsPerPixel);
@@ -118,6 +124,14 @@ void TBitmap::SetSize(int width, int height)
     if (width == width_ && height == height_)
         return;
     Reallocate(width, height, bitsPerPixel_);
+    Changed(this);
+}
+
+void TBitmap::SetSizeUncleared(int width, int height)
+{
+    if (width == width_ && height == height_)
+        return;
+    Reallocate(width, height, bitsPerPixel_, rtl::clUncleared);
     Changed(this);
 }
 

@@ -82,9 +82,14 @@ public:
 
 protected:
     void AssignTo(TPersistent* dest) const override;
+    // SetSize for a picture whose reader writes every row: the new pixels may
+    // hold an earlier picture's bytes until written (what lies behind the
+    // last whole byte of a row's pixels is cleared), which spares clearing
+    // them all first.
+    void SetSizeUncleared(int width, int height);
 
 private:
-    void Reallocate(int width, int height, int bitsPerPixel);
+    void Reallocate(int width, int height, int bitsPerPixel, rtl::TClearing clearing = rtl::clZeroed);
     void CopyFrom(const TBitmap& source);
     static std::vector<std::uint32_t> DefaultPalette(int bitsPerPixel);
 

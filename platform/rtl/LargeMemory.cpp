@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,9 +29,81 @@ constexpr int PopulateWrite = 23; // the kernel's number since Linux 5.14
 
 std::size_t RoundedUp(std::size_t bytes) { return (bytes + HugePage - 1) / HugePage * HugePage; }
 
+// Freed blocks kept for the next block of their size. A fresh mapping costs
+// a fault for every page, in which the kernel clears it, and taking it back
+// costs every core a flush of its address cache; on virtual machines both
+// take longer than writing the block. A picture of a few megabytes would pay
+// that fixed cost at every load, a kept block only its clearing. Larger
+// blocks than this, or more, go back to the system.
+constexpr std::size_t MostKept = std::size_t{64} << 20;
+
+struct KeptBlock {
+    void* Block;
+    std::size_t Size; // mapped, a multiple of HugePage
+};
+
+struct KeptBlocks {
+    std::mutex Lock;
+    std::vector<KeptBlock> Blocks; // oldest first
+    std::size_t Bytes = 0;
+};
+
+KeptBlocks& Kept()
+{
+    static auto* kept = new KeptBlocks; // outlives every static picture
+    return *kept;
+}
+
+// A kept block of exactly `size` mapped bytes, or nullptr; then every kept
+// block goes back before a new one is mapped, so that keeping blocks never
+// raises the program's peak of memory: what is kept was in use before.
+void* TakeKept(std::size_t size)
+{
+    std::vector<KeptBlock> unused;
+    {
+        KeptBlocks& kept = Kept();
+        const std::lock_guard<std::mutex> hold(kept.Lock);
+        for (auto it = kept.Blocks.rbegin(); it != kept.Blocks.rend(); ++it)
+            if (it->Size == size) {
+                void* block = it->Block;
+                kept.Bytes -= size;
+                kept.Blocks.erase(std::next(it).base());
+                return block;
+            }
+        unused.swap(kept.Blocks);
+        kept.Bytes = 0;
+    }
+    for (const KeptBlock& old : unused)
+        ::munmap(old.Block, old.Size);
+    return nullptr;
+}
+
+// Keeps the block, giving back the oldest ones beyond the limit; false when
+// the block is too large to keep.
+bool Keep(void* block, std::size_t size)
+{
+    if (size > MostKept)
+        return false;
+    std::vector<KeptBlock> surplus;
+    {
+        KeptBlocks& kept = Kept();
+        const std::lock_guard<std::mutex> hold(kept.Lock);
+        kept.Blocks.push_back({block, size});
+        kept.Bytes += size;
+        while (kept.Bytes > MostKept) {
+            surplus.push_back(kept.Blocks.front());
+            kept.Bytes -= kept.Blocks.front().Size;
+            kept.Blocks.erase(kept.Blocks.begin());
+        }
+    }
+    for (const KeptBlock& old : surplus)
+        ::munmap(old.Block, old.Size);
+    return true;
+}
+
 } // namespace
 
-void* AllocateLarge(std::size_t Bytes)
+void* AllocateLarge(std::size_t Bytes, TClearing Clearing)
 {
     if (Bytes < LargeBlockSize) {
         if (void* block = std::calloc(Bytes == 0 ? 1 : Bytes, 1))
@@ -35,6 +111,11 @@ void* AllocateLarge(std::size_t Bytes)
         throw std::bad_alloc();
     }
     const std::size_t size = RoundedUp(Bytes);
+    if (void* block = TakeKept(size)) {
+        if (Clearing == clZeroed)
+            std::memset(block, 0, Bytes);
+        return block;
+    }
     // One huge page more than needed, so an aligned range fits; the rest
     // goes back at once.
     void* mapped = ::mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -79,7 +160,7 @@ void FreeLarge(void* Block, std::size_t Bytes) noexcept
         return;
     if (Bytes < LargeBlockSize)
         std::free(Block);
-    else
+    else if (!Keep(Block, RoundedUp(Bytes)))
         ::munmap(Block, RoundedUp(Bytes));
 }
 

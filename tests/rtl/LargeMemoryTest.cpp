@@ -89,13 +89,38 @@ TEST(LargeMemory, ALargeBlockStartsOnAHugePageAndMayUseHugePages)
     rtl::FreeLarge(block, bytes);
 }
 
-TEST(LargeMemory, AFreedLargeBlockGoesBackToTheSystem)
+// A freed block is kept for the next block of its size (pictures of one
+// size loaded one after another pay no mapping), zeroed again unless the
+// caller writes it whole; a block of another size sends the kept ones back
+// first, and a very large one is not kept at all.
+TEST(LargeMemory, AFreedBlockServesTheNextOfItsSizeAndGoesBackForAnother)
 {
     const std::size_t bytes = 3 * rtl::LargeBlockSize + 12345;
-    void* block = rtl::AllocateLarge(bytes);
+    auto* block = static_cast<unsigned char*>(rtl::AllocateLarge(bytes));
     ASSERT_NE(HugePagesEligible(block), -1) << "the block is not a mapping of its own";
+    std::fill(block, block + bytes, static_cast<unsigned char>(0xA5));
     rtl::FreeLarge(block, bytes);
-    EXPECT_EQ(HugePagesEligible(block), -1) << "the block is still mapped";
+    auto* again = static_cast<unsigned char*>(rtl::AllocateLarge(bytes - 100));
+    ASSERT_EQ(again, block);
+    EXPECT_TRUE(std::all_of(again, again + bytes - 100, [](unsigned char b) { return b == 0; }));
+    std::fill(again, again + bytes - 100, static_cast<unsigned char>(0x5A));
+    rtl::FreeLarge(again, bytes - 100);
+    auto* uncleared = static_cast<unsigned char*>(rtl::AllocateLarge(bytes, rtl::clUncleared));
+    ASSERT_EQ(uncleared, block);
+    EXPECT_EQ(uncleared[1000], 0x5A);
+    rtl::FreeLarge(uncleared, bytes);
+
+    // Gone, or its addresses taken by the new block.
+    const std::size_t other = 5 * rtl::LargeBlockSize;
+    auto* otherBlock = static_cast<unsigned char*>(rtl::AllocateLarge(other));
+    EXPECT_TRUE(HugePagesEligible(block) == -1 || (otherBlock <= block && block < otherBlock + other))
+        << "the kept block is still mapped";
+    rtl::FreeLarge(otherBlock, other);
+
+    const std::size_t huge = std::size_t{100} << 20;
+    void* hugeBlock = rtl::AllocateLarge(huge);
+    rtl::FreeLarge(hugeBlock, huge);
+    EXPECT_EQ(HugePagesEligible(hugeBlock), -1) << "a block of 100 MB is kept";
 }
 
 // Written page by page, a fresh block of 4 kB pages costs one trip through
