@@ -184,7 +184,7 @@ void TColorManager::ConvertColorRow(const void* const* source, int sourceCount, 
     const bool swap = SourceOptions.Contains(coNeedByteSwap);
     const int targetComponents = targetAlpha ? 4 : 3;
     const int sourceComponents = sourceAlpha ? 4 : 3;
-    const auto* table = gammaTable_;
+    const auto* table = gamma ? GammaTable() : nullptr;
 
     // Interlaced rows, bytes to bytes: the pass's packed pixels go to the
     // places the mask selects in every group of eight.

@@ -78,9 +78,19 @@ void TColorManager::SetGamma(float fileGamma, float displayGamma)
 {
     fileGamma_ = fileGamma > 0 ? fileGamma : 1.0f;
     displayGamma_ = displayGamma > 0 ? displayGamma : 2.2f;
-    const double exponent = 1.0 / (double{fileGamma_} * displayGamma_);
-    for (int i = 0; i < 256; ++i)
-        gammaTable_[i] = ClampByte(static_cast<std::int32_t>(std::nearbyint(std::pow(i / 255.0, exponent) * 255.0)));
+    gammaTableMade_ = false;
+}
+
+const std::uint8_t* TColorManager::GammaTable() const
+{
+    if (!gammaTableMade_) {
+        const double exponent = 1.0 / (double{fileGamma_} * displayGamma_);
+        for (int i = 0; i < 256; ++i)
+            gammaTable_[i] = ClampByte(
+                static_cast<std::int32_t>(std::nearbyint(std::pow(i / 255.0, exponent) * 255.0)));
+        gammaTableMade_ = true;
+    }
+    return gammaTable_;
 }
 
 void TColorManager::SetYCbCrParameters(const std::vector<float>& values, std::uint8_t hSubsampling,
@@ -225,7 +235,7 @@ TPaletteEntries TColorManager::CreateColorPalette(std::initializer_list<const vo
     const bool quad = format == pfInterlaced8Quad || format == pfInterlaced16Quad;
     if (data.size() < (planes ? 3u : 1u))
         Error(gesConversionUnsupported);
-    const bool gamma = TargetOptions.Contains(coApplyGamma);
+    const std::uint8_t* gamma = TargetOptions.Contains(coApplyGamma) ? GammaTable() : nullptr;
     const bool swap = SourceOptions.Contains(coNeedByteSwap);
     const int sampleBytes = wide ? 2 : 1;
     auto component = [&](const void* base, std::size_t index) -> std::uint32_t {
@@ -234,7 +244,7 @@ TPaletteEntries TColorManager::CreateColorPalette(std::initializer_list<const vo
         if (wide) {
             v = MulDiv16(Load16(p, swap), 255, 65535);
         }
-        return gamma ? gammaTable_[v] : v;
+        return gamma ? gamma[v] : v;
     };
 
     std::uint32_t count = std::min<std::uint32_t>(colorCount, 256);
@@ -279,10 +289,10 @@ TPaletteEntries TColorManager::CreateGrayscalePalette(bool minimumIsWhite) const
     const int bits = std::min(targetBitsPerSample_ * targetSamplesPerPixel_, 8);
     const int count = 1 << bits;
     const int step = 255 / (count - 1);
-    const bool gamma = TargetOptions.Contains(coApplyGamma);
+    const std::uint8_t* gamma = TargetOptions.Contains(coApplyGamma) ? GammaTable() : nullptr;
     TPaletteEntries entries(count);
     for (int i = 0; i < count; ++i) {
-        const std::uint32_t v = gamma ? gammaTable_[i * step] : static_cast<std::uint32_t>(i * step);
+        const std::uint32_t v = gamma ? gamma[i * step] : static_cast<std::uint32_t>(i * step);
         entries[minimumIsWhite ? count - 1 - i : i] = (v << 16) | (v << 8) | v;
     }
     return entries;

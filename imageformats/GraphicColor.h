@@ -91,7 +91,9 @@ public:
 
     // File gamma (<= 0 means 1.0) and display gamma (<= 0 means 2.2).
     void SetGamma(float fileGamma, float displayGamma = 2.2f);
-    const std::uint8_t* GammaTable() const { return gammaTable_; }
+    // Made when first asked for: most pictures never apply gamma, and its
+    // 256 powers cost a small picture more than its pixels.
+    const std::uint8_t* GammaTable() const;
 
     // Luma weights (the first one to three values replace the stored ones) and
     // chroma subsampling (1, 2 or 4 each; horizontal not below vertical).
@@ -161,7 +163,8 @@ private:
     std::uint8_t targetSamplesPerPixel_ = 3;
     float fileGamma_ = 1.0f;
     float displayGamma_ = 2.2f;
-    std::uint8_t gammaTable_[256] = {};
+    mutable std::uint8_t gammaTable_[256] = {};
+    mutable bool gammaTableMade_ = false;
     float yCbCrCoefficients_[3] = {0.299f, 0.587f, 0.114f};
     std::uint8_t hSubsampling_ = 1;
     std::uint8_t vSubsampling_ = 1;

@@ -112,7 +112,8 @@ TPool& Pool()
 
 unsigned Workers(std::size_t count)
 {
-    const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
+    // Asked once: the library reads the count from the system's files.
+    static const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
     return static_cast<unsigned>(std::min<std::size_t>({hardware, kMostWorkers, std::max<std::size_t>(count, 1)}));
 }
 
