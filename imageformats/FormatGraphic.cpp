@@ -66,7 +66,7 @@ void TFormatGraphic::BeginLoad(TStream& stream)
 }
 
 void TFormatGraphic::SetupBitmap(std::uint32_t width, std::uint32_t height, TPixelFormat format,
-                                 const std::string& formatName)
+                                 const std::string& formatName, rtl::TClearing clearing)
 {
     int bits = 32;
     switch (format) {
@@ -83,7 +83,10 @@ void TFormatGraphic::SetupBitmap(std::uint32_t width, std::uint32_t height, TPix
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || rowBytes * height > MaxPixelBytes)
         RaiseError(rrPictureSize, gesInvalidImage, formatName);
     SetPixelFormat(format);
-    SetSize(static_cast<int>(width), static_cast<int>(height));
+    if (clearing == rtl::clUncleared)
+        SetSizeUncleared(static_cast<int>(width), static_cast<int>(height));
+    else
+        SetSize(static_cast<int>(width), static_cast<int>(height));
 }
 
 void TFormatGraphic::ProgressStart(const char* message)

@@ -130,8 +130,11 @@ public:
 protected:
     // Step 1 of every load: empty the picture, remember where the data starts.
     void BeginLoad(TStream& stream);
-    // The picture's size and pixel format, after the budget check.
-    void SetupBitmap(std::uint32_t width, std::uint32_t height, TPixelFormat format, const std::string& formatName);
+    // The picture's size and pixel format, after the budget check. A reader
+    // that writes every row (and clears those its data does not reach) may
+    // take the pixels uncleared.
+    void SetupBitmap(std::uint32_t width, std::uint32_t height, TPixelFormat format, const std::string& formatName,
+                     rtl::TClearing clearing = rtl::clZeroed);
     void ProgressStart(const char* message);
     // After row `row` (0-based) of `rows` was delivered.
     void ProgressRow(std::uint32_t row, std::uint32_t rows);

@@ -198,14 +198,16 @@ void TTIFFGraphic::Load::ReadStrips(TStream& stream, std::uint32_t bytesPerLine)
             filled = std::min(stored.size(), stripBytes);
             rowData = stored.data();
         }
-        // Rows the strip's data does not reach stay black; in the picture, the
+        // Rows the strip's data does not reach are black; in the picture, the
         // decoder may have left bytes of them behind.
         const std::uint32_t complete = static_cast<std::uint32_t>(filled / bytesPerLine);
         if (intoPicture && complete < rows)
             std::fill(decoded + std::size_t{complete} * bytesPerLine, decoded + stripBytes, std::uint8_t{0});
         for (std::uint32_t r = 0; r < rows; ++r, ++p.CurrentRow) {
-            if (r >= complete)
+            if (r >= complete) {
+                ClearRow(p.CurrentRow);
                 continue;
+            }
             const std::uint8_t* row = rowData + std::size_t{r} * bytesPerLine;
             // The predictor goes with packed data only, which lies in writable memory.
             if (p.Predictor == 2)
@@ -214,8 +216,18 @@ void TTIFFGraphic::Load::ReadStrips(TStream& stream, std::uint32_t bytesPerLine)
             picture_.ProgressRow(p.CurrentRow, p.Height);
         }
     }
+    // Rows no strip holds are black as well.
+    for (std::uint32_t y = p.CurrentRow; y < p.Height; ++y)
+        ClearRow(y);
     if (decoder)
         decoder->DecodeEnd();
+}
+
+// The picture's pixels are not cleared before they are read (Run): a row
+// the data does not reach is cleared here.
+void TTIFFGraphic::Load::ClearRow(std::uint32_t y)
+{
+    std::fill_n(picture_.ScanLine(static_cast<int>(y)), picture_.RowStride(), std::uint8_t{0});
 }
 
 // Tiles are gathered a band (one row of tiles) at a time into full picture

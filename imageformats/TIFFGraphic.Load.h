@@ -112,6 +112,7 @@ private:
                                                  const std::vector<std::uint32_t>& byteCounts,
                                                  const std::vector<TStripRows>& strips, std::uint32_t bytesPerLine);
     void ReadStrips(TStream& stream, std::uint32_t bytesPerLine);
+    void ClearRow(std::uint32_t y);
     void ReadTiles(TStream& stream, std::uint32_t bytesPerLine);
     void UndoPredictor(std::uint8_t* row, std::uint32_t pixels) const;
 

@@ -86,7 +86,8 @@ void TTIFFGraphic::Load::Run(TStream& stream)
     const std::uint64_t expansion = p.Compression == ctNone ? 1 : p.Compression == ctPackedBits ? 64 : 4096;
     if (imageBytes / expansion > static_cast<std::uint64_t>(stream.Size()))
         RaiseError(rrDataTooShort, gesInvalidImage, kTIFFName);
-    picture_.SetupBitmap(p.Width, p.Height, format, kTIFFName);
+    // Every row is written below (or cleared where the data ends early).
+    picture_.SetupBitmap(p.Width, p.Height, format, kTIFFName, rtl::clUncleared);
 
     if (target == csIndexed || target == csG) {
         if (source == csIndexed)

@@ -85,6 +85,30 @@ TiffBuilder Grey3x2()
                          .Tag(279, 4, 1, 6));
 }
 
+// Strips laid out behind the 8-byte header, then the tables of their
+// offsets and byte counts (the values of tags 273 and 279).
+struct StripLayout {
+    Bytes Data;
+    std::uint32_t OffsetsAt = 0, CountsAt = 0;
+};
+
+StripLayout LayOutStrips(const std::vector<Bytes>& strips)
+{
+    StripLayout layout;
+    std::vector<std::uint32_t> offsets;
+    for (const Bytes& strip : strips) {
+        offsets.push_back(static_cast<std::uint32_t>(8 + layout.Data.size()));
+        layout.Data.insert(layout.Data.end(), strip.begin(), strip.end());
+    }
+    layout.OffsetsAt = static_cast<std::uint32_t>(8 + layout.Data.size());
+    for (const std::uint32_t offset : offsets)
+        AppendLE32(layout.Data, offset);
+    layout.CountsAt = static_cast<std::uint32_t>(8 + layout.Data.size());
+    for (const Bytes& strip : strips)
+        AppendLE32(layout.Data, static_cast<std::uint32_t>(strip.size()));
+    return layout;
+}
+
 TEST(TIFFReader, RowsPerStripBeyondTheHeightAndAStripEndingAtTheFileEnd)
 {
     // RowsPerStrip 1000 and a byte count beyond the data: the strip holds what
@@ -125,6 +149,68 @@ TEST(TIFFReader, PackedRgbStripCutShortLeavesItsUnfinishedRowsBlack)
     for (int y = 1; y < 3; ++y) {
         SCOPED_TRACE(y);
         EXPECT_EQ(Bytes(tiff->ScanLine(y), tiff->ScanLine(y) + 12), Bytes(12, 0));
+    }
+}
+
+// A picture's pixels are not cleared before the reader writes them: a
+// block of memory an earlier picture of the same size gave back still holds
+// that picture. Rows the data does not reach, and the bytes that pad the
+// rows, must still come out black, for rows decoded into a strip buffer and
+// straight into the picture alike.
+TEST(TIFFReader, RowsTheDataDoesNotReachAreBlackAfterAPictureOfTheirSize)
+{
+    constexpr std::uint32_t height = 1024, rowsWithData = 8;
+    for (const std::uint32_t width : {1023u, 1024u}) {
+        SCOPED_TRACE(width);
+        const std::uint32_t bytesPerLine = 3 * width;
+        auto rgb = [&](std::uint32_t compression, const Bytes& data, std::uint32_t rowsPerStrip, std::uint32_t strips,
+                       std::uint32_t offsets, std::uint32_t counts) {
+            return TiffBuilder(data)
+                .Tag(256, 3, 1, width)
+                .Tag(257, 3, 1, height)
+                .Tag(258, 3, 1, 8)
+                .Tag(259, 3, 1, compression)
+                .Tag(262, 3, 1, 2)
+                .Tag(273, 4, strips, offsets)
+                .Tag(277, 3, 1, 3)
+                .Tag(278, 3, 1, rowsPerStrip)
+                .Tag(279, 4, strips, counts)
+                .Build();
+        };
+        const Bytes white = rgb(1, Bytes(std::size_t{bytesPerLine} * height, 0xFF), height, 1, 8,
+                                bytesPerLine * height);
+        // Grey noise in deflate streams stored without compression: a file
+        // that small could not hold the picture otherwise.
+        Bytes rows(std::size_t{bytesPerLine} * rowsWithData);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<std::uint8_t>(i / 3 * 37 % 251);
+        uLongf size = compressBound(static_cast<uLong>(rows.size()));
+        Bytes packed(size);
+        ASSERT_EQ(compress2(packed.data(), &size, rows.data(), static_cast<uLong>(rows.size()), 0), Z_OK);
+        packed.resize(size);
+        const StripLayout layout = LayOutStrips({packed, packed});
+        // Strips of 512 rows each holding 8, and two strips of 8 rows for 1024.
+        for (const std::uint32_t rowsPerStrip : {512u, 8u}) {
+            SCOPED_TRACE(rowsPerStrip);
+            ASSERT_EQ(Load(white)->ScanLine(height - 1)[0], 0xFF);
+            auto tiff = Load(rgb(8, layout.Data, rowsPerStrip, 2, layout.OffsetsAt, layout.CountsAt));
+            ASSERT_EQ(tiff->Height(), static_cast<int>(height));
+            for (std::uint32_t y = 0; y < height; ++y) {
+                const std::uint8_t* row = tiff->ScanLine(static_cast<int>(y));
+                const std::uint32_t inStrip = y % rowsPerStrip;
+                const bool data = inStrip < rowsWithData && y < 2 * rowsPerStrip;
+                const Bytes expected = data ? Bytes(rows.begin() + std::ptrdiff_t{inStrip} * bytesPerLine,
+                                                    rows.begin() + std::ptrdiff_t{inStrip + 1} * bytesPerLine)
+                                            : Bytes(bytesPerLine, 0);
+                if (Bytes(row, row + bytesPerLine) != expected) {
+                    ADD_FAILURE() << "row " << y;
+                    break;
+                }
+                EXPECT_EQ(Bytes(row + bytesPerLine, row + tiff->RowStride()),
+                          Bytes(tiff->RowStride() - bytesPerLine, 0))
+                    << "padding of row " << y;
+            }
+        }
     }
 }
 
@@ -187,8 +273,7 @@ TEST(TIFFReader, ManyDeflateStripsOfOnePictureKeepTheirRowsAndTheirDamage)
                 for (std::uint32_t i = bytesPerLine - 1; i >= 3; --i)
                     stored[y * bytesPerLine + i] = static_cast<std::uint8_t>(stored[y * bytesPerLine + i] -
                                                                              stored[y * bytesPerLine + i - 3]);
-        Bytes data;
-        std::vector<std::uint32_t> offsets, counts;
+        std::vector<Bytes> packedStrips;
         for (std::uint32_t s = 0; s < strips; ++s) {
             const std::uint32_t first = s * rowsPerStrip, count = std::min(rowsPerStrip, height - first);
             const Bytes plain(stored.begin() + std::ptrdiff_t{first} * bytesPerLine,
@@ -205,26 +290,19 @@ TEST(TIFFReader, ManyDeflateStripsOfOnePictureKeepTheirRowsAndTheirDamage)
                 packed.resize(2 + 5 + keptRowsOfCut * bytesPerLine + 100);
             if (s == badChecksumStrip)
                 packed.back() ^= 0xFF;
-            offsets.push_back(static_cast<std::uint32_t>(8 + data.size()));
-            counts.push_back(static_cast<std::uint32_t>(packed.size()));
-            data.insert(data.end(), packed.begin(), packed.end());
+            packedStrips.push_back(packed);
         }
-        const auto offsetsAt = static_cast<std::uint32_t>(8 + data.size());
-        for (const std::uint32_t v : offsets)
-            AppendLE32(data, v);
-        const auto countsAt = static_cast<std::uint32_t>(8 + data.size());
-        for (const std::uint32_t v : counts)
-            AppendLE32(data, v);
-        const Bytes file = TiffBuilder(data)
+        const StripLayout layout = LayOutStrips(packedStrips);
+        const Bytes file = TiffBuilder(layout.Data)
                                .Tag(256, 3, 1, width)
                                .Tag(257, 3, 1, height)
                                .Tag(258, 3, 1, 8)
                                .Tag(259, 3, 1, 8)
                                .Tag(262, 3, 1, 2)
-                               .Tag(273, 4, strips, offsetsAt)
+                               .Tag(273, 4, strips, layout.OffsetsAt)
                                .Tag(277, 3, 1, 3)
                                .Tag(278, 3, 1, rowsPerStrip)
-                               .Tag(279, 4, strips, countsAt)
+                               .Tag(279, 4, strips, layout.CountsAt)
                                .Tag(317, 3, 1, static_cast<std::uint32_t>(predictor))
                                .Build();
         ScratchDir dir;
