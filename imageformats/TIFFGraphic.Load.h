@@ -40,6 +40,7 @@ enum Tag : std::uint16_t {
     tgTileOffsets = 324,
     tgTileByteCounts = 325,
     tgExtraSamples = 338,
+    tgSampleFormat = 339,
     tgJPEGTables = 347,
     tgYCbCrCoefficients = 529,
     tgYCbCrSubSampling = 530

@@ -2,6 +2,8 @@
 
 #include "imageformats/TIFFGraphic.Load.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Streams.h"
 
 using namespace GraphicStrings;
@@ -18,6 +20,11 @@ void TTIFFGraphic::Load::Run(TStream& stream)
         RaiseError(rrSeparatePlanes, gesUnsupportedImage, kTIFFName);
     const std::uint8_t bits = p.BitsPerSample;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
+        RaiseError(rrColorFormat, gesInvalidColorFormat, kTIFFName);
+    // Signed and floating-point samples read as unsigned ones would give
+    // another picture.
+    const std::vector<std::uint32_t> sampleFormats = GetValueList(stream, tgSampleFormat);
+    if (std::any_of(sampleFormats.begin(), sampleFormats.end(), [](std::uint32_t f) { return f != 1; }))
         RaiseError(rrColorFormat, gesInvalidColorFormat, kTIFFName);
     // The horizontal predictor goes with LZW and deflate data only.
     if (p.Compression == ctNone)
@@ -42,7 +49,11 @@ void TTIFFGraphic::Load::Run(TStream& stream)
             RaiseError(rrColorFormat, gesInvalidColorFormat, kTIFFName);
         break;
     case csIndexed:
-        if (samples != 1)
+        // An index with an alpha sample beside it: the alpha is skipped, as
+        // for grey. Only whole-byte indices can be told from their alpha.
+        if (samples == 2 && p.HasAlpha && bits == 8)
+            source = csGA;
+        else if (samples != 1)
             RaiseError(rrColorFormat, gesInvalidColorFormat, kTIFFName);
         break;
     case csRGB: target = csBGR; break;
@@ -90,7 +101,7 @@ void TTIFFGraphic::Load::Run(TStream& stream)
     picture_.SetupBitmap(p.Width, p.Height, format, kTIFFName, rtl::clUncleared);
 
     if (target == csIndexed || target == csG) {
-        if (source == csIndexed)
+        if (p.ColorScheme == csIndexed)
             ReadColorMap(stream);
         else
             picture_.SetPalette(c.CreateGrayscalePalette(p.Options.Contains(ioMinIsWhite)));
@@ -120,8 +131,13 @@ void TTIFFGraphic::Load::ReadColorMap(TStream& stream)
     if (map.size() % 3 != 0 || colors > 256 || colors < (std::size_t{1} << std::min<int>(properties_.BitsPerSample, 8)))
         RaiseError(rrPalette, gesInvalidPalette, kTIFFName);
     std::vector<std::uint16_t> planes(map.begin(), map.end());
+    // The values were read in the file's byte order already; the converter's
+    // byte swap is for the rows of a big-endian file.
+    const TConvertOptions rowOptions = converter_.SourceOptions;
+    converter_.SourceOptions.Exclude(coNeedByteSwap);
     TPaletteEntries palette = converter_.CreateColorPalette(
         {planes.data(), planes.data() + colors, planes.data() + 2 * colors}, pfPlane16Triple,
         static_cast<std::uint32_t>(colors), false);
+    converter_.SourceOptions = rowOptions;
     picture_.SetPalette(palette);
 }

@@ -112,6 +112,12 @@ Case Tga(const char* name, const char* make, const char* reference, Match how = 
 #define BASE "magick src.ppm -compress None base.tif && "
 #define BILEVEL "magick src.ppm -monochrome -depth 1 -compress None bw.tif && "
 #define PIL(args) "/usr/bin/python3 -c \"from PIL import Image; Image.open('src.ppm')" args "\""
+// A palette index and an alpha sample per pixel (the alpha is skipped); the
+// command goes on with the name of the file it writes.
+#define PALETTE_ALPHA                                                                                                  \
+    "/usr/bin/python3 -c \"from PIL import Image; q = Image.open('src.ppm').quantize(60); "                            \
+    "pa = Image.new('PA', q.size); pa.putpalette(q.getpalette()); "                                                    \
+    "pa.putdata([(v, (7 * i) % 256) for i, v in enumerate(q.getdata())]); pa.save('"
 const Case kCases[] = {
     Gif("magick", "magick src.ppm out.gif"),
     Gif("magick_interlaced", "magick src.ppm -interlace GIF out.gif"),
@@ -234,6 +240,10 @@ const Case kCases[] = {
          "magick src.ppm -colorspace Gray -define quantum:polarity=min-is-white -compress None out.tif"),
     Tiff("palette4", "magick src.ppm -colors 16 -type Palette -depth 4 -compress None out.tif"),
     Tiff("palette8", "magick src.ppm -colors 200 -type Palette -compress LZW out.tif"),
+    Tiff("palette8_big_endian",
+         "magick src.ppm -colors 200 -type Palette -compress None p.tif && tiffcp -B p.tif out.tif"),
+    Tiff("palette_alpha_pil", PALETTE_ALPHA "out.tif')\""),
+    Tiff("palette_alpha_big_endian_lzw", PALETTE_ALPHA "pa.tif')\" && tiffcp -B -c lzw pa.tif out.tif"),
     Tiff("pil_lzw", PIL(".save('out.tif', compression='tiff_lzw')")),
     Tiff("pil_deflate", PIL(".save('out.tif', compression='tiff_adobe_deflate')")),
     Tiff("pil_packbits_grey", PIL(".convert('L').save('out.tif', compression='packbits')")),
@@ -297,6 +307,7 @@ const Case kCases[] = {
 #undef BASE
 #undef BILEVEL
 #undef PIL
+#undef PALETTE_ALPHA
 
 bool Matches(const Pnm& ours, const Pnm& reference, Match how)
 {

@@ -353,6 +353,21 @@ TEST(TIFFReader, DamagedDirectoriesRaiseThePictureError)
              t.Tag(320, 3, 3 * 300, 8);
          },
          "Bild konnte nicht geladen werden. Palette in TIF/TIFF Datei ist ungültig.", "rrPalette"},
+        {"signed samples", [](TiffBuilder& t) { t.Tag(339, 3, 1, 2); }, "Ungültiges Farbformat in TIF/TIFF Bild.",
+         "rrColorFormat"},
+        {"palette index with a second sample that is no alpha",
+         [](TiffBuilder& t) {
+             t.Entries[4][3] = 3;
+             t.Tag(277, 3, 1, 2);
+         },
+         "Ungültiges Farbformat in TIF/TIFF Bild.", "rrColorFormat"},
+        {"4-bit palette index with an alpha sample",
+         [](TiffBuilder& t) {
+             t.Entries[2][3] = 4;
+             t.Entries[4][3] = 3;
+             t.Tag(277, 3, 1, 2).Tag(338, 3, 1, 2);
+         },
+         "Ungültiges Farbformat in TIF/TIFF Bild.", "rrColorFormat"},
         {"strip offsets beyond the file",
          [](TiffBuilder& t) {
              t.Entries[5] = {273, 4, 2, 0x7FFFFFF0};
@@ -424,6 +439,41 @@ TEST(TIFFReader, CanLoadChecksByteOrderVersionAndFirstDirectory)
         EXPECT_EQ(TTIFFGraphic::CanLoad(stream), expected);
         EXPECT_EQ(stream.Position(), 0);
     }
+}
+
+TEST(TIFFReader, APaletteInEitherByteOrderGivesTheSamePicture)
+{
+    if (!HaveTool("tiffcp"))
+        GTEST_SKIP() << "tiffcp missing";
+    // 4 x 2, 4 bits a pixel; a colour map whose two bytes differ in every
+    // value, as a byte swap would show.
+    Bytes data = {0x01, 0x23, 0x45, 0x67};
+    const auto mapAt = static_cast<std::uint32_t>(8 + data.size());
+    for (std::uint32_t plane = 0; plane < 3; ++plane)
+        for (std::uint32_t i = 0; i < 16; ++i)
+            AppendLE16(data, static_cast<std::uint16_t>((i * 16 + plane * 5) << 8 | (0x80 + i)));
+    const Bytes little = TiffBuilder(data)
+                             .Tag(256, 3, 1, 4)
+                             .Tag(257, 3, 1, 2)
+                             .Tag(258, 3, 1, 4)
+                             .Tag(259, 3, 1, 1)
+                             .Tag(262, 3, 1, 3)
+                             .Tag(273, 4, 1, 8)
+                             .Tag(278, 3, 1, 2)
+                             .Tag(279, 4, 1, 4)
+                             .Tag(320, 3, 48, mapAt)
+                             .Build();
+    ScratchDir dir;
+    WriteFileBytes(dir / "little.tif", little);
+    ASSERT_TRUE(RunIn(dir, "tiffcp -B little.tif big.tif"));
+    const Bytes big = ReadFileBytes(dir / "big.tif");
+    ASSERT_EQ(big[0], 'M');
+    auto fromLittle = Load(little), fromBig = Load(big);
+    EXPECT_EQ(fromBig->Palette(), fromLittle->Palette());
+    EXPECT_EQ(fromLittle->Palette()[5], 0x50555Au); // red 0x5085, green 0x5585, blue 0x5A85
+    for (int y = 0; y < 2; ++y)
+        EXPECT_EQ(Bytes(fromBig->ScanLine(y), fromBig->ScanLine(y) + 2),
+                  Bytes(fromLittle->ScanLine(y), fromLittle->ScanLine(y) + 2));
 }
 
 // Fax and ThunderScan data no tool at hand writes, checked against libtiff's
