@@ -4,6 +4,7 @@
 #include "imageformats/TIFFGraphic.Load.h"
 
 #include <algorithm>
+#include <array>
 #include <zlib.h>
 
 #include "imageformats/CCITTDecoders.h"
@@ -16,6 +17,23 @@
 
 using namespace GraphicStrings;
 using namespace TIFF;
+
+namespace {
+
+std::uint8_t ReversedBits(std::uint8_t byte)
+{
+    static constexpr auto table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (unsigned b = 0; b < 256; ++b)
+            for (unsigned bit = 0; bit < 8; ++bit)
+                if (b & (1u << bit))
+                    t[b] = static_cast<std::uint8_t>(t[b] | (0x80u >> bit));
+        return t;
+    }();
+    return table[byte];
+}
+
+} // namespace
 
 void TTIFFGraphic::Load::UndoPredictor(std::uint8_t* row, std::uint32_t pixels) const
 {
@@ -89,6 +107,12 @@ std::unique_ptr<TDecoder> TTIFFGraphic::Load::CreateDecoder(TStream& stream, std
     }
     default: RaiseUnsupported(rrCompression);
     }
+    // Fill order 2 puts each byte's first bit in its lowest one. Writers
+    // reverse the stored bytes whatever the compression, except fax data,
+    // whose decoders read the bits in either order, and JPEG streams, whose
+    // bytes they never reverse.
+    const bool fax = p.Compression == ctFax3 || p.Compression == ctFaxRLE || p.Compression == ctFaxRLEW;
+    reverseBits_ = p.Options.Contains(ioReversed) && !fax && p.Compression != ctJPEG;
     if (decoder)
         decoder->DecodeInit();
     return decoder;
@@ -105,11 +129,19 @@ std::span<const std::uint8_t> TTIFFGraphic::Load::BlockBytes(TStream& stream, st
     const auto count = static_cast<std::size_t>(std::min<std::int64_t>(byteCount, available));
     if (count == 0)
         return {};
-    if (const auto* memory = dynamic_cast<const TCustomMemoryStream*>(&stream); memory && memory->Memory())
+    const auto* memory = dynamic_cast<const TCustomMemoryStream*>(&stream);
+    if (memory && memory->Memory() && !reverseBits_)
         return {memory->Memory() + at, count};
     packed_.resize(count);
-    stream.SetPosition(at);
-    ReadOrFail(stream, packed_.data(), static_cast<std::int64_t>(count), kTIFFName);
+    if (memory && memory->Memory()) {
+        std::copy_n(memory->Memory() + at, count, packed_.data());
+    } else {
+        stream.SetPosition(at);
+        ReadOrFail(stream, packed_.data(), static_cast<std::int64_t>(count), kTIFFName);
+    }
+    if (reverseBits_)
+        for (std::uint8_t& byte : packed_)
+            byte = ReversedBits(byte);
     return {packed_.data(), count};
 }
 

@@ -128,4 +128,5 @@ private:
     // first, by the streaming decoder only when that fails.
     std::unique_ptr<TWholeInflater> wholeInflater_;
     bool bigEndian_ = false;
+    bool reverseBits_ = false;     // the stored bytes hold their bits in reverse (fill order 2)
 };

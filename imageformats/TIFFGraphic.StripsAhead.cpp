@@ -86,7 +86,9 @@ std::vector<std::uint32_t> TTIFFGraphic::Load::DecodeStripsAhead(TStream& stream
     std::vector<std::uint32_t> done(strips.size(), 0);
     const unsigned workers = ParallelJobs::Workers(strips.size());
     // Other schemes decode about as fast as the memory takes their output.
-    if (p.Compression != ctLZ77 || workers < 2 || std::uint64_t{bytesPerLine} * p.Height < kBytesWorthSharing)
+    // Bits stored in reverse are turned round one block at a time, by the walk.
+    if (p.Compression != ctLZ77 || reverseBits_ || workers < 2 ||
+        std::uint64_t{bytesPerLine} * p.Height < kBytesWorthSharing)
         return done;
     std::vector<std::uint8_t> gathered;
     const std::vector<std::span<const std::uint8_t>> stored = GatherStripBytes(stream, offsets, byteCounts,
