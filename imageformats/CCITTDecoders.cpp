@@ -266,7 +266,21 @@ int TCCITTMHDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, in
         const int code = FindCode(white);
         if (code == kEndOfData)
             break;
-        if (code > 0 && FillRun(code, white)) {
+        // These rows have no end-of-line codes, yet some writers put one
+        // before each row: it is passed over. Inside a row it ends the row,
+        // as a damaged code does, and the next row starts on its boundary;
+        // neither is a run that would swap the colours of the rest.
+        if (code < 0) {
+            if (RowStarted()) {
+                EndRow();
+                AlignRow();
+            } else if (code == kInvalidCode) {
+                AlignRow();
+            }
+            white = true;
+            continue;
+        }
+        if (FillRun(code, white)) {
             EndRow();
             AlignRow();
             white = true;

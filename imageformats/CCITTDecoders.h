@@ -72,8 +72,8 @@ private:
 };
 
 // Modified Huffman rows without end-of-line codes, each starting on a byte
-// (or, word aligned, on an even byte of the strip). Returns the bytes of the
-// rows decoded.
+// (or, word aligned, on an even byte of the strip); an end-of-line code
+// before a row is passed over. Returns the bytes of the rows decoded.
 class TCCITTMHDecoder : public TCCITTDecoder {
 public:
     using TCCITTDecoder::TCCITTDecoder;

@@ -180,6 +180,11 @@ template <class BitOrder> VISTELO_ALIGNED_LOOPS int DecodeCodes(const std::uint8
 
 int TTIFFLZWDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, int PackedSize, int UnpackedSize)
 {
+    // The first writers of TIFF LZW packed the codes least significant bit
+    // first and widened them one code later, as GIF does. Their data starts
+    // with the clear code as the bytes 0x00, 0x01 (0x80 in the usual order).
+    if (PackedSize >= 2 && Source[0] == 0 && (Source[1] & 1) != 0)
+        return DecodeCodes<LsbFirst>(Source, PackedSize, Dest, UnpackedSize, 8, false);
     return DecodeCodes<MsbFirst>(Source, PackedSize, Dest, UnpackedSize, 8, true);
 }
 

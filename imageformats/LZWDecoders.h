@@ -1,10 +1,11 @@
 #pragma once
 // Lempel-Ziv-Welch decoders: TIFF strips (codes packed most significant bit
-// first, the code width grows one code early) and GIF image data (least
-// significant bit first, the table may stay full until the encoder clears
-// it). Each Decode call decodes one independent code stream; the string
-// table lives in that call's frame. Neither encodes. Up to 15 bytes of the
-// output room after the written ones may change.
+// first, the code width grows one code early; the early writers' order, as
+// in GIF, is told by the first bytes) and GIF image data (least significant
+// bit first, the table may stay full until the encoder clears it). Each
+// Decode call decodes one independent code stream; the string table lives
+// in that call's frame. Neither encodes. Up to 15 bytes of the output room
+// after the written ones may change.
 
 #include <cstdint>
 

@@ -1,11 +1,10 @@
 // The LZW decoders on the code sequences that show each rule, and the TIFF
-// variant on a long stream from a small encoder that widens its codes and
-// clears its table the way TIFF writers do. The deflate decoder fed in
-// pieces, reset per strip and given damaged data.
+// variant on long streams from a small encoder that widens its codes and
+// clears its table the way TIFF writers do, today's and the first ones. The
+// deflate decoder fed in pieces, reset per strip and given damaged data.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -18,43 +17,14 @@ namespace {
 using imagetest::Bytes;
 using imagetest::Deflate;
 
-// Codes of the given widths, most significant bit first.
 Bytes PackMsbFirst(const std::vector<std::pair<unsigned, int>>& codes)
 {
-    Bytes out;
-    std::uint64_t bits = 0;
-    int count = 0;
-    for (auto [code, width] : codes) {
-        bits = bits << width | code;
-        count += width;
-        while (count >= 8) {
-            out.push_back(static_cast<std::uint8_t>(bits >> (count - 8)));
-            count -= 8;
-        }
-    }
-    if (count > 0)
-        out.push_back(static_cast<std::uint8_t>(bits << (8 - count)));
-    return out;
+    return imagetest::PackCodes(codes, imagetest::BitOrder::MsbFirst);
 }
 
-// Codes of the given widths, least significant bit first.
 Bytes PackLsbFirst(const std::vector<std::pair<unsigned, int>>& codes)
 {
-    Bytes out;
-    std::uint64_t bits = 0;
-    int count = 0;
-    for (auto [code, width] : codes) {
-        bits |= std::uint64_t{code} << count;
-        count += width;
-        while (count >= 8) {
-            out.push_back(static_cast<std::uint8_t>(bits));
-            bits >>= 8;
-            count -= 8;
-        }
-    }
-    if (count > 0)
-        out.push_back(static_cast<std::uint8_t>(bits));
-    return out;
+    return imagetest::PackCodes(codes, imagetest::BitOrder::LsbFirst);
 }
 
 Bytes Decode(TDecoder& decoder, const Bytes& packed, int unpackedSize)
@@ -102,45 +72,6 @@ TEST(TIFFLZWDecoder, OutputStopsAtTheRequestedSize)
     EXPECT_EQ(Decode(decoder, PackMsbFirst(NineBit({256, 65, 258, 259, 260})), 5), Bytes(5, 65));
 }
 
-// A TIFF writer's LZW: codes widen as the table grows (one code early for
-// the reader), the table is cleared before it overflows.
-Bytes EncodeTiffLzw(const Bytes& data)
-{
-    std::vector<std::pair<unsigned, int>> codes;
-    std::map<std::pair<unsigned, std::uint8_t>, unsigned> table;
-    int width = 9;
-    unsigned freeCode = 258;
-    auto emit = [&](unsigned code) { codes.emplace_back(code, width); };
-    auto grow = [&] {
-        ++freeCode;
-        if (freeCode == 4094) {
-            emit(256);
-            table.clear();
-            freeCode = 258;
-            width = 9;
-        } else if (freeCode == (1u << width) && width < 12) {
-            ++width;
-        }
-    };
-    emit(256);
-    unsigned current = data[0];
-    for (std::size_t i = 1; i < data.size(); ++i) {
-        const auto found = table.find({current, data[i]});
-        if (found != table.end()) {
-            current = found->second;
-            continue;
-        }
-        emit(current);
-        table[{current, data[i]}] = freeCode;
-        grow();
-        current = data[i];
-    }
-    emit(current);
-    grow();
-    emit(257);
-    return PackMsbFirst(codes);
-}
-
 TEST(TIFFLZWDecoder, LongStreamThroughEveryCodeWidthAndATableClear)
 {
     Bytes data;
@@ -150,14 +81,20 @@ TEST(TIFFLZWDecoder, LongStreamThroughEveryCodeWidthAndATableClear)
         // Few distinct values with repeats, so strings grow long and the table fills.
         data.push_back(static_cast<std::uint8_t>((state >> 16) % 7 + (i / 5000)));
     }
-    const Bytes packed = EncodeTiffLzw(data);
-    TTIFFLZWDecoder decoder;
-    EXPECT_EQ(Decode(decoder, packed, static_cast<int>(data.size())), data);
-    // Cut data ends the output early.
-    const Bytes half(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2));
-    const Bytes partial = Decode(decoder, half, static_cast<int>(data.size()));
-    ASSERT_LT(partial.size(), data.size());
-    EXPECT_TRUE(std::equal(partial.begin(), partial.end(), data.begin()));
+    // The usual order and the early writers' one (codes least significant
+    // bit first, widened one code later), told apart by the first bytes.
+    for (const bool early : {true, false}) {
+        SCOPED_TRACE(early ? "usual order" : "early writers' order");
+        const Bytes packed = imagetest::EncodeLzw(
+            data, 8, early ? imagetest::BitOrder::MsbFirst : imagetest::BitOrder::LsbFirst, early);
+        TTIFFLZWDecoder decoder;
+        EXPECT_EQ(Decode(decoder, packed, static_cast<int>(data.size())), data);
+        // Cut data ends the output early.
+        const Bytes half(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2));
+        const Bytes partial = Decode(decoder, half, static_cast<int>(data.size()));
+        ASSERT_LT(partial.size(), data.size());
+        EXPECT_TRUE(std::equal(partial.begin(), partial.end(), data.begin()));
+    }
 }
 
 TEST(GIFLZWDecoder, CodesWidenAfterTheEntryThatFillsTheWidth)

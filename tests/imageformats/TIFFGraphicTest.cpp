@@ -483,7 +483,21 @@ struct HandMadeCase {
     std::uint32_t Width, Height, BitsPerSample, Compression, Photometric;
     Bytes Data;
     std::vector<std::uint8_t> Expected; // grey values, row by row
+    bool LibtiffAgrees = true;
 };
+
+// Grey bytes of every value in no order, so that the LZW table grows
+// through every code width.
+Bytes Noise(std::size_t count)
+{
+    Bytes bytes;
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < count; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes.push_back(static_cast<std::uint8_t>(state >> 16));
+    }
+    return bytes;
+}
 
 const HandMadeCase kHandMadeCases[] = {
     // Rows of white 3, black 5 and of white 8; each row starts on an even byte.
@@ -513,6 +527,22 @@ const HandMadeCase kHandMadeCases[] = {
      1,
      {0xC5, 0x41, 0xC2, 0x02, 0xC2, 0xC7, 0x9D, 0x00, 0x01},
      {0x55, 0x55, 0x55, 0x66, 0x22, 0x22, 0x22, 0x22, 0x77, 0xAA, 0x77, 0x77}},
+    // Modified Huffman rows each after an end-of-line code, which the format
+    // does not have: the codes are passed over (libtiff ends a row at each,
+    // and the rows come out white).
+    {"mh_end_of_line_before_each_row",
+     8,
+     2,
+     1,
+     2,
+     0,
+     {0x00, 0x18, 0x30, 0x00, 0x19, 0x80},
+     {255, 255, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255},
+     false},
+    // LZW as the first writers packed it: codes least significant bit first,
+    // widened one code later.
+    {"lzw_early_writers_order", 64, 60, 8, 5, 1, EncodeLzw(Noise(64 * 60), 8, BitOrder::LsbFirst, false),
+     Noise(64 * 60)},
 };
 
 class TIFFHandMadeTest : public ::testing::TestWithParam<HandMadeCase> { };
@@ -540,7 +570,7 @@ TEST_P(TIFFHandMadeTest, DecodesToItsRuns)
             ours.push_back(grey.ScanLine(y)[3 * x]);
     EXPECT_EQ(ours, c.Expected);
 
-    if (!HaveTool("tiffcp") || !HaveTool(kMagick))
+    if (!c.LibtiffAgrees || !HaveTool("tiffcp") || !HaveTool(kMagick))
         return;
     ScratchDir dir;
     WriteFileBytes(dir / "in.tif", file);
