@@ -245,9 +245,9 @@ void TGIFGraphic::LoadFromStream(TStream& stream)
     }
 
     const int codeSize = ReadByte(stream);
-    // Sizes above 8 would put the clear code past the table of 256 colours
-    // (and past the decoder's tables from 12 on).
-    if (codeSize < 1 || codeSize > 8)
+    // Writers may choose a size above the palette's needs; from 12 on the
+    // first codes would be wider than the 12 bits the format allows.
+    if (codeSize < 1 || codeSize > 11)
         RaiseError(rrCodeSize, gesInvalidImage, kFormatName);
     const std::vector<std::uint8_t> data = ReadImageData(stream);
     // A picture the data could never fill is damage, not a reason to allocate.

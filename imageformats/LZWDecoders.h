@@ -20,7 +20,7 @@ public:
 
 class TGIFLZWDecoder : public TDecoder {
 public:
-    // The minimum code size of the image block; the reader checks it (1..8).
+    // The minimum code size of the image block; the reader checks it (1..11).
     explicit TGIFLZWDecoder(std::uint8_t InitialCodeSize) : initialCodeSize_(InitialCodeSize) { }
     int Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, int PackedSize, int UnpackedSize) override;
 

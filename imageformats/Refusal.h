@@ -28,7 +28,7 @@ enum TRefusalReason : std::uint8_t {
     rrFilter,            // a row filter or interlace method the format does not define
     rrNumber,            // a number in a text header that is too large
     rrSampleRange,       // a largest sample value of 0 or beyond 16 bits
-    rrCodeSize,          // an LZW code size outside 1..8
+    rrCodeSize,          // an LZW code size outside 1..11
     rrSeparatePlanes,    // colour planes stored one after another (TIFF)
     rrPredictor,         // a predictor with samples it does not apply to (TIFF)
     rrSubsampling,       // subsampled YCbCr outside JPEG (TIFF)

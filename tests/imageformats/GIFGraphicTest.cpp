@@ -188,22 +188,10 @@ TEST(GIFReader, CutDataKeepsTheRowsDecodedSoFar)
     }
 }
 
-// A GIF of Width x Height with a two-entry global table, code size 2, and
-// the given LZW codes (each with its width) in data sub-blocks.
-Bytes GifWithCodes(std::uint16_t width, std::uint16_t height, bool interlaced,
-                   const std::vector<std::pair<unsigned, int>>& codes)
+// A GIF of Width x Height with a two-entry global table (black, white) and
+// the given LZW data in sub-blocks.
+Bytes GifWithData(std::uint16_t width, std::uint16_t height, bool interlaced, std::uint8_t codeSize, const Bytes& data)
 {
-    Bytes data;
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (const auto& [code, size] : codes) {
-        bits |= code << count;
-        count += size;
-        for (; count >= 8; count -= 8, bits >>= 8)
-            data.push_back(static_cast<std::uint8_t>(bits));
-    }
-    if (count > 0)
-        data.push_back(static_cast<std::uint8_t>(bits));
     Bytes file = {'G', 'I', 'F', '8', '9', 'a'};
     AppendLE16(file, width);
     AppendLE16(file, height);
@@ -211,7 +199,7 @@ Bytes GifWithCodes(std::uint16_t width, std::uint16_t height, bool interlaced,
     for (std::uint16_t v : {std::uint16_t{0}, std::uint16_t{0}, width, height})
         AppendLE16(file, v);
     file.push_back(interlaced ? 0x40 : 0);
-    file.push_back(2);
+    file.push_back(codeSize);
     for (std::size_t at = 0; at < data.size(); at += 255) {
         const std::size_t block = std::min<std::size_t>(255, data.size() - at);
         file.push_back(static_cast<std::uint8_t>(block));
@@ -220,6 +208,38 @@ Bytes GifWithCodes(std::uint16_t width, std::uint16_t height, bool interlaced,
     }
     file.insert(file.end(), {0, ';'});
     return file;
+}
+
+// The same with code size 2 and the given codes, each with its width.
+Bytes GifWithCodes(std::uint16_t width, std::uint16_t height, bool interlaced,
+                   const std::vector<std::pair<unsigned, int>>& codes)
+{
+    return GifWithData(width, height, interlaced, 2, PackCodes(codes, BitOrder::LsbFirst));
+}
+
+TEST(GIFReader, ACodeSizeBeyondThePalettesNeedIsRead)
+{
+    // Code size 11 for two colours: the codes start 12 bits wide and stay
+    // so; random indices fill the table, which the writer clears once.
+    constexpr std::uint16_t width = 37, height = 600;
+    Bytes indices;
+    std::uint32_t state = 7;
+    for (int i = 0; i < width * height; ++i) {
+        state = state * 1103515245u + 12345u;
+        indices.push_back(static_cast<std::uint8_t>((state >> 16) & 1));
+    }
+    const Bytes file = GifWithData(width, height, false, 11, EncodeLzw(indices, 11, BitOrder::LsbFirst, false));
+    auto gif = Load(file);
+    ASSERT_EQ(gif->Height(), height);
+    for (int y = 0; y < height; ++y)
+        ASSERT_EQ(Bytes(gif->ScanLine(y), gif->ScanLine(y) + width),
+                  Bytes(indices.begin() + y * width, indices.begin() + (y + 1) * width))
+            << "row " << y;
+    if (!HaveTools())
+        return;
+    ScratchDir dir;
+    WriteFileBytes(dir / "out.gif", file);
+    ExpectSameAsGiftopnm(dir);
 }
 
 TEST(GIFReader, ASmallFileDeclaringAPictureItsDataCannotFillIsRefused)
