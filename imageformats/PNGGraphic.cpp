@@ -290,11 +290,16 @@ void TPNGGraphic::Load::ReadDataAndCheckCRC()
         RaiseError(rrChecksum, gesInvalidCRC, kFormatName);
 }
 
+// A chunk the picture does not need is passed over unread, its CRC too:
+// damage there (a comment, a colour profile, a private chunk) changes
+// nothing of the picture.
 void TPNGGraphic::Load::SkipChunk()
 {
     if (IsCritical())
         throw EImageRefused(rrCriticalChunk, gesUnknownCriticalChunk);
-    ReadDataAndCheckCRC();
+    if (stream_.Size() - stream_.Position() < std::int64_t{chunkLength_} + 4)
+        RaiseError(rrTruncated, gesStreamReadError, kFormatName);
+    stream_.Seek(std::int64_t{chunkLength_} + 4, soFromCurrent);
 }
 
 // ---- loading ------------------------------------------------------------------
@@ -359,9 +364,9 @@ void TPNGGraphic::Load::ReadChunks()
         }
         if (IsChunk("PLTE") && !imageRead) {
             LoadPalette();
-        } else if (IsChunk("gAMA")) {
+        } else if (IsChunk("gAMA") && !imageRead) {
             ReadDataAndCheckCRC();
-            if (chunkLength_ == 4 && !imageRead) {
+            if (chunkLength_ == 4) {
                 converter_.SetGamma(static_cast<float>(rtl::GetBE32(chunkData_.data())) / 100000.0f, 2.2f);
                 converter_.TargetOptions.Include(coApplyGamma);
                 properties_.Options.Include(ioUseGamma);

@@ -86,6 +86,41 @@ TEST(PNGReader, AncillaryUnknownChunksAreSkippedCriticalOnesRefused)
               "PNG Bild konnte nicht geladen werden. Unerwarteter, aber als kritisch markierter Chunk gefunden.");
 }
 
+TEST(PNGReader, ACrcIsCheckedInTheChunksThePictureIsReadFromOnly)
+{
+    const std::string crcError = "Bild konnte nicht geladen werden. Ein CRC Fehler ist in der PNG Datei aufgetreten.";
+    auto damaged = [](Bytes chunk) {
+        chunk.back() ^= 0x5A;
+        return chunk;
+    };
+    const Bytes ihdr = Chunk("IHDR", Ihdr(3, 2, 8, 2)), idat = Chunk("IDAT", Deflate(RgbRows())),
+                iend = Chunk("IEND", {}), gama = Chunk("gAMA", {0, 0, 0xB1, 0x8F});
+    struct Case {
+        const char* Name;
+        Bytes File;
+        std::string Error;
+    };
+    const Case cases[] = {
+        {"comment", Png({ihdr, damaged(Chunk("tEXt", {'K', 'e', 'y', 0, 'v'})), idat, iend}), "no error"},
+        {"colour profile", Png({ihdr, damaged(Chunk("iCCP", {'p', 0, 0, 1, 2, 3})), idat, iend}), "no error"},
+        {"private chunk", Png({ihdr, damaged(Chunk("prVt", {1, 2, 3})), idat, iend}), "no error"},
+        {"gamma behind the image data", Png({ihdr, idat, damaged(gama), iend}), "no error"},
+        {"end", Png({ihdr, idat, damaged(iend)}), "no error"},
+        {"header", Png({damaged(ihdr), idat, iend}), crcError},
+        {"image data", Png({ihdr, damaged(idat), iend}), crcError},
+        {"gamma", Png({ihdr, damaged(gama), idat, iend}), crcError},
+        {"background", Png({ihdr, damaged(Chunk("bKGD", {0, 1, 0, 2, 0, 3})), idat, iend}), crcError},
+        {"colour key", Png({ihdr, damaged(Chunk("tRNS", {0, 1, 0, 2, 0, 3})), idat, iend}), crcError},
+        {"palette", Png({ihdr, damaged(Chunk("PLTE", {1, 2, 3})), idat, iend}), crcError},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadError(c.File), c.Error) << c.Name;
+        if (c.Error == "no error") {
+            EXPECT_EQ(Pixel(*Load(c.File), 1, 0), 0x00FF00u) << c.Name;
+        }
+    }
+}
+
 TEST(PNGReader, DamagedFilesRaiseTheirMessages)
 {
     const Bytes ihdr = Chunk("IHDR", Ihdr(3, 2, 8, 2)), idat = Chunk("IDAT", Deflate(RgbRows())),

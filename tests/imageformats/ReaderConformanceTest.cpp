@@ -176,6 +176,12 @@ const Case kCases[] = {
     Png("pil_palette1", PIL(".quantize(2).save('out.png', bits=1)")),
     Png("pil_palette2", PIL(".quantize(4).save('out.png', bits=2)")),
     Png("pil_rgba", PIL(".convert('RGBA').save('out.png')")),
+    // A comment chunk whose CRC is damaged: the picture is as without damage.
+    {"damaged_comment_crc", "out.png",
+     PNG_IM "-set comment Kommentar good.png && python3 -c \"d = bytearray(open('good.png', 'rb').read()); "
+            "i = d.index(b'tEXt'); n = int.from_bytes(d[i - 4:i], 'big'); d[i + 4 + n] ^= 255; "
+            "open('out.png', 'wb').write(d)\"",
+     "magick good.png -alpha off -depth 8 ppm:ref.ppm"},
     Ppm("raw_p6", "cp src.ppm out.ppm"),
     Ppm("raw_p5", "ppmtopgm src.ppm > out.ppm"),
     Ppm("raw_p4", "ppmtopgm src.ppm | pgmtopbm > out.ppm"),
