@@ -186,6 +186,10 @@ void TPSDGraphic::LoadFromStream(TStream& stream)
         stream.Seek(rtl::GetBE32(word), soFromCurrent);
     }
     ReadOrFail(stream, word, 2, kFormatName);
+    // Other words name compressions this reader does not know (zip): their
+    // data read as raw samples would pass noise off as the picture.
+    if (rtl::GetBE16(word) > 1)
+        throw EImageRefused(rrCompression, Format(gesUnsupportedFeature, gesCompressionScheme, kFormatName));
 
     // Before anything is allocated: the planes must fit in what the stream
     // holds (a PackBits packet of two bytes gives at most 128).

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ImageTools.h"
+#include "ReaderTestTools.h"
 #include "imageformats/PSDGraphic.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/LoadBytes.h"
@@ -14,8 +16,10 @@ using namespace imagetest;
 
 namespace {
 
-// A raw file of 2 x 1 pixels with empty sections.
-std::vector<std::uint8_t> PsdFile(int mode, int channels, int depth, std::initializer_list<int> planes)
+// A file of 2 x 1 pixels with empty sections, raw unless another
+// compression word is given.
+std::vector<std::uint8_t> PsdFile(int mode, int channels, int depth, std::initializer_list<int> planes,
+                                  int compression = 0)
 {
     std::vector<std::uint8_t> f = {'8', 'B',
                                    'P', 'S',
@@ -30,7 +34,9 @@ std::vector<std::uint8_t> PsdFile(int mode, int channels, int depth, std::initia
                                    0,   2,
                                    0,   static_cast<std::uint8_t>(depth),
                                    0,   static_cast<std::uint8_t>(mode)};
-    f.resize(f.size() + 12 + 2, 0); // three empty sections, raw
+    f.resize(f.size() + 12, 0); // three empty sections
+    f.push_back(static_cast<std::uint8_t>(compression >> 8));
+    f.push_back(static_cast<std::uint8_t>(compression));
     for (int b : planes)
         f.push_back(static_cast<std::uint8_t>(b));
     return f;
@@ -66,18 +72,37 @@ TEST(PSDReader, ModesNoToolWrites)
     EXPECT_EQ(Pixel24(*bitmap, 1), 0x000000u);
 }
 
-TEST(PSDReader, DamagedOrUnsupportedFilesRaiseThePictureError)
+TEST(PSDReader, DamagedOrUnsupportedFilesAreRefusedWithTheirMessage)
 {
-    EXPECT_THROW(Load(PsdFile(3, 3, 32,
-                              {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24})),
-                 EInvalidGraphic);                                       // 32 bits a sample
-    EXPECT_THROW(Load(PsdFile(3, 3, 8, {1, 2, 3})), EInvalidGraphic);    // planes missing
-    EXPECT_THROW(Load(PsdFile(3, 2, 8, {1, 2, 3, 4})), EInvalidGraphic); // RGB with two channels
-    EXPECT_THROW(Load(PsdFile(5, 1, 8, {1, 2})), EInvalidGraphic);       // unknown mode
-    EXPECT_THROW(Load(PsdFile(2, 1, 8, {1, 2})), EInvalidGraphic);       // indexed without a palette
+    const std::string colorFormat = "Ungültiges Farbformat in PSD Bild.";
+    const std::string tooShort = "Stream Lesefehler in PSD Datei.";
+    const std::string compression =
+        "Bild konnte nicht geladen werden. Das Kompressionsformat ist nicht unterstützt für PSD Dateien.";
     std::vector<std::uint8_t> huge = PsdFile(3, 3, 8, {1, 2, 3, 4, 5, 6});
     huge[14] = huge[18] = 0x7F; // a huge picture with six bytes of data
-    EXPECT_THROW(Load(huge), EInvalidGraphic);
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> File;
+        std::string Reason, Message;
+    };
+    const Case cases[] = {
+        {"32 bits a sample",
+         PsdFile(3, 3, 32, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}),
+         "rrColorFormat", colorFormat},
+        {"planes missing", PsdFile(3, 3, 8, {1, 2, 3}), "rrDataTooShort", tooShort},
+        {"RGB with two channels", PsdFile(3, 2, 8, {1, 2, 3, 4}), "rrColorFormat", colorFormat},
+        {"unknown mode", PsdFile(5, 1, 8, {1, 2}), "rrColorFormat", colorFormat},
+        {"indexed without a palette", PsdFile(2, 1, 8, {1, 2}), "rrPalette",
+         "Bild konnte nicht geladen werden. Palette in PSD Datei ist ungültig."},
+        {"huge picture", huge, "rrDataTooShort", tooShort},
+        // Zip data, with and without prediction: read as samples it would be noise.
+        {"compression word 2", PsdFile(3, 3, 8, {1, 2, 3, 4, 5, 6}, 2), "rrCompression", compression},
+        {"compression word 3", PsdFile(1, 1, 8, {1, 2}, 3), "rrCompression", compression},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RefusalOf<TPSDGraphic>(c.File), c.Reason) << c.Name;
+        EXPECT_EQ(LoadErrorOf<TPSDGraphic>(c.File), c.Message) << c.Name;
+    }
 }
 
 } // namespace
