@@ -115,7 +115,7 @@ void gfx::ReadJpegSize(TStream& stream, std::uint32_t& width, std::uint32_t& hei
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     ErrorTrap trap;
-    InstallTrap(trap, Warnings::Ignored);
+    InstallTrap(trap);
     cinfo.err = &trap.pub;
     const bool read = TryReadStreamHeader(&cinfo, &trap, &stream);
     if (read) {
@@ -228,7 +228,7 @@ gfx::TJpegStreamDecoder::TJpegStreamDecoder() : state_(std::make_unique<State>()
 {
     State& s = *state_;
     s.owner = this;
-    InstallTrap(s.trap, Warnings::Ignored);
+    InstallTrap(s.trap);
     s.info.err = &s.trap.pub;
     s.source.init_source = State::InitSource;
     s.source.fill_input_buffer = State::FillInputBuffer;

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <jerror.h>
-
 #include "platform/graphics/Jpeg.h"
 
 namespace gfx::JpegTrap {
@@ -17,25 +15,25 @@ void TrapError(j_common_ptr cinfo)
     std::longjmp(trap->jump, 1);
 }
 
-void TrapMessage(j_common_ptr cinfo, int level)
-{
-    const auto* trap = reinterpret_cast<const ErrorTrap*>(cinfo->err);
-    const int code = cinfo->err->msg_code;
-    if (trap->warnings == Warnings::TruncationFails && level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
-        TrapError(cinfo);
-}
+void IgnoreMessage(j_common_ptr, int) { }
 
 } // namespace
 
-void InstallTrap(ErrorTrap& trap, Warnings warnings)
+void InstallTrap(ErrorTrap& trap)
 {
     jpeg_std_error(&trap.pub);
     trap.pub.error_exit = TrapError;
-    trap.pub.emit_message = TrapMessage;
+    trap.pub.emit_message = IgnoreMessage;
     trap.message[0] = '\0';
-    trap.warnings = warnings;
 }
 
 void RaiseTrapped(const ErrorTrap& trap) { throw EJPEG(std::string("JPEG error: ") + trap.message, trap.pub.msg_code); }
+
+void RaiseLibraryError(ErrorTrap& trap, j_common_ptr cinfo, int code)
+{
+    trap.pub.msg_code = code;
+    (*trap.pub.format_message)(cinfo, trap.message);
+    RaiseTrapped(trap);
+}
 
 } // namespace gfx::JpegTrap

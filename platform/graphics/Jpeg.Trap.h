@@ -8,6 +8,10 @@
 // object alive in its frame, so the jump skips no destructor; the callers turn
 // a false result into an exception once they are back in ordinary C++ code.
 // This is the program's only trap for libjpeg's errors.
+//
+// The library's warnings are ignored: real files often carry stray bytes,
+// and data that ends early decodes up to there with the rest grey, as other
+// viewers show such files.
 
 #include <csetjmp>
 #include <cstdio>
@@ -16,29 +20,20 @@
 
 namespace gfx::JpegTrap {
 
-// What becomes of the library's warnings.
-enum class Warnings {
-    // Ignored (real files often carry stray bytes), except running out of
-    // data: a truncated file or scan is an error, not a picture with a grey
-    // end. TJPEGImage decodes so.
-    TruncationFails,
-    // All ignored: the sources of the picture readers end a short stream
-    // with an end-of-image marker themselves.
-    Ignored,
-};
-
 struct ErrorTrap {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
-    Warnings warnings;
 };
 
 // Makes `trap` the library's error handler; set it as cinfo.err before
 // creating the library object.
-void InstallTrap(ErrorTrap& trap, Warnings warnings = Warnings::TruncationFails);
+void InstallTrap(ErrorTrap& trap);
 
 // The error of a trapped library call, with the library's message code.
 [[noreturn]] void RaiseTrapped(const ErrorTrap& trap);
+
+// The library's error `code`, with its message, raised outside the library.
+[[noreturn]] void RaiseLibraryError(ErrorTrap& trap, j_common_ptr cinfo, int code);
 
 } // namespace gfx::JpegTrap

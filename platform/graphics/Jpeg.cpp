@@ -189,6 +189,31 @@ private:
 
 int ScaleDenominator(TJPEGScale scale) { return 1 << static_cast<int>(scale); }
 
+// Whether the library met a marker in place of coded data: the file's end
+// (the source ends it with an end-of-image marker) or a segment cut short.
+// Restart markers belong to the data.
+bool CodedDataEnded(const jpeg_decompress_struct& cinfo)
+{
+    const int marker = cinfo.unread_marker;
+    return marker != 0 && !(marker >= JPEG_RST0 && marker < JPEG_RST0 + 8);
+}
+
+// Rows `from` to the last of a 24-bit bitmap in mid grey.
+void FillGrey(TBitmap& bitmap, int from)
+{
+    for (int y = from; y < bitmap.Height(); ++y)
+        std::memset(bitmap.ScanLine(y), 128, static_cast<std::size_t>(bitmap.Width()) * 3);
+}
+
+// Whether the bytes behind a scan's header (where the header reader stops)
+// hold coded data, not the end of the file or a marker at once.
+bool ScanHasData(const jpeg_source_mgr& source)
+{
+    const std::size_t left = source.bytes_in_buffer;
+    const JOCTET* next = source.next_input_byte;
+    return left > 0 && !(left >= 2 && next[0] == 0xFF && next[1] != 0x00);
+}
+
 // CMYK as stored by the common Adobe writers is inverted (255 = no ink).
 void CmykRowToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, int width, bool inverted)
 {
@@ -446,6 +471,10 @@ void TJPEGImage::DecodeInto(TBitmap& bitmap)
     jpeg_decompress_struct& cinfo = decoder.cinfo;
     if (!TryReadHeader(&cinfo, &decoder.trap))
         decoder.Fail();
+    // A file that ends early shows what it holds and the rest grey; one that
+    // ends before its first scan holds any data is no picture.
+    if (!ScanHasData(*cinfo.src))
+        RaiseLibraryError(decoder.trap, reinterpret_cast<j_common_ptr>(&cinfo), JWRN_JPEG_EOF);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     const bool grayOut = !cmyk && (grayscale_ || cinfo.jpeg_color_space == JCS_GRAYSCALE);
     cinfo.scale_num = 1;
@@ -469,11 +498,26 @@ void TJPEGImage::DecodeInto(TBitmap& bitmap)
     bitmap.SetSize(width, height);
     std::vector<std::uint8_t> cmykRow(cmyk ? static_cast<size_t>(width) * 4 : 0);
     const bool invertedCmyk = cinfo.saw_Adobe_marker;
+    // Once the coded data of a single scan has ended, the library decodes
+    // the rest to mid grey (all its blocks are empty). Those rows are filled
+    // so a few block rows on, where the last real ones can no longer reach:
+    // a small file that declares a large picture costs its rows' memory,
+    // not their decoding.
+    const bool greyAfterData = !cmyk && !jpeg_has_multiple_scans(&cinfo);
+    const int blockRows = std::max(cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size, 1);
+    int greyFrom = height;
     ReportProgress(psStarting, 0, height);
     constexpr int BatchRows = 16;
     JSAMPROW rows[BatchRows];
     while (cinfo.output_scanline < cinfo.output_height) {
         const int first = static_cast<int>(cinfo.output_scanline);
+        if (greyAfterData && greyFrom == height && CodedDataEnded(cinfo))
+            greyFrom = static_cast<int>(
+                std::min<std::int64_t>(height, (first / blockRows + 4) * std::int64_t{blockRows}));
+        if (first >= greyFrom) {
+            FillGrey(bitmap, first);
+            break;
+        }
         const int batch = cmyk ? 1 : std::min(BatchRows, height - first);
         for (int i = 0; i < batch; ++i)
             rows[i] = cmyk ? cmykRow.data() : bitmap.ScanLine(first + i);
@@ -492,7 +536,8 @@ void TJPEGImage::DecodeInto(TBitmap& bitmap)
         }
         ReportProgress(psRunning, static_cast<int>(cinfo.output_scanline), height);
     }
-    if (!TryFinish(&cinfo, &decoder.trap))
+    // Rows filled here are not the library's: it is destroyed unfinished.
+    if (cinfo.output_scanline == cinfo.output_height && !TryFinish(&cinfo, &decoder.trap))
         decoder.Fail();
     ReportProgress(psEnding, height, height);
 }

@@ -18,17 +18,17 @@ using tooltest::Shell;
 class JpegTest : public ::testing::Test {
 protected:
     // A 101 x 77 colour picture: odd sides show the rounding of scaled sizes.
-    std::string MakeSource()
+    std::string MakeSource(const std::string& size = "101x77")
     {
         const std::string ppm = dir.File("source.ppm");
-        Shell("convert -size 101x77 gradient:red-blue -fill yellow -draw 'circle 50,38 50,10' " + ppm);
+        Shell("convert -size " + size + " gradient:red-blue -fill yellow -draw 'circle 50,38 50,10' " + ppm);
         return ppm;
     }
 
-    std::string Cjpeg(const std::string& options, const std::string& name)
+    std::string Cjpeg(const std::string& options, const std::string& name, const std::string& size = "101x77")
     {
         const std::string jpg = dir.File(name);
-        Shell("cjpeg " + options + " -outfile " + jpg + " " + MakeSource());
+        Shell("cjpeg " + options + " -outfile " + jpg + " " + MakeSource(size));
         return jpg;
     }
 
@@ -157,15 +157,74 @@ TEST_F(JpegTest, TheBytesAreWrittenBackUnchanged)
     EXPECT_EQ(Saved(jpeg), original);
 }
 
-TEST_F(JpegTest, TheSizeComesFromTheHeaderWithoutDecoding)
+// Where the coded data of the first scan begins (behind its header).
+std::size_t FirstScanData(const std::vector<std::uint8_t>& bytes)
 {
-    std::vector<std::uint8_t> bytes = ReadBytes(Cjpeg("", "picture.jpg"));
-    bytes.resize(bytes.size() / 2); // the scan data is cut off, the header is whole
-    TJPEGImage jpeg;
-    LoadBytesInto(jpeg, bytes);
-    EXPECT_EQ(jpeg.Width(), 101);
-    EXPECT_EQ(jpeg.Height(), 77);
-    EXPECT_THROW(jpeg.DIBNeeded(), EJPEG);
+    std::size_t at = 2;
+    while (at + 3 < bytes.size() && !(bytes[at] == 0xFF && bytes[at + 1] == 0xDA))
+        at += 2 + (bytes[at + 2] << 8 | bytes[at + 3]);
+    return at + 2 + (bytes[at + 2] << 8 | bytes[at + 3]);
+}
+
+TEST_F(JpegTest, TheSizeComesFromTheHeaderAloneAndAFileWithoutPictureDataIsRefused)
+{
+    const std::vector<std::uint8_t> whole = ReadBytes(Cjpeg("", "picture.jpg"));
+    const std::size_t scan = FirstScanData(whole);
+    // The headers end, then nothing, or at once the end of the picture.
+    std::vector<std::uint8_t> endMarker(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(scan));
+    endMarker.insert(endMarker.end(), {0xFF, 0xD9});
+    for (const auto& bytes :
+         {std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(scan)), endMarker}) {
+        TJPEGImage jpeg;
+        LoadBytesInto(jpeg, bytes);
+        EXPECT_EQ(jpeg.Width(), 101);
+        EXPECT_EQ(jpeg.Height(), 77);
+        EXPECT_THROW(jpeg.DIBNeeded(), EJPEG) << bytes.size() << " bytes";
+    }
+}
+
+// Files that end early, as cameras, downloads and copies leave them, show
+// what they hold and the rest grey, as the reference decoder shows them
+// (it warns and exits with 2).
+TEST_F(JpegTest, AFileThatEndsEarlyShowsWhatItHoldsAndTheRestGrey)
+{
+    struct Case {
+        const char* Name;
+        const char* Options; // of cjpeg
+        int KeptPercent;     // of the coded data; 100 cuts the end marker only
+        bool EndMarkerAfter; // the cut data ends in an end marker: a segment ends early
+        bool GreyEnd;        // the last row is grey (a single scan)
+    };
+    const Case cases[] = {
+        {"end marker missing", "", 100, false, false},
+        {"cut by 40 %", "", 60, false, true},
+        {"premature end of a data segment", "", 60, true, true},
+        {"restart markers, cut", "-restart 2", 60, false, true},
+        {"grey, cut", "-grayscale", 60, false, true},
+        {"progressive, cut", "-progressive", 60, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Tall enough for many block rows of grey behind the data.
+        const std::vector<std::uint8_t> whole = ReadBytes(Cjpeg(c.Options, "whole.jpg", "101x400"));
+        const std::size_t scan = FirstScanData(whole);
+        std::vector<std::uint8_t> cut(
+            whole.begin(),
+            whole.begin() + static_cast<std::ptrdiff_t>(scan + (whole.size() - 2 - scan) * c.KeptPercent / 100));
+        if (c.EndMarkerAfter)
+            cut.insert(cut.end(), {0xFF, 0xD9});
+        const std::string file = dir.File("cut.jpg");
+        tooltest::WriteBytes(file, cut);
+        const std::string out = dir.File("reference.pnm");
+        Shell("djpeg -pnm -outfile " + out + " " + file + "; test $? -le 2");
+        const tooltest::RgbImage reference = tooltest::ReadNetpbm(out);
+        TJPEGImage jpeg;
+        EXPECT_NO_THROW(jpeg.LoadFromFile(file));
+        auto decoded = Decoded(jpeg);
+        EXPECT_LE(MaxDifference(*decoded, reference), 1);
+        const std::uint8_t* last = decoded->ScanLine(decoded->Height() - 1);
+        EXPECT_EQ(std::all_of(last, last + 3 * decoded->Width(), [](std::uint8_t v) { return v == 128; }), c.GreyEnd);
+    }
 }
 
 TEST_F(JpegTest, DamagedDataRaisesTheJpegError)
@@ -175,7 +234,6 @@ TEST_F(JpegTest, DamagedDataRaisesTheJpegError)
         {0xFF, 0xD8},                               // start of image only
         {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x02, 0x12}, // a frame header with a bad length
         std::vector<std::uint8_t>(good.begin(), good.begin() + 30),
-        std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
         {'n', 'o', ' ', 'j', 'p', 'e', 'g'},
     };
     std::vector<std::uint8_t> lossless = good; // a coding process the decoder does not know
@@ -217,8 +275,13 @@ TEST_F(JpegTest, APictureTooLargeToDecodeIsRefusedBeforeAllocating)
     LoadBytesInto(jpeg, bytes);
     EXPECT_EQ(jpeg.Width(), 60000);
     EXPECT_THROW(jpeg.DIBNeeded(), EOutOfMemory);
-    jpeg.SetScale(jsEighth); // 7500 x 7500 fits the budget; the scan then ends early
-    EXPECT_THROW(jpeg.DIBNeeded(), EJPEG);
+    // 7500 x 7500 fits the budget; the scan's data ends in the first rows,
+    // the rest is grey.
+    jpeg.SetScale(jsEighth);
+    auto decoded = Decoded(jpeg);
+    ASSERT_EQ(decoded->Height(), 7500);
+    const std::uint8_t* last = decoded->ScanLine(7499);
+    EXPECT_TRUE(std::all_of(last, last + 3 * 7500, [](std::uint8_t v) { return v == 128; }));
 }
 
 TEST_F(JpegTest, ABitmapIsCompressedOnDemandAndReadsBack)
