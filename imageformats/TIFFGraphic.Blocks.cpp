@@ -12,6 +12,7 @@
 #include "imageformats/LZWDecoders.h"
 #include "imageformats/TIFFJPEGDecoder.h"
 #include "imageformats/ThunderDecoder.h"
+#include "platform/graphics/PictureWarnings.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
 
@@ -88,7 +89,15 @@ std::unique_ptr<TDecoder> TTIFFGraphic::Load::CreateDecoder(TStream& stream, std
             RaiseUnsupported(rrTiledJPEG);
         const std::vector<std::uint32_t> tables = GetValueList(stream, tgJPEGTables);
         p.JPEGTables.assign(tables.begin(), tables.end());
-        decoder = std::make_unique<TTIFFJPEGDecoder>(&p);
+        auto jpeg = std::make_unique<TTIFFJPEGDecoder>(&p);
+        // A strip whose data ends early is shown grey from there on; the user
+        // hears of it once a picture, not once a strip.
+        jpeg->OnWarning = [this](const std::string& caption, const std::string& text) {
+            if (!warnedOfDataEnd_)
+                gfx::ShowPictureWarning(caption, text);
+            warnedOfDataEnd_ = true;
+        };
+        decoder = std::move(jpeg);
         break;
     }
     case ctFax3:

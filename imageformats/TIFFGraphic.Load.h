@@ -129,4 +129,5 @@ private:
     std::unique_ptr<TWholeInflater> wholeInflater_;
     bool bigEndian_ = false;
     bool reverseBits_ = false;     // the stored bytes hold their bits in reverse (fill order 2)
+    bool warnedOfDataEnd_ = false; // the user was told that JPEG data ended early
 };

@@ -1,7 +1,7 @@
 // The TIFF reader on hand-made directories for the damaged cases and the
-// runs no tool writes, checked against libtiff's own decode where it reads
-// them; the EPS preview reader on ImageMagick's binary EPS (the files tools
-// write: ReaderConformanceTest).
+// runs and strips no tool writes, checked against libtiff's own decode where
+// it reads them; the EPS preview reader on ImageMagick's binary EPS (the
+// files tools write: ReaderConformanceTest).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 #include "ImageTools.h"
 #include "ReaderTestTools.h"
 #include "imageformats/TIFFGraphic.h"
+#include "platform/graphics/Jpeg.h"
+#include "platform/graphics/PictureWarnings.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
 
@@ -385,6 +387,69 @@ TEST(TIFFReader, DamagedDirectoriesRaiseThePictureError)
         EXPECT_EQ(LoadError(t.Build()), c.Message) << c.Name;
         EXPECT_EQ(RefusalOf<TTIFFGraphic>(t.Build()), c.Reason) << c.Name;
     }
+}
+
+// A grey JPEG stream of a diagonal gradient, cut in the middle of its
+// coded data.
+Bytes CutGreyJpeg(int width, int height)
+{
+    TBitmap picture(width, height, pf24bit);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 3 * width; ++x)
+            picture.ScanLine(y)[x] = static_cast<std::uint8_t>((x / 3 + y) * 3);
+    TJPEGImage jpeg;
+    jpeg.SetGrayscale(true);
+    jpeg.Assign(&picture);
+    Bytes bytes = jpeg.Data();
+    std::size_t scan = 2;
+    while (scan + 3 < bytes.size() && !(bytes[scan] == 0xFF && bytes[scan + 1] == 0xDA))
+        scan += 2 + rtl::GetBE16(&bytes[scan + 2]);
+    scan += 2 + rtl::GetBE16(&bytes[scan + 2]);
+    bytes.resize(scan + (bytes.size() - scan) / 2);
+    return bytes;
+}
+
+TEST(TIFFReader, JpegStripsThatEndEarlyShowTheirRestGreyAndWarnOnce)
+{
+    constexpr int width = 64, rowsPerStrip = 32, strips = 2;
+    const StripLayout layout = LayOutStrips(std::vector<Bytes>(strips, CutGreyJpeg(width, rowsPerStrip)));
+    const Bytes file = TiffBuilder(layout.Data)
+                           .Tag(256, 3, 1, width)
+                           .Tag(257, 3, 1, rowsPerStrip * strips)
+                           .Tag(258, 3, 1, 8)
+                           .Tag(259, 3, 1, 7)
+                           .Tag(262, 3, 1, 1)
+                           .Tag(273, 4, strips, layout.OffsetsAt)
+                           .Tag(278, 3, 1, rowsPerStrip)
+                           .Tag(279, 4, strips, layout.CountsAt)
+                           .Build();
+    std::vector<std::string> told;
+    gfx::SetPictureWarningHandler(
+        [&told](const std::string& caption, const std::string& text) { told.push_back(caption + ": " + text); });
+    std::unique_ptr<TTIFFGraphic> tiff;
+    EXPECT_NO_THROW(tiff = Load(file));
+    gfx::SetPictureWarningHandler(nullptr);
+    EXPECT_EQ(told,
+              std::vector<std::string>{"Warnung: JPEG Dekompressionsfehler. Unerwartetes Ende der Eingabedaten."});
+    ASSERT_TRUE(tiff);
+    TBitmap grey;
+    grey.Assign(tiff.get());
+    grey.SetPixelFormat(pf24bit);
+    for (const int y : {rowsPerStrip - 1, 2 * rowsPerStrip - 1}) {
+        const std::uint8_t* row = grey.ScanLine(y);
+        EXPECT_EQ(Bytes(row, row + 3 * width), Bytes(3 * width, 128)) << "row " << y;
+    }
+
+    if (!HaveTool("tiffcp") || !HaveTool(kMagick))
+        return;
+    ScratchDir dir;
+    WriteFileBytes(dir / "cut.tif", file);
+    ASSERT_TRUE(RunIn(dir, "tiffcp -c none cut.tif plain.tif && magick plain.tif -depth 8 pgm:ref.pgm"));
+    const Pnm reference = ReadPnm(dir / "ref.pgm");
+    ASSERT_EQ(reference.Height, grey.Height());
+    for (int y = 0; y < grey.Height(); ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_LE(std::abs(grey.ScanLine(y)[3 * x] - reference.At(x, y)[0]), 1) << x << ", " << y;
 }
 
 TEST(TIFFReader, CieLabTakesLightnessAsBytesAndChromaAsSignedBytes)

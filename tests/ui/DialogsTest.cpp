@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "UiFixture.h"
+#include "platform/graphics/PictureWarnings.h"
 
 namespace {
 
@@ -46,6 +49,25 @@ TEST_F(DialogsTest, MessageBoxButtonsAreGermanAndAnswersAreScripted)
     EXPECT_EQ(r.Request.Caption, "Vistelo");
     EXPECT_EQ(r.Answer.Result, IDNO);
     EXPECT_EQ(ui::ScriptedAnswersLeft(), 0);
+}
+
+TEST_F(DialogsTest, APictureWarningOfAnyThreadIsAWarningBoxOnceTheLoopTurns)
+{
+    // Told inside a decoder, on a worker or on the main thread: the box waits
+    // for the loop, so no window's events run in the middle of a load.
+    std::thread worker([] { gfx::ShowPictureWarning("Warnung", "Vom Arbeitsfaden."); });
+    worker.join();
+    gfx::ShowPictureWarning("Warnung", "Vom Hauptfaden.");
+    EXPECT_TRUE(ui::RecordedDialogs().empty());
+    Turn();
+    ASSERT_EQ(ui::RecordedDialogs().size(), 2u);
+    for (const ui::TDialogRecord& r : ui::RecordedDialogs()) {
+        EXPECT_EQ(r.Request.Kind, "MessageBox");
+        EXPECT_EQ(r.Request.Caption, "Warnung");
+        EXPECT_EQ(Captions(r.Request), std::vector<std::string>{"OK"});
+    }
+    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, "Vom Arbeitsfaden.");
+    EXPECT_EQ(ui::RecordedDialogs()[1].Request.Text, "Vom Hauptfaden.");
 }
 
 TEST_F(DialogsTest, MessageDlgShowsTheChosenButtonsInOrder)

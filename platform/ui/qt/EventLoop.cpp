@@ -13,9 +13,11 @@
 #include <atomic>
 #include <clocale>
 
+#include "platform/graphics/PictureWarnings.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/StartTrace.h"
 #include "platform/rtl/Threads.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/HiddenWindows.h"
 #include "platform/ui/Messages.h"
@@ -27,6 +29,14 @@ namespace {
 int argc = 1;
 char argv0[] = "vistelo";
 char* argv[] = {argv0, nullptr};
+
+// A warning of a picture load (from any thread, inside a decoder) waits
+// for the event loop, so the load goes on and no other window's events run
+// in the middle of it.
+void ShowPictureWarningLater(const std::string& caption, const std::string& text)
+{
+    TThread::Queue(nullptr, [caption, text] { MessageBox(nullptr, text, caption, MB_OK | MB_ICONWARNING); });
+}
 
 // Wakes a loop waiting in WaitForEvents from any thread.
 void WakeUp()
@@ -114,6 +124,7 @@ void EnsurePlatform()
     WatchKeyPresses();
     rtl::SetMainThreadWakeup(WakeUp);
     SetPostWakeup(WakeUp);
+    gfx::SetPictureWarningHandler(ShowPictureWarningLater);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
         if (StateHandler())
             StateHandler()(state == Qt::ApplicationActive);
