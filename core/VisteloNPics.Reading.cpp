@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -20,11 +21,18 @@ constexpr std::int32_t RandomBlendingCount = 32;
 // Header of a thumbnail chunk before the JPEG bytes: chunk header, index, DateSum.
 constexpr std::int32_t ThumbnailChunkHeaderSize = 12 + 4 + 4;
 
+// A fraction that is no number (NaN, an infinity) would place the picture or
+// comment nowhere; it takes the rectangle's default side instead.
+double FiniteOr(double fraction, double fallback) { return std::isfinite(fraction) ? fraction : fallback; }
+
 TPlacementRectExt ReadPlacementRect(c_zofilewintypes& File)
 {
     std::array<std::uint8_t, PlacementRectSize> bytes{};
     File.read_data(bytes.data(), PlacementRectSize);
-    return VisteloNPics::PlacementRectFromBytes(bytes);
+    const TPlacementRectExt read = VisteloNPics::PlacementRectFromBytes(bytes);
+    const TPlacementRectExt whole{0, 0, 1, 1};
+    return {FiniteOr(read.Left, whole.Left), FiniteOr(read.Top, whole.Top), FiniteOr(read.Right, whole.Right),
+            FiniteOr(read.Bottom, whole.Bottom)};
 }
 
 // A count that announces items of at least MinItemSize bytes each; more than

@@ -328,6 +328,24 @@ TEST_F(VisteloLoadTest, OutOfRangeEnumerationBytesKeepTheirDefaults)
     EXPECT_EQ(entry.Pause, 1500); // the fields around them were read
 }
 
+TEST_F(VisteloLoadTest, PlacementFractionsThatAreNoNumbersTakeTheWholeAreasSides)
+{
+    // 80-bit NaN and infinities beside ordinary fractions: only the sides
+    // that are no number fall back (0 for left and top, 1 for right and
+    // bottom); the others are read as stored.
+    const std::vector<std::uint8_t> nan{0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F};
+    const std::vector<std::uint8_t> infinity{0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F};
+    const std::vector<std::uint8_t> minusInfinity{0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF};
+    Entry e;
+    e.CommentUserPlacement = Rect(nan, ExtHalf, infinity, nan);
+    e.PicPlacement = Rect(minusInfinity, nan, ExtThreeQuarters, minusInfinity);
+    ASSERT_EQ(Load(ShowFile(513, {{257, PictureListPayload({e})}, {258, DetailsPayload({e})}})), dlrOK);
+    const TPicInfoObject& entry = *show.GetPicInfo(0);
+    EXPECT_EQ(entry.CommentUserPlacement, (TPlacementRectExt{0.0, 0.5, 1.0, 1.0}));
+    EXPECT_EQ(entry.PicPlacement, (TPlacementRectExt{0.0, 0.0, 0.75, 1.0}));
+    EXPECT_EQ(entry.SizePercent, pWindow); // the field behind them was read
+}
+
 TEST_F(VisteloLoadTest, ReferencesToEntriesThatDoNotExistAreIgnored)
 {
     const std::vector<Entry> one(1);
