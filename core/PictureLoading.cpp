@@ -220,6 +220,11 @@ void PicLoadError(TPicture& picture, int width, int height, TLoadError error)
     TBitmap& bitmap = picture.Bitmap();
     bitmap.SetSize(width, height);
     TCanvas& canvas = bitmap.Canvas();
+    // A bitmap starts black here: the black cross and text need the white
+    // ground they are drawn for, or the placeholder plays as a black slide.
+    canvas.Brush.Color = clWhite;
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(Rect(0, 0, width, height));
     canvas.Pen.Color = clBlack;
     canvas.Pen.Width = 3;
     canvas.MoveTo(0, 0);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -283,13 +284,39 @@ TEST_F(PictureFiles, AStretchedSlideIsDecodedForItsPlacementBox)
     EXPECT_FALSE(SlideLoadOptions(TPicInfoObject(), 0, 0).ReduceSize);
 }
 
-TEST_F(PictureFiles, LoadErrorPlaceholderHasTheAreaSize)
+TEST_F(PictureFiles, LoadErrorPlaceholderShowsItsCrossAndTextOnWhite)
 {
     TPicture picture;
     PicLoadError(picture, 120, 80, leOutOfMemory);
     ASSERT_NE(picture.Graphic(), nullptr);
-    EXPECT_EQ(picture.Width(), 120);
-    EXPECT_EQ(picture.Height(), 80);
+    ASSERT_EQ(picture.Width(), 120);
+    ASSERT_EQ(picture.Height(), 80);
+    TCanvas& canvas = picture.Bitmap().Canvas();
+    // Both diagonals, away from the text in the middle.
+    for (const auto& [x, y] : {std::pair{3, 2}, std::pair{15, 10}, std::pair{104, 70}, std::pair{116, 2},
+                               std::pair{104, 10}, std::pair{15, 70}, std::pair{3, 77}})
+        EXPECT_EQ(canvas.Pixels(x, y), clBlack) << "no diagonal at " << x << "," << y;
+    // The ground between the lines.
+    for (const auto& [x, y] : {std::pair{60, 3}, std::pair{60, 77}, std::pair{3, 40}, std::pair{116, 40}})
+        EXPECT_EQ(canvas.Pixels(x, y), clWhite) << "no white ground at " << x << "," << y;
+    // The two lines of text, one above and one below the middle: the words
+    // of another error change those rows and nothing else.
+    TPicture other;
+    PicLoadError(other, 120, 80, leOK);
+    TCanvas& otherCanvas = other.Bitmap().Canvas();
+    const auto differingRows = [&](int top, int bottom) {
+        int rows = 0;
+        for (int y = top; y < bottom; ++y) {
+            bool differs = false;
+            for (int x = 0; x < 120 && !differs; ++x)
+                differs = canvas.Pixels(x, y) != otherCanvas.Pixels(x, y);
+            rows += differs;
+        }
+        return rows;
+    };
+    EXPECT_GT(differingRows(20, 40), 3) << "no first line above the middle";
+    EXPECT_GT(differingRows(40, 60), 3) << "no second line below the middle";
+    EXPECT_EQ(differingRows(0, 10) + differingRows(70, 80), 0);
 }
 
 } // namespace
