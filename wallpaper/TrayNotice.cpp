@@ -20,14 +20,27 @@ std::string EndCommand(long ProcessId)
 
 } // namespace
 
-std::string NoAreaText(long ProcessId)
+std::string NoAreaText(TChange Change, long ProcessId)
 {
-    return "Wallpaper-Vistelo kann sein Symbol nicht zeigen: Auf diesem Desktop läuft kein Infobereich "
-           "(der Bereich der Leiste für Programmsymbole), der es aufnimmt.\n\n"
-           "Das Hintergrundbild wird trotzdem weiter gewechselt. Sobald ein Infobereich startet, erscheint das "
-           "Symbol dort; mit der rechten Maustaste öffnen Sie dann sein Menü mit Einstellungen und Beenden.\n\n"
-           "Bis dahin beenden Sie das Programm " +
-        EndCommand(ProcessId);
+    std::string text = "Wallpaper-Vistelo kann sein Symbol nicht zeigen: Auf diesem Desktop läuft kein Infobereich "
+                       "(der Bereich der Leiste für Programmsymbole), der es aufnimmt.\n\n";
+    switch (Change) {
+    case TChange::Running: text += "Das Hintergrundbild wird trotzdem weiter gewechselt. "; break;
+    case TChange::NoShow:
+        text += "Es ist noch keine Vistelo gewählt, deshalb wechselt das Hintergrundbild nicht. Sie wählen eine in "
+                "den Einstellungen. ";
+        break;
+    case TChange::NoPictures:
+        text += "Die gewählte Vistelo liefert keine Bilder, deshalb wechselt das Hintergrundbild nicht. Eine andere "
+                "wählen Sie in den Einstellungen. ";
+        break;
+    }
+    text += "Sobald ein Infobereich startet, erscheint das Symbol dort; mit der rechten Maustaste öffnen Sie dann "
+            "sein Menü mit Einstellungen und Beenden.\n\n";
+    text += "Bis dahin beenden Sie das Programm " + EndCommand(ProcessId);
+    if (Change != TChange::Running)
+        text += "\n\nDanach öffnet „wallpaper /C“ die Einstellungen.";
+    return text;
 }
 
 std::string AlreadyRunningText(bool ConfigMode, bool AreaRuns, long ProcessId)

@@ -2,9 +2,10 @@
 
 // What the wallpaper program says where its menu cannot be reached through
 // its icon: once after the start on a desktop without a notification area
-// (the change goes on, the icon comes when an area starts, and how to end
-// the program till then), and at a second start while it runs.
+// (whether the change goes on, the icon comes when an area starts, and how
+// to end the program till then), and at a second start while it runs.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/ui/Forms.h"
@@ -18,9 +19,16 @@ namespace TrayNotice {
 // session starts the program and its panel side by side).
 inline constexpr unsigned AreaGraceMs = 5000;
 
+// What the wallpaper does while the notice shows.
+enum class TChange : std::uint8_t {
+    Running,    // a show's pictures change it
+    NoShow,     // no show is chosen yet
+    NoPictures, // the chosen show gives no picture
+};
+
 // ProcessId names the command that ends the running program; 0 when it is
 // not known.
-std::string NoAreaText(long ProcessId);
+std::string NoAreaText(TChange Change, long ProcessId);
 std::string AlreadyRunningText(bool ConfigMode, bool AreaRuns, long ProcessId);
 
 } // namespace TrayNotice

@@ -124,7 +124,11 @@ void TWallPaperForm::NoAreaTimerTimer()
     NoAreaTimer->SetEnabled(false);
     if (KsTrayIcon1->Tray().InNotificationArea())
         return;
-    auto* notice = new TTrayNotice(this, TrayNotice::NoAreaText(::getpid()));
+    using TrayNotice::TChange;
+    const TChange change = WallPaperSetup::ShowFilename.empty() ? TChange::NoShow
+        : changer_->HasPictures()                               ? TChange::Running
+                                                                : TChange::NoPictures;
+    auto* notice = new TTrayNotice(this, TrayNotice::NoAreaText(change, ::getpid()));
     notice->Show();
 }
 

@@ -37,9 +37,8 @@ const TFormCase Cases[] = {
     {"Password", Plain<TPasswordDlg>()},
     {"Notice",
      [] {
-         return std::make_unique<TTrayNotice>(nullptr,
-                                              "Das Hintergrundbild konnte nicht gesetzt werden: die Datei "
-                                              "\"Urlaub 1.jpg\" ist kein Bild.");
+         // Its longest text: no show chosen, no notification area.
+         return std::make_unique<TTrayNotice>(nullptr, TrayNotice::NoAreaText(TrayNotice::TChange::NoShow, 4194304));
      }},
 };
 

@@ -370,6 +370,8 @@ TEST_F(WallPaperFormTest, WithoutANotificationAreaTheUserIsToldOnceHowToEndThePr
     const std::string text = notice.TextLabel->Caption();
     EXPECT_NE(text.find("kein Infobereich"), std::string::npos) << text;
     EXPECT_NE(text.find("kill " + std::to_string(::getpid())), std::string::npos) << text;
+    // The first start has no show: nothing changes, and the notice says so.
+    EXPECT_EQ(text, TrayNotice::NoAreaText(TrayNotice::TChange::NoShow, ::getpid()));
     EXPECT_TRUE(form->KsTrayIcon1->Added()) << "the icon waits for an area";
 
     // The change goes on beside the notice, and it is said once only.
@@ -384,6 +386,48 @@ TEST_F(WallPaperFormTest, WithoutANotificationAreaTheUserIsToldOnceHowToEndThePr
     for (int turn = 0; turn < 200; ++turn)
         Application->HandleMessage();
     EXPECT_TRUE(Notices().empty());
+}
+
+// The notice without a notification area tells what the wallpaper does:
+// it changes on only when a show gives pictures.
+TEST_F(WallPaperFormTest, TheNoAreaNoticeSaysWhetherTheWallpaperChanges)
+{
+    using TrayNotice::TChange;
+    const struct {
+        TChange Change;
+        std::vector<std::string> Said;
+        std::vector<std::string> NotSaid;
+    } cases[] = {
+        {TChange::Running,
+         {"wird trotzdem weiter gewechselt", "kill 4711"},
+         {"wechselt das Hintergrundbild nicht", "wallpaper /C"}},
+        {TChange::NoShow,
+         {"noch keine Vistelo gewählt", "wechselt das Hintergrundbild nicht", "Einstellungen", "kill 4711",
+          "wallpaper /C"},
+         {"trotzdem"}},
+        {TChange::NoPictures,
+         {"liefert keine Bilder", "wechselt das Hintergrundbild nicht", "kill 4711", "wallpaper /C"},
+         {"trotzdem"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = TrayNotice::NoAreaText(c.Change, 4711);
+        SCOPED_TRACE(text);
+        for (const std::string& said : c.Said)
+            EXPECT_NE(text.find(said), std::string::npos) << said;
+        for (const std::string& notSaid : c.NotSaid)
+            EXPECT_EQ(text.find(notSaid), std::string::npos) << notSaid;
+    }
+
+    // A start with a show that gives pictures: the change goes on.
+    rtl::SetClockForTests(0);
+    ui::SetVirtualTimeForTests(true);
+    WallPaperSetup::ShowFilename = scratch_->WriteShow("Eins.vsf", {RGB(255, 0, 0)});
+    auto form = NewWallPaperForm();
+    form->StartTimerTimer();
+    for (int turn = 0; turn < 1000 && Notices().empty(); ++turn)
+        Application->HandleMessage();
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices()[0]->TextLabel->Caption(), TrayNotice::NoAreaText(TChange::Running, ::getpid()));
 }
 
 TEST_F(WallPaperFormTest, TheSecondStartSaysTheProgramRunsAndWhereItsMenuIs)
