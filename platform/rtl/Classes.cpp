@@ -344,7 +344,7 @@ TClass FindClass(const std::string& ClassName)
 {
     TClass found = GetClass(ClassName);
     if (!found)
-        throw EClassNotFound("Class " + ClassName + " not found");
+        throw EClassNotFound("Die Klasse \"" + ClassName + "\" ist nicht bekannt.");
     return found;
 }
 

@@ -7,12 +7,18 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/SysPaths.h"
 
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -69,7 +75,54 @@ const void* LinkMapOf(HMODULE module)
 std::string DlErrorText()
 {
     const char* text = dlerror();
-    return text ? text : "unknown error";
+    return text ? text : "unbekannter Fehler";
+}
+
+std::string Demangled(const std::string& symbol)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : symbol;
+}
+
+// Why a module does not load, as a German sentence: the file itself is
+// asked first, then the loader's report is read for the usual causes; only
+// a cause not known here is given in the loader's own words.
+std::string LoadFailure(const std::string& fileName, const std::string& loaderText)
+{
+    const std::string noObject = ": cannot open shared object file";
+    if (!HasFolder(fileName)) {
+        // Looked for along the loader's search path.
+        if (loaderText.rfind(fileName + noObject, 0) == 0)
+            return "Die Bibliothek \"" + fileName + "\" ist nicht zu finden.";
+    } else {
+        struct stat info { };
+        if (::stat(fileName.c_str(), &info) != 0)
+            return errno == EACCES ? "Auf die Datei darf nicht zugegriffen werden." : "Die Datei fehlt.";
+        if (S_ISDIR(info.st_mode))
+            return "Das ist ein Ordner, keine Datei.";
+        if (::access(fileName.c_str(), R_OK) != 0)
+            return "Die Datei darf nicht gelesen werden.";
+    }
+    if (const size_t at = loaderText.find(noObject); at != std::string::npos) {
+        std::string library = loaderText.substr(0, at);
+        library = library.substr(library.rfind(": ") == std::string::npos ? 0 : library.rfind(": ") + 2);
+        if (library != fileName)
+            return "Die Bibliothek \"" + library + "\", die es braucht, fehlt.";
+    }
+    const std::string undefined = "undefined symbol: ";
+    if (const size_t at = loaderText.find(undefined); at != std::string::npos) {
+        std::string symbol = loaderText.substr(at + undefined.size());
+        symbol = symbol.substr(0, symbol.find_first_of(" \t\n,("));
+        return "Ihm fehlt \"" + Demangled(symbol) +
+            "\": Eine Bibliothek, die es braucht, hat nicht die passende Fassung.";
+    }
+    for (const char* notAModule : {"invalid ELF header", "file too short", "wrong ELF class", "ELF load command",
+                                   "ELF file", "only ET_DYN and ET_EXEC"})
+        if (loaderText.find(notAModule) != std::string::npos)
+            return "Die Datei ist kein Programmteil, der auf diesem System läuft.";
+    return "Der Lader meldet: " + loaderText;
 }
 
 // Runs the fini functions of the given pairs, last first, then unregisters the
@@ -106,7 +159,7 @@ std::string ErrorText(const std::exception_ptr& error)
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "unknown exception";
+        return "unbekannter Fehler";
     }
 }
 
@@ -122,7 +175,7 @@ std::optional<std::string> Initialise(const std::vector<InitPair>& pairs, const 
         } catch (...) {
             const std::string reason = ErrorText(std::current_exception());
             Finalise(done, module);
-            return "Initialisation failed: " + reason;
+            return "Seine Einrichtung schlug fehl: " + reason;
         }
         done.push_back(pair);
     }
@@ -136,7 +189,7 @@ std::optional<std::string> RunForeignInits(const std::vector<InitPair>& pairs)
             if (pair.init)
                 pair.init();
     } catch (...) {
-        return "Initialisation failed: " + ErrorText(std::current_exception());
+        return "Die Einrichtung einer Bibliothek, die es braucht, schlug fehl: " + ErrorText(std::current_exception());
     }
     return std::nullopt;
 }
@@ -153,7 +206,7 @@ HMODULE LoadModule(const std::string& fileName, std::string& reason)
     std::vector<InitPair> recorded = std::move(loadingFrames.back());
     loadingFrames.pop_back();
     if (!module) {
-        reason = DlErrorText();
+        reason = LoadFailure(fileName, DlErrorText());
         return nullptr;
     }
     if (auto known = loader.modules.find(module); known != loader.modules.end()) {
@@ -220,14 +273,14 @@ HMODULE LoadPackage(const std::string& Name)
     std::string reason;
     HMODULE module = LoadModule(fileName, reason);
     if (!module)
-        throw EPackageError("Can't load package " + fileName + ".\n" + reason);
+        throw EPackageError("Das Programmpaket \"" + fileName + "\" lässt sich nicht laden. " + reason);
     return module;
 }
 
 void UnloadPackage(HMODULE Module)
 {
     if (!UnloadModule(Module))
-        throw EPackageError("Invalid package handle");
+        throw EPackageError("Kein geladenes Programmpaket.");
 }
 
 void RegisterModuleInit(void (*init)(), void (*fini)())
@@ -256,13 +309,13 @@ HMODULE LoadLibrary(const std::string& FileName)
 void* GetProcAddress(HMODULE Module, const std::string& ProcName)
 {
     if (!Module) {
-        lastLibraryError = "no module";
+        lastLibraryError = "Kein geladenes Modul.";
         return nullptr;
     }
     dlerror();
     void* address = dlsym(Module, ProcName.c_str());
     if (!address)
-        lastLibraryError = DlErrorText();
+        lastLibraryError = "Der Eintrag \"" + ProcName + "\" fehlt.";
     return address;
 }
 

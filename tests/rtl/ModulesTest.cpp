@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,15 +106,36 @@ TEST(Modules, NestedLoadsCountUntilTheLastUnload)
     EXPECT_THROW(rtl::UnloadPackage(outer), EPackageError);
 }
 
-TEST(Modules, MissingPackageRaisesWithFileNameAndLoaderMessage)
+// What the user reads when a package does not load: the file and the
+// cause, in German, whatever the loader's own words were.
+TEST(Modules, APackageThatDoesNotLoadSaysWhichFileAndWhyInGerman)
 {
-    try {
-        rtl::LoadPackage("NoSuchPackage.bpl");
-        FAIL() << "loaded a missing package";
-    } catch (const EPackageError& e) {
-        EXPECT_NE(e.Message.find(rtl::ProgramDir() + "NoSuchPackage.so"), std::string::npos) << e.Message;
-        EXPECT_NE(e.Message.find("No such file"), std::string::npos) << e.Message;
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("modules_" + std::to_string(::getpid()))).string() + "/";
+    std::filesystem::create_directories(folder);
+    const std::string notAModule = folder + "Kaputt.so";
+    std::ofstream(notAModule) << "kein Programmteil";
+    const std::string aFolder = folder + "Ordner.so";
+    std::filesystem::create_directories(aFolder);
+    struct Case {
+        std::string package;
+        std::string file;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"NoSuchPackage.bpl", rtl::ProgramDir() + "NoSuchPackage.so", "Die Datei fehlt."},
+        {notAModule, notAModule, "Die Datei ist kein Programmteil, der auf diesem System läuft."},
+        {aFolder, aFolder, "Das ist ein Ordner, keine Datei."},
+    };
+    for (const Case& c : cases) {
+        try {
+            rtl::LoadPackage(c.package);
+            ADD_FAILURE() << "loaded " << c.package;
+        } catch (const EPackageError& e) {
+            EXPECT_EQ(e.Message, "Das Programmpaket \"" + c.file + "\" lässt sich nicht laden. " + c.cause);
+        }
     }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Modules, FailingInitUndoesTheLoad)
