@@ -29,6 +29,8 @@ constexpr int ButtonWidth = 25;
 
 constexpr const char* NoPictureFound = "Keines der Bilder dieser Vistelo wurde gefunden.\r\n\r\n"
                                        "Das erste fehlende Bild ist:\r\n";
+constexpr const char* NoPictureFits = "Keines der Bilder dieser Vistelo kann gezeigt werden.\r\n\r\n"
+                                      "Das erste ist zu groß für den Arbeitsspeicher:\r\n";
 
 // Keeps the window's show and resize handlers detached for a scope.
 class TDetachedHandlers {
@@ -261,15 +263,18 @@ void TShowForm::BindDisplay()
         ShowSlideComments(Pic);
     };
     Display->OnSlideShown = [this](const TPicInfoObject&) { Sounds->StartSound(); };
-    Display->OnNoPictureLoads = [this](const std::string& FirstFile) { NoPictureLoads(FirstFile); };
+    Display->OnNoPictureLoads = [this](const std::string& FirstFile, TLoadError FirstError) {
+        NoPictureLoads(FirstFile, FirstError);
+    };
 }
 
 // Said once; then the show ends as the user's Esc ends it.
-void TShowForm::NoPictureLoads(const std::string& FirstFile)
+void TShowForm::NoPictureLoads(const std::string& FirstFile, TLoadError FirstError)
 {
     Stepper.Halt();
     NoPictureLoaded = true;
-    WithoutStayOnTop([&] { ui::ShowMessage(NoPictureFound + FirstFile); });
+    const std::string text = (FirstError == leOutOfMemory ? NoPictureFits : NoPictureFound) + FirstFile;
+    WithoutStayOnTop([&] { ui::ShowMessage(text); });
     End->ExitBtnClick();
 }
 

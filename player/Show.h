@@ -152,7 +152,7 @@ private:
     // The comments box shows the comment of a new slide.
     void ShowSlideComments(const TPicInfoObject& Pic);
     // No picture of the show loads: stop, tell the user, end the show.
-    void NoPictureLoads(const std::string& FirstFile);
+    void NoPictureLoads(const std::string& FirstFile, TLoadError FirstError);
 };
 
 // The one playback window while a start operation runs.

@@ -197,10 +197,12 @@ int TSlideDisplay::VisibleSlides() const
     return visible;
 }
 
-bool TSlideDisplay::NoteMissingPicture(const std::string& File)
+bool TSlideDisplay::NoteMissingPicture(const std::string& File, TLoadError Error)
 {
-    if (missingPictures_.empty())
+    if (missingPictures_.empty()) {
         firstMissingFile_ = File;
+        firstMissingError_ = Error;
+    }
     missingPictures_.insert(stepper_.PictureOnScreen());
     return static_cast<int>(missingPictures_.size()) >= VisibleSlides();
 }
@@ -264,22 +266,55 @@ bool TSlideDisplay::LoadSlidePicture(const TPicInfoObject& Pic, const std::strin
     }
     if (!ShowErrorInShow) {
         Render.Picture.reset();
-        if (NoteMissingPicture(File.empty() ? Pic.FileName : File)) {
-            // A show copied without its pictures would otherwise step through
-            // nothing for ever. One that goes on after the report gets a
-            // whole pass again.
-            const std::string first = firstMissingFile_;
-            ForgetMissingPictures();
-            if (OnNoPictureLoads)
-                OnNoPictureLoads(first);
-            return false;
-        }
-        // The next tick moves on at once.
-        stepper_.NextStepAtOnce();
+        SkipFailedSlide(File.empty() ? Pic.FileName : File, error);
         return false;
     }
     Render.Picture = std::make_unique<TPicture>();
     PictureLoading::PicLoadError(*Render.Picture, image_.Width(), image_.Height(), error);
+    return true;
+}
+
+void TSlideDisplay::SkipFailedSlide(const std::string& File, TLoadError Error)
+{
+    if (NoteMissingPicture(File, Error)) {
+        // A show copied without its pictures would otherwise step through
+        // nothing for ever. One that goes on after the report gets a whole
+        // pass again.
+        const std::string first = firstMissingFile_;
+        const TLoadError firstError = firstMissingError_;
+        ForgetMissingPictures();
+        if (OnNoPictureLoads)
+            OnNoPictureLoads(first, firstError);
+        return;
+    }
+    // The next tick moves on at once.
+    stepper_.NextStepAtOnce();
+}
+
+// A picture that loaded but cannot be drawn at the size its placement asks
+// (many times the screen's) fails as a picture too large to load: the slide
+// is skipped, or shows the placeholder for its pause. It never stops the
+// show on a message.
+bool TSlideDisplay::PlaceTooLargeSlide(const TPicInfoObject& Pic, const std::string& File, TSlideRender& Render,
+                                       TRect& Rect)
+{
+    Render.FromCache = false;
+    InvalidateNextBitmap();
+    if (!ShowErrorInShow) {
+        Render.Picture.reset();
+        SkipFailedSlide(File, leOutOfMemory);
+        return false;
+    }
+    const TRect client = scrollBox_.ClientRect();
+    Render.Picture = std::make_unique<TPicture>();
+    PictureLoading::PicLoadError(*Render.Picture, client.Width(), client.Height(), leOutOfMemory);
+    TPicInfoObject asPlaceholder;
+    asPlaceholder.Assign(&Pic);
+    asPlaceholder.Stretch = false;
+    asPlaceholder.Proportions = false;
+    asPlaceholder.SizePercent = pNone;
+    asPlaceholder.Placement = spTopLeft;
+    PlaceSlidePicture(asPlaceholder, Render.Picture.get(), *SlideBitmap, Rect, false, true, &Render);
     return true;
 }
 
@@ -321,7 +356,15 @@ void TSlideDisplay::ShowPicture(bool Draw, bool NewStep)
     if (Draw && NewStep && OnBeforeTransition)
         OnBeforeTransition(*pic);
     TRect rect;
-    PlaceSlidePicture(*pic, render.Picture.get(), *SlideBitmap, rect, false, true, &render);
+    try {
+        PlaceSlidePicture(*pic, render.Picture.get(), *SlideBitmap, rect, false, true, &render);
+    } catch (const std::bad_alloc&) {
+        if (!PlaceTooLargeSlide(*pic, file, render, rect))
+            return;
+    } catch (const EOutOfMemory&) {
+        if (!PlaceTooLargeSlide(*pic, file, render, rect))
+            return;
+    }
     if (Draw)
         ShowNavBarComment(*pic);
     if (Draw && NewStep) {
@@ -538,8 +581,17 @@ void TSlideDisplay::PreloadNextPicture()
     NextBitmap->SetPixelFormat(SlideBitmap->PixelFormat());
     NextBitmap->SetSize(SlideBitmap->Width(), SlideBitmap->Height());
     TRect rect;
-    PlaceSlidePicture(*entry, picture.get(), *NextBitmap, rect, true, false, nullptr);
-    // The slide rendered ahead is complete, comment included.
-    DrawSlidePicture(*entry, rect.Left, rect.Top, *NextBitmap, picture.get(), rect.Height(), rect.Width(), true);
+    try {
+        PlaceSlidePicture(*entry, picture.get(), *NextBitmap, rect, true, false, nullptr);
+        // The slide rendered ahead is complete, comment included.
+        DrawSlidePicture(*entry, rect.Left, rect.Top, *NextBitmap, picture.get(), rect.Height(), rect.Width(), true);
+    } catch (const std::bad_alloc&) {
+        // Too large to render ahead: its own step tells.
+        InvalidateNextBitmap();
+        return;
+    } catch (const EOutOfMemory&) {
+        InvalidateNextBitmap();
+        return;
+    }
     NextBitmapIndex = next;
 }

@@ -47,10 +47,11 @@ public:
     // A new slide is on screen.
     std::function<void(const TPicInfoObject& Pic)> OnSlideShown;
     // Every slide the show may show failed to load, one after another, since
-    // the last picture that loaded; FirstFile is the first that failed.
-    // Without a handler the failed slide waits its pause before the next
-    // pass, so a show without pictures does not step through them at once.
-    std::function<void(const std::string& FirstFile)> OnNoPictureLoads;
+    // the last picture that loaded; FirstFile is the first that failed, and
+    // FirstError how (leOutOfMemory: too large to show). Without a handler
+    // the failed slide waits its pause before the next pass, so a show
+    // without pictures does not step through them at once.
+    std::function<void(const std::string& FirstFile, TLoadError FirstError)> OnNoPictureLoads;
 
     // Draws the slide at the play position: loaded anew (or taken from the
     // cache) when Draw, else the slide on screen placed again; NewStep when
@@ -91,7 +92,11 @@ private:
     bool CacheHolds(std::int32_t PictureIndex) const;
     // The slide's picture did not load and is skipped; true when no slide
     // of the show has loaded since the last picture that did.
-    bool NoteMissingPicture(const std::string& File);
+    bool NoteMissingPicture(const std::string& File, TLoadError Error);
+    // Skips the slide whose picture failed, at once, or reports a show none
+    // of whose pictures can be shown.
+    void SkipFailedSlide(const std::string& File, TLoadError Error);
+    bool PlaceTooLargeSlide(const TPicInfoObject& Pic, const std::string& File, TSlideRender& Render, TRect& Rect);
     int VisibleSlides() const;
     void PreloadNextPicture();
     void TakePictureAhead(std::int32_t PictureIndex, const std::string& Name, const TPictureLoadOptions& Options,
@@ -109,6 +114,7 @@ private:
     bool newStepFlag_ = true;                // ShowPicture's NewStep while it runs
     std::set<std::int32_t> missingPictures_; // failed since the last picture that loaded
     std::string firstMissingFile_;
+    TLoadError firstMissingError_ = leInvalidGraphic;
     std::unique_ptr<TPictureAhead> pictureAhead_; // the first slide's picture, loading on a worker
     std::unique_ptr<TPictureAhead> spentAhead_;   // one not taken, perhaps still running
 };

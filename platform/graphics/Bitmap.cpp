@@ -79,7 +79,8 @@ void TBitmap::Reallocate(int width, int height, int bitsPerPixel, rtl::TClearing
     height = std::max(height, 0);
     const int stride = gfx::BitmapRowStride(width, bitsPerPixel);
     if (static_cast<std::int64_t>(stride) * height > gfx::kMaxBitmapBytes)
-        throw EOutOfMemory("Bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
+        throw EOutOfMemory("Ein Bild von " + std::to_string(width) + " × " + std::to_string(height) +
+                           " Bildpunkten ist zu groß für den Arbeitsspeicher.");
     rtl::TLargeBytes pixels(static_cast<std::size_t>(stride) * height, rtl::TLargeByteAllocator(clearing));
     if (clearing == rtl::clUncleared) {
         // From a last byte the row's pixels do not fill to the row's end.

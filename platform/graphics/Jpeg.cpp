@@ -489,8 +489,8 @@ void TJPEGImage::DecodeInto(TBitmap& bitmap)
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
     if (static_cast<std::int64_t>(gfx::BitmapRowStride(width, 24)) * height > MaxDecodedBytes)
-        throw EOutOfMemory("The JPEG picture is too large to decode (" + std::to_string(width) + " x " +
-                           std::to_string(height) + ")");
+        throw EOutOfMemory("Das JPEG-Bild von " + std::to_string(width) + " × " + std::to_string(height) +
+                           " Bildpunkten ist zu groß für den Arbeitsspeicher.");
     if (!TryStart(&cinfo, &decoder.trap))
         decoder.Fail();
 

@@ -266,6 +266,64 @@ TEST_F(ShowDisplay, ASlideWithoutPictureIsItsBackgroundColour)
     EXPECT_EQ(CountColour(slide, clTeal), slide.Width() * slide.Height());
 }
 
+// A picture placed at a hundred times the window cannot be drawn: it fails
+// as a picture too large to load, never as a message the show waits on.
+TEST_F(ShowDisplay, ASlidePlacedFarLargerThanMemoryFailsAsATooLargePicture)
+{
+    // Sized to a hundred times the window in both directions.
+    const auto placeHuge = [this](TPicInfoObject& entry) {
+        entry.Stretch = false;
+        entry.SizePercent = pWindow;
+        entry.PicPlacement = {0, 0, 100, 100};
+        steps_.clear();
+    };
+    {
+        SCOPED_TRACE("skipped at once, the next slide shows");
+        TVistelo& show = NewShow(2, 500);
+        placeHuge(*show.Pictures[0]);
+        TShowForm& form = Start();
+        Run([&] { return form.Stepper.Show->CurrentIndex == 1; }, 2000);
+        EXPECT_EQ(form.Stepper.Show->CurrentIndex, 1);
+        EXPECT_EQ(SlideColour(), Colour(1));
+        EXPECT_LT(Elapsed(), 500u) << "skipped without its pause";
+        EXPECT_TRUE(ui::RecordedDialogs().empty());
+        delete ShowForm;
+        ShowForm = nullptr;
+    }
+    {
+        SCOPED_TRACE("the placeholder for its pause");
+        Setup::ShowErrorInShow = true;
+        TVistelo& show = NewShow(2, 500);
+        placeHuge(*show.Pictures[0]);
+        TShowForm& form = Start();
+        Run([&] { return !Positions().empty(); });
+        EXPECT_EQ(form.Stepper.Show->CurrentIndex, 0);
+        TBitmap& slide = *form.Display->SlideBitmap;
+        const TRect client = form.DiaScrollBox->ClientRect();
+        EXPECT_EQ(slide.Width(), client.Width());
+        EXPECT_EQ(slide.Height(), client.Height());
+        EXPECT_EQ(slide.Canvas().Pixels(slide.Width() / 2, 2), clWhite);
+        EXPECT_EQ(slide.Canvas().Pixels(3, 3 * slide.Height() / slide.Width()), clBlack) << "its cross";
+        EXPECT_TRUE(ui::RecordedDialogs().empty());
+        delete ShowForm;
+        ShowForm = nullptr;
+        Setup::ShowErrorInShow = false;
+    }
+    {
+        SCOPED_TRACE("a show of nothing but such slides says so and ends");
+        TVistelo& show = NewShow(1, 500);
+        placeHuge(*show.Pictures[0]);
+        TShowForm& form = Start();
+        Run({}, 5000);
+        ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
+        const std::string text = ui::RecordedDialogs()[0].Request.Text;
+        EXPECT_NE(text.find("Keines der Bilder dieser Vistelo kann gezeigt werden."), std::string::npos) << text;
+        EXPECT_NE(text.find("zu groß für den Arbeitsspeicher"), std::string::npos) << text;
+        EXPECT_NE(text.find(show.Pictures[0]->FileName), std::string::npos) << text;
+        EXPECT_TRUE(form.Stepper.ExitRequested);
+    }
+}
+
 TEST_F(ShowDisplay, TheFirstCrossFadeStartsFromBlackAndEndsOnTheSlide)
 {
     TVistelo& show = NewShow(2, 500);
