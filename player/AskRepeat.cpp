@@ -5,6 +5,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "player/PlayerHelp.h"
 #include "player/PlayerSetup.h"
 
 IMPLEMENT_CLASS(TAskRepeatBaseForm)
@@ -54,6 +55,7 @@ TAskRepeatBaseForm::TAskRepeatBaseForm(TComponent* AOwner, const TAskRepeatWordi
     : TForm(AOwner), endText_(Wording.EndText), stoppedText_(Wording.StoppedText)
 {
     SetCaption(Wording.Caption);
+    HelpContext = PlayerHelp::Playing;
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "player/PlayerHelp.h"
 
 #include <algorithm>
 
@@ -179,6 +180,7 @@ TChooseVisteloForm::TChooseVisteloForm(TComponent* AOwner, std::string& ShowFile
     : TForm(AOwner), showFiles_(ShowFiles)
 {
     SetCaption("Vistelo auswählen");
+    HelpContext = PlayerHelp::Playing;
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 420, 360);

@@ -3,6 +3,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "player/PlayerHelp.h"
 
 IMPLEMENT_CLASS(TCommentsBoxForm)
 
@@ -22,6 +23,7 @@ TMenuItem* NewItem(const std::string& Caption, TNotifyEvent OnClick)
 TCommentsBoxForm::TCommentsBoxForm(TForm* ShowWindow) : TForm(ShowWindow)
 {
     SetCaption("Kommentar");
+    HelpContext = PlayerHelp::Playing;
     SetBorderStyle(bsSizeToolWin);
     SetFormStyle(fsStayOnTop);
     SetBounds(0, 0, 300, 160);

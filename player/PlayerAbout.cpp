@@ -2,6 +2,7 @@
 
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "player/PlayerHelp.h"
 #include "widgets/SecretPanel.h"
 
 IMPLEMENT_CLASS(TPlayerAboutForm)
@@ -20,6 +21,7 @@ std::string VersionText(const std::string& Version, const std::string& Build) { 
 TPlayerAboutForm::TPlayerAboutForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetCaption("Info");
+    HelpContext = PlayerHelp::Playing;
     SetBorderStyle(bsNone);
     SetPosition(poScreenCenter);
     SetClientWidth(BoxWidth);

@@ -1,6 +1,7 @@
 #include "player/PlayerCatalog.h"
 
 #include "catalog/CatalogUnit.h"
+#include "player/PlayerHelp.h"
 #include "player/PlayerSetup.h"
 #include "player/Show.h"
 
@@ -84,6 +85,8 @@ void Run(TShowForm& Form)
     const TShowAccess access(Form.Stepper.Show);
     TPlayerCatalogHost host(Form);
     std::unique_ptr<TCatalogForm> catalog = std::make_unique<TCatalogForm>(Application, host);
+    // Its help is the player's: the catalog as it shows while a show plays.
+    catalog->HelpContext = PlayerHelp::Playing;
     if (OnShown)
         OnShown(*catalog);
     else

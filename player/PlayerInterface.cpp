@@ -11,6 +11,7 @@
 #include "platform/rtl/StartTrace.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "player/PlayerHelp.h"
 #include "player/Show.h"
 
 #include <memory>
@@ -111,6 +112,7 @@ public:
     }
 
 private:
+    PlayerHelp::TBookBesidePrograms help_;
     TSharedData saved_;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScrollBox.h"
+#include "player/PlayerHelp.h"
 #include "widgets/KSCtrls.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ void ScrollToFraction(TControlScrollBar& bar, int viewSize, double fraction)
 TPreviewForm::TPreviewForm(TComponent* AOwner) : TForm(AOwner), picture_(std::make_unique<TPicture>())
 {
     SetCaption("Vorschau");
+    HelpContext = PlayerHelp::Playing;
     SetPosition(poDesigned);
     KeyPreview = true;
 

@@ -8,6 +8,7 @@
 #include "player/CommentsBox.h"
 #include "player/PlayerAbout.h"
 #include "player/PlayerCatalog.h"
+#include "player/PlayerHelp.h"
 #include "player/PlayerSetup.h"
 #include "player/ShowDevices.h"
 #include "player/SpeedChg.h"
@@ -63,6 +64,7 @@ private:
 TShowForm::TShowForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetCaption("Ostrelind Vistelo-Player");
+    HelpContext = PlayerHelp::Playing;
     SetBorderStyle(bsNone);
     SetColor(clBlack);
     SetClientWidth(687);
@@ -229,6 +231,7 @@ void TShowForm::BindEvents()
     OnShow = [this](TObject*) { FormShow(); };
     OnActivate = [this](TObject*) { FormActivate(); };
     OnClose = [this](TObject*, TCloseAction& Action) { FormClose(Action); };
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) { Input->FormKeyDown(Key, Shift); };
     OnKeyUp = [this](TObject*, WORD& Key, TShiftState Shift) { Input->FormKeyUp(Key, Shift); };
     OnKeyPress = [this](TObject*, char32_t& Key) { Input->FormKeyPress(Key); };
     BindStepper();
@@ -345,6 +348,11 @@ void TShowForm::FormActivate()
 {
     if (CanFocus())
         SetFocus();
+    if (StayOnTopAfterHelp) {
+        StayOnTopAfterHelp = false;
+        if (WindowMaximized())
+            EnableStayOnTop();
+    }
 }
 
 void TShowForm::InitVistelo(TVistelo* AShow, bool Running, bool Reload)
@@ -460,6 +468,17 @@ void TShowForm::WithHandlersDetached(const std::function<void()>& Change)
 
 // ---------------------------------------------------------------------------
 // Dialogs
+
+void TShowForm::ShowHelpPage()
+{
+    if (Stepper.Show && !Stepper.Paused())
+        Stepper.Pause();
+    if (WindowMaximized()) {
+        DisableStayOnTop();
+        StayOnTopAfterHelp = true;
+    }
+    Application->HelpContext(HelpContext);
+}
 
 void TShowForm::InfoBtnClick()
 {

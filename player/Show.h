@@ -98,6 +98,9 @@ public:
     TCommentsBoxForm* CommentsBox = nullptr; // the open comments box, if any
     // The show ended because none of its pictures loaded: nothing was played.
     bool NoPictureLoaded = false;
+    // The help page was opened from full screen: the window stands on top
+    // again once it is active again.
+    bool StayOnTopAfterHelp = false;
 
     // --- creation, window modes ---
     void FormCreate();
@@ -124,6 +127,10 @@ public:
     void WithHandlersDetached(const std::function<void()>& Change);
 
     // --- dialogs ---
+    // F1: the page on playing in the browser, which must come over the
+    // slide: the show pauses, and a full-screen window stops standing on
+    // top until it is active again.
+    void ShowHelpPage();
     void InfoBtnClick();
     void ShowCommentsBtnClick();
     void OpenCommentsBox();

@@ -30,6 +30,14 @@ void TShowInput::ShowCursorAgain()
     }
 }
 
+void TShowInput::FormKeyDown(WORD& Key, TShiftState Shift)
+{
+    if (Key != VK_F1 || !Shift.Empty())
+        return;
+    Key = 0;
+    form_.ShowHelpPage();
+}
+
 void TShowInput::FormKeyUp(WORD& Key, TShiftState)
 {
     TShowStepper& stepper = form_.Stepper;

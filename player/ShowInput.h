@@ -25,6 +25,8 @@ public:
     std::uint32_t MouseStillSince = 0;
     bool CursorVisible = true;
 
+    // F1 without a modifier: the help page (taken, so no other help opens).
+    void FormKeyDown(WORD& Key, TShiftState Shift);
     void FormKeyUp(WORD& Key, TShiftState Shift);
     void FormKeyPress(char32_t& Key);
     // Left button: the navigation bar on or off; right button: full screen

@@ -4,6 +4,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "player/PlayerHelp.h"
 #include "widgets/Spin.h"
 
 #include <charconv>
@@ -44,6 +45,7 @@ std::string SecondsText(int Milliseconds)
 TSpeedChgForm::TSpeedChgForm(TComponent* AOwner, TVistelo& Show) : TForm(AOwner), show_(Show)
 {
     SetCaption("Geschwindigkeit");
+    HelpContext = PlayerHelp::Playing;
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(300);

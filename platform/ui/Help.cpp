@@ -84,18 +84,48 @@ THelpPage FindHelpContext(const std::string& HelpFile, int Context)
     return page;
 }
 
+namespace {
+
+// Why the desktop's opener could not show a page, by its exit status.
+std::string OpenerFailure(int Status)
+{
+    switch (Status) {
+    case 2: return "Die Datei ist nicht mehr da.";
+    case 3: return "Auf diesem Desktop fehlt ein Programm, das \"xdg-open\" dafür braucht.";
+    case 4:
+        return "Kein Webbrowser hat sie geöffnet: Entweder ist für Webseiten keiner eingerichtet, oder er ließ sich "
+               "nicht starten.";
+    default:
+        return Status < 0
+            ? std::string("Das Programm \"xdg-open\", das sie dem Webbrowser übergibt, wurde abgebrochen.")
+            : "Das Programm \"xdg-open\", das sie dem Webbrowser übergibt, meldet den Fehler " +
+                std::to_string(Status) + ".";
+    }
+}
+
+void TellPageNotShown(const std::string& Path, const std::string& Cause)
+{
+    MessageDlg("Die Hilfeseite " + Quoted(Path) + " konnte nicht geöffnet werden: " + Cause +
+                   "\n\nSie können die Seite auch selbst in einem Webbrowser öffnen.",
+               mtError, {mbOK}, 0);
+}
+
+} // namespace
+
 bool ShowHelpPage(const THelpPage& Page)
 {
     if (Page.Path.empty()) {
         MessageDlg(Page.Problem, mtError, {mbOK}, 0);
         return false;
     }
-    if (Launch({{"xdg-open", Page.Path}, {}}))
+    // The opener hands the page on and ends; it fails when no browser can
+    // take it, which would otherwise go unnoticed.
+    TLaunch launch{{"xdg-open", Page.Path}, {}};
+    launch.OnFailed = [path = Page.Path](int Status) { TellPageNotShown(path, OpenerFailure(Status)); };
+    if (Launch(launch))
         return true;
-    MessageDlg("Die Hilfeseite " + Quoted(Page.Path) +
-                   " konnte nicht geöffnet werden: Das Programm \"xdg-open\", das sie dem Webbrowser übergibt, "
-                   "lässt sich nicht starten.",
-               mtError, {mbOK}, 0);
+    TellPageNotShown(Page.Path,
+                     "Das Programm \"xdg-open\", das sie dem Webbrowser übergibt, lässt sich nicht starten.");
     return false;
 }
 

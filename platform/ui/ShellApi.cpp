@@ -9,11 +9,18 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -31,12 +38,48 @@ TLauncher& TestLauncher()
 
 } // namespace
 
+// Starts the program as a child of this one and waits for its end on a
+// thread of its own, which hands a failure to the main thread.
+bool StartWatched(const TLaunch& Launch)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : Launch.Arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!Launch.WorkingDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, Launch.WorkingDir.c_str());
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return false;
+    try {
+        std::thread([child, onFailed = Launch.OnFailed] {
+            int status = 0;
+            while (::waitpid(child, &status, 0) < 0)
+                if (errno != EINTR)
+                    return;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return;
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            TThread::Queue(nullptr, [onFailed, code] { onFailed(code); });
+        }).detach();
+    } catch (const std::system_error&) {
+        // Started, only not watched: the program still runs.
+    }
+    return true;
+}
+
 bool Launch(const TLaunch& Launch)
 {
     if (Launch.Arguments.empty())
         return false;
     if (TestLauncher())
         return TestLauncher()(Launch);
+    if (Launch.OnFailed)
+        return StartWatched(Launch);
     return backend::StartProgram(Launch.Arguments, Launch.WorkingDir);
 }
 

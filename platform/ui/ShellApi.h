@@ -67,6 +67,10 @@ namespace ui {
 struct TLaunch {
     std::vector<std::string> Arguments;
     std::string WorkingDir;
+    // When given, the program is watched: told on the main thread when it
+    // ends with a status other than 0 (its exit code, -1 when a signal
+    // ended it). A program that outlives this one is left running.
+    std::function<void(int Status)> OnFailed = nullptr;
 };
 // Starts the program detached from this one; false when it cannot start.
 using TLauncher = std::function<bool(const TLaunch&)>;

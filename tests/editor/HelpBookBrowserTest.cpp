@@ -1,8 +1,9 @@
 // The shipped help book read as a browser reads it: headless Chromium loads
-// every page and checks that each link and picture leads to a file and that
-// every page leads back to the contents; tidy checks that every page is valid
-// HTML. A small broken book shows that both checks find what they look for.
-// Skipped where Chromium or tidy is not installed.
+// every page and checks that each link and picture leads to a file, that the
+// contents lead to every page and every page leads back to the contents;
+// tidy checks that every page is valid HTML. A small broken book shows that
+// both checks find what they look for. Skipped where Chromium or tidy is not
+// installed.
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,11 @@ function finish() {
   if (waiting === 0)
     document.getElementById('ergebnis').textContent = problems.concat(['geprüft: ' + pages.length]).join('\n');
 }
+const contents = new DOMParser().parseFromString(read(folder + 'index.html') || '', 'text/html');
+const listed = new Set(Array.from(contents.querySelectorAll('a[href]'), link => link.getAttribute('href').split('#')[0]));
 for (const name of pages) {
   const address = folder + name;
+  if (name !== 'index.html' && !listed.has(name)) problems.push(name + ': fehlt im Inhalt');
   const text = read(address);
   if (text === null) { problems.push(name + ': fehlt'); continue; }
   const page = new DOMParser().parseFromString(text, 'text/html');
@@ -168,6 +172,7 @@ TEST(HelpBookBrowserTest, TheChecksFindBrokenLinksMissingPicturesAndInvalidPages
            "<p><a href=\"seite.html\">Seite</a></p></body></html>";
     const std::vector<std::string> pages = PagesOf(folder);
     EXPECT_EQ(BrowserReport(folder, pages, scratch),
+              "falsch.html: fehlt im Inhalt\n"
               "seite.html: kein Weg zurück zum Inhalt\n"
               "seite.html: Verweis ins Leere weg.html\n"
               "seite.html: Bild fehlt nichts.png\n"

@@ -3,8 +3,9 @@
 // four colour quadrants; a screenshot of the root window must show it, and the
 // playback window must cover the whole screen. The bundled demo opens with the
 // standard logo for its pause, then its first slide. A start traced through
-// VISTELO_START_TRACE writes its phases once that slide is on the screen.
-// Skipped only where Xvfb is not installed.
+// VISTELO_START_TRACE writes its phases once that slide is on the screen. F1
+// under a window manager opens the help page on playing. Skipped only where
+// Xvfb (or, for F1, openbox and xdotool) is not installed.
 
 #include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
@@ -51,6 +52,22 @@ void WriteShow(const fs::path& folder)
     ASSERT_TRUE(show.SaveToFile((folder / "Muster.vsf").string()));
 }
 
+// Waits (the player runs under the sanitizers) until the first slide's
+// quadrants are on the screen, or the player ended, or the time is up.
+bool FirstSlideSeen(const xvfb::TPrivateServer& server, xvfb::TChildProcess& player, std::chrono::seconds limit)
+{
+    xvfb::TScreenshot shot;
+    const auto start = std::chrono::steady_clock::now();
+    while (player.Running() && std::chrono::steady_clock::now() - start < limit) {
+        if (server.Grab(shot) &&
+            std::all_of(std::begin(Quadrants), std::end(Quadrants),
+                        [&](const pattern::TQuadrant& q) { return xvfb::NearColour(shot.At(q.X, q.Y), q.Rgb); }))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(RollavinOnXvfb, FirstSlideFillsTheScreen)
@@ -69,17 +86,7 @@ TEST(RollavinOnXvfb, FirstSlideFillsTheScreen)
     xvfb::TChildProcess player({ROLLAVIN_PROGRAM, (folder / "Muster.vsf").string()}, env);
     ASSERT_TRUE(player.Started());
 
-    // The player (under the sanitizers) may take a while to bring the slide up.
-    bool seen = false;
-    xvfb::TScreenshot shot;
-    const auto start = std::chrono::steady_clock::now();
-    while (!seen && player.Running() && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (!server.Grab(shot))
-            continue;
-        seen = std::all_of(std::begin(Quadrants), std::end(Quadrants),
-                           [&](const pattern::TQuadrant& q) { return xvfb::NearColour(shot.At(q.X, q.Y), q.Rgb); });
-    }
+    const bool seen = FirstSlideSeen(server, player, std::chrono::seconds(90));
     EXPECT_TRUE(player.Running()) << "Rollavin ended before its slide was seen";
     EXPECT_TRUE(seen) << "the first slide's quadrants are not on the screen";
     // Without a window manager to maximise it, the window covers the screen itself.
@@ -227,16 +234,7 @@ TEST(RollavinOnXvfb, ATracedStartWritesItsPhasesWhenTheFirstSlideIsOnTheScreen)
     }
     // The slide the marks were written for comes on the screen (the server
     // shows what was sent to it in its own time).
-    bool seen = false;
-    xvfb::TScreenshot shot;
-    const auto written = std::chrono::steady_clock::now();
-    while (!seen && player.Running() && std::chrono::steady_clock::now() - written < std::chrono::seconds(60)) {
-        seen = server.Grab(shot) &&
-            std::all_of(std::begin(Quadrants), std::end(Quadrants),
-                        [&](const pattern::TQuadrant& q) { return xvfb::NearColour(shot.At(q.X, q.Y), q.Rgb); });
-        if (!seen)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const bool seen = FirstSlideSeen(server, player, std::chrono::seconds(60));
     EXPECT_TRUE(seen) << "the first slide did not come on the screen after its marks were written";
     player.Stop();
 
@@ -269,5 +267,49 @@ TEST(RollavinOnXvfb, ATracedStartWritesItsPhasesWhenTheFirstSlideIsOnTheScreen)
     ASSERT_NE(markOf("decode done"), -1);
     EXPECT_LE(markOf("decode begins"), markOf("decode done"));
     EXPECT_LE(markOf("decode done"), markOf("picture taken"));
+    fs::remove_all(folder);
+}
+
+// F1 in the playback window, under a window manager as a user presses it,
+// hands the player's page of the help book beside the programs to the
+// desktop's opener (here one on the PATH that writes down what it got).
+TEST(RollavinOnXvfb, F1InThePlaybackWindowOpensThePageOnPlaying)
+{
+    for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+        if (!xvfb::OnPath(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    const fs::path folder = fs::temp_directory_path() / ("rollavin_help_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "bin");
+    WriteShow(folder);
+    const fs::path opened = folder / "geoeffnet.txt";
+    const fs::path opener = folder / "bin" / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> '" << opened.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+
+    const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 231);
+    ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
+    const std::unique_ptr<xvfb::TChildProcess> manager = xvfb::StartWindowManager(server);
+    ASSERT_NE(manager, nullptr) << "openbox did not take over the screen";
+    std::vector<std::string> env = server.ClientEnv();
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    env.push_back("PATH=" + (folder / "bin").string() + ":" + std::getenv("PATH"));
+    xvfb::TChildProcess player({ROLLAVIN_PROGRAM, (folder / "Muster.vsf").string()}, env);
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(FirstSlideSeen(server, player, std::chrono::seconds(60))) << "the first slide is not on the screen";
+
+    const auto pressed = std::chrono::steady_clock::now();
+    std::string got;
+    while (got.empty() && player.Running() && std::chrono::steady_clock::now() - pressed < std::chrono::seconds(30)) {
+        xvfb::TChildProcess key({"xdotool", "key", "F1"}, server.ClientEnv());
+        key.Wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::ifstream in(opened);
+        std::getline(in, got);
+    }
+    const fs::path page = fs::path(ROLLAVIN_PROGRAM).parent_path() / "help" / "abspielen.html";
+    EXPECT_EQ(got, page.string());
+    EXPECT_TRUE(fs::is_regular_file(page));
+    EXPECT_TRUE(player.Running()) << "the show goes on";
+    player.Stop();
     fs::remove_all(folder);
 }

@@ -42,3 +42,6 @@ target_compile_definitions(test_launchers PRIVATE
   DEMO_SHOW="${VISTELO_BIN_DIR}/demo/Demo.vsf"
   DEMO_FIRST_PICTURE="${VISTELO_BIN_DIR}/demo/Abendhimmel.jpg"
   STANDARD_LOGO="${VISTELO_BIN_DIR}/Vistelo.jpg")
+
+# F1 in the player opens the help book beside the programs.
+add_dependencies(test_launchers help_book)

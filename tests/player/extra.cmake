@@ -24,3 +24,8 @@ add_test(NAME player_private_shared_units
   COMMAND ${CMAKE_COMMAND} -DREADELF=${READELF_PROGRAM} "-DMODULES=$<TARGET_FILE:Player>;$<TARGET_FILE:Slumbrix>"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/player/PrivateSharedUnits.cmake)
 set_tests_properties(player_private_shared_units PROPERTIES LABELS player TIMEOUT ${vistelo_test_timeout})
+
+# The player's help is read from the book this build ships beside the
+# programs.
+add_dependencies(test_player help_book)
+target_compile_definitions(test_player PRIVATE VISTELO_BIN_DIR_PATH="${VISTELO_BIN_DIR}")

@@ -6,14 +6,19 @@
 
 #include "UiFixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/ShellApi.h"
 #include "platform/ui/StdCtrls.h"
 #include "rtl/StorageTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +141,83 @@ TEST_F(HelpTest, ABrowserThatCannotStartIsTold)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(Page("seite-b.html")), std::string::npos) << Messages()[0];
     EXPECT_NE(Messages()[0].find("xdg-open"), std::string::npos) << Messages()[0];
+}
+
+// The opener starts, hands the page on and ends; when it ends with a
+// failure (no browser set up, none starts), the user is told which page
+// could not be shown and why, in German, and not left waiting.
+TEST_F(HelpTest, AnOpenerThatFailsAfterItStartedIsToldNamingThePage)
+{
+    std::function<void(int)> failed;
+    ui::SetLauncherForTests([&](const ui::TLaunch& launch) {
+        failed = launch.OnFailed;
+        return true;
+    });
+    const struct {
+        int status;
+        const char* cause;
+    } cases[] = {
+        {4, "Kein Webbrowser hat sie geöffnet"},
+        {3, "fehlt ein Programm, das \"xdg-open\" dafür braucht"},
+        {2, "Die Datei ist nicht mehr da."},
+        {1, "meldet den Fehler 1."},
+        {-1, "wurde abgebrochen."},
+    };
+    for (const auto& c : cases) {
+        ui::ClearRecordedDialogs();
+        failed = nullptr;
+        EXPECT_TRUE(Application->HelpContext(20));
+        ASSERT_TRUE(failed) << "the opener is started watched";
+        EXPECT_TRUE(Messages().empty()) << "nothing is said before it ended";
+        failed(c.status);
+        ASSERT_EQ(Messages().size(), 1u) << c.status;
+        const std::string text = Messages()[0];
+        EXPECT_EQ(text.rfind("Die Hilfeseite \"" + Page("seite-b.html") + "\" konnte nicht geöffnet werden: ", 0), 0u)
+            << text;
+        EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+        EXPECT_EQ(ui::RecordedDialogs().back().Request.Caption, "Fehler");
+    }
+}
+
+// The real watch: an opener on the PATH that fails is reported once it
+// ended, on the main thread; one that succeeds says nothing.
+TEST_F(HelpTest, TheRealOpenerIsWatchedUntilItEnds)
+{
+    ui::SetLauncherForTests(nullptr);
+    const auto opener = [&](int status) {
+        const fs::path folder = temp.Path() / ("bin" + std::to_string(status));
+        fs::create_directories(folder);
+        const std::string script = (folder / "xdg-open").string();
+        std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << temp.File("geoeffnet") << "'\nexit " << status
+                              << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        return folder.string() + ":" + std::getenv("PATH");
+    };
+    const auto opened = [&] {
+        std::ifstream log(temp.File("geoeffnet"));
+        std::vector<std::string> pages;
+        for (std::string line; std::getline(log, line);)
+            pages.push_back(line);
+        std::sort(pages.begin(), pages.end());
+        return pages;
+    };
+    {
+        const testenv::TScopedVariable path("PATH", opener(0));
+        EXPECT_TRUE(Application->HelpContext(10));
+    }
+    {
+        const testenv::TScopedVariable path("PATH", opener(4));
+        EXPECT_TRUE(Application->HelpContext(20));
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((Messages().empty() || opened().size() < 2) && std::chrono::steady_clock::now() < until) {
+        Turn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(opened(), (std::vector<std::string>{Page("seite-a.html"), Page("seite-b.html")}));
+    ASSERT_EQ(Messages().size(), 1u) << "only the opener that failed is reported";
+    EXPECT_NE(Messages()[0].find(Page("seite-b.html")), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("Kein Webbrowser hat sie geöffnet"), std::string::npos) << Messages()[0];
 }
 
 TEST_F(HelpTest, AProgramWithoutHelpSaysSo)
