@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Resources.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
@@ -105,6 +106,9 @@ void TAskRepeatBaseForm::Layout()
 {
     SetClientWidth(TextLeft + TextWidth + Margin);
     SetClientHeight(nextButtonTop_ - ButtonGap + Margin);
+    ui::WidenForTitle(*this);
+    // As wide as the title: the question takes the width the window got.
+    QuestionLabel->SetWidth(ClientWidth() - TextLeft - Margin);
 }
 
 int TAskRepeatBaseForm::Run(bool Stopped)

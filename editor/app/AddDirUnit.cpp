@@ -218,6 +218,13 @@ TAddDirForm::TAddDirForm(TComponent* AOwner, TAddPictures AddPictures)
     BitBtn2->ModalResult = mrCancel;
     BitBtn2->SetBounds(285, 90, 85, 25);
 
+    // As wide as the title: the fields grow, the buttons keep to the right.
+    DirectoryEdit->SetAnchors(TAnchors{akLeft, akTop, akRight});
+    RecursiveCheck->SetAnchors(TAnchors{akLeft, akTop, akRight});
+    BitBtn1->SetAnchors(TAnchors{akRight, akTop});
+    BitBtn2->SetAnchors(TAnchors{akRight, akTop});
+    ui::WidenForTitle(*this);
+
     // On showing rather than on every activation: the message about a
     // mistyped folder must not wipe what the user typed.
     OnShow = [this](TObject* Sender) { FormActivate(Sender); };

@@ -5,6 +5,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Math.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 
 IMPLEMENT_CLASS(TBlendingPreviewForm)
@@ -28,6 +29,7 @@ TBlendingPreviewForm::TBlendingPreviewForm(TComponent* AOwner, std::function<int
     PaintBox = new TPaintBox(this);
     PaintBox->SetParent(this);
     PaintBox->SetAlign(alClient);
+    ui::WidenForTitle(*this);
     PaintBox->OnPaint = [this](TObject*) { PaintBoxPaint(); };
     // A timer on the main thread instead of a worker that asks the clock
     // without rest: the same step a second, without keeping a core busy.

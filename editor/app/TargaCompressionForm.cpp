@@ -1,6 +1,7 @@
 #include "editor/app/TargaCompressionForm.h"
 
 #include "editor/controls/FormKit.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 
@@ -30,4 +31,11 @@ TTargaCompressionForm::TTargaCompressionForm(TComponent* AOwner) : TForm(AOwner)
     OKButton->Default = true;
     CancelButton = FormKit::Button(this, "&Abbrechen", 218, 96, 90, 25, mrCancel);
     CancelButton->Cancel = true;
+
+    // As wide as the title: the texts grow, the buttons keep to the right.
+    ExplanationLabel->SetAnchors(TAnchors{akLeft, akTop, akRight});
+    CompressionCheck->SetAnchors(TAnchors{akLeft, akTop, akRight});
+    OKButton->SetAnchors(TAnchors{akRight, akTop});
+    CancelButton->SetAnchors(TAnchors{akRight, akTop});
+    ui::WidenForTitle(*this);
 }

@@ -48,6 +48,16 @@ TWinBackgroundSetupDlg::TWinBackgroundSetupDlg(TComponent* AOwner, std::function
     HelpBtn->OnClick = [this](TObject*) { HelpBtnClick(); };
     SetHelpContexts();
 
+    // As wide as the title: the boxes and the text grow, the buttons keep
+    // to the right.
+    for (TControl* control : {static_cast<TControl*>(PictureGroup), static_cast<TControl*>(AutostartGroup),
+                              static_cast<TControl*>(AutostartText)})
+        control->SetAnchors(TAnchors{akLeft, akTop, akRight});
+    for (TControl* control : {static_cast<TControl*>(ChangeWinBackgroundNow), static_cast<TControl*>(OKBtn),
+                              static_cast<TControl*>(CancelBtn), static_cast<TControl*>(HelpBtn)})
+        control->SetAnchors(TAnchors{akRight, akTop});
+    ui::WidenForTitle(*this);
+
     FormActivate();
 }
 

@@ -5,6 +5,7 @@
 #include "editor/controls/FormKit.h"
 #include "editor/tools/ToolResources.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
@@ -25,8 +26,9 @@ TAskDegreesForm::TAskDegreesForm(TComponent* AOwner) : TForm(AOwner)
     question->SetParent(this);
     question->SetBounds(12, 12, 48, 48);
     ToolResources::LoadBitmap(question->Picture().Bitmap(), "BigQuestion");
-    FormKit::FixedLabel(this, "Geben Sie den Winkel ein, um den das Bild nach rechts gedreht werden soll:", 72, 12, 296,
-                        34, taLeftJustify, true);
+    TLabel* explanation = FormKit::FixedLabel(
+        this, "Geben Sie den Winkel ein, um den das Bild nach rechts gedreht werden soll:", 72, 12, 296, 34,
+        taLeftJustify, true);
 
     DegreesEdit = new TSpinEdit(this);
     DegreesEdit->SetParent(this);
@@ -47,6 +49,12 @@ TAskDegreesForm::TAskDegreesForm(TComponent* AOwner) : TForm(AOwner)
     OKButton->Default = true;
     CancelButton = FormKit::Button(this, "&Abbrechen", 268, 124, 100, 27, mrCancel);
     CancelButton->Cancel = true;
+
+    // As wide as the title: the text grows, the buttons keep to the right.
+    explanation->SetAnchors(TAnchors{akLeft, akTop, akRight});
+    OKButton->SetAnchors(TAnchors{akRight, akTop});
+    CancelButton->SetAnchors(TAnchors{akRight, akTop});
+    ui::WidenForTitle(*this);
 }
 
 double TAskDegreesForm::AngleOfValue(double Value) { return Value - std::trunc(Value / 360) * 360; }

@@ -96,6 +96,13 @@ std::string ButtonCaption(TMsgDlgBtn Button)
     return {};
 }
 
+void WidenForTitle(TCustomForm& Form)
+{
+    const int needed = TitleBarWidth(Form.Caption());
+    if (Form.Width() < needed)
+        Form.SetWidth(needed);
+}
+
 TDialogAnswer RunDialog(const TDialogRequest& Request, const std::function<TDialogAnswer()>& show)
 {
     DialogScript& s = Script();

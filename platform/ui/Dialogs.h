@@ -12,6 +12,8 @@
 
 #include "platform/ui/Controls.h"
 
+class TCustomForm;
+
 // MessageBox flags and answers.
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_OKCANCEL = 0x0001;
@@ -128,5 +130,14 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 
 // The German caption of a button.
 std::string ButtonCaption(TMsgDlgBtn Button);
+
+// The width a window needs for a window manager to draw its title whole:
+// the title in the largest bold face the desktops' window managers use,
+// with the frame's icon and buttons beside it. Message boxes are at least
+// this wide, and so must dialogs be.
+int TitleBarWidth(const std::string& Caption);
+// Widens a form narrower than its title needs to that width; its controls
+// follow as their anchors say (anchored right they move or grow with it).
+void WidenForTitle(TCustomForm& Form);
 
 } // namespace ui

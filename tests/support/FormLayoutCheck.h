@@ -1,14 +1,15 @@
 #pragma once
 
-// The layout check of a form as it shows now: every text a control shows
-// fits its control as the toolkit draws it, no two sibling controls cover
-// each other (unless the form puts one on another on purpose: the test
-// names those pairs), and every control lies inside the part of its
-// parent's client area that children may take (a group box's below its
-// caption). Hidden controls and what they hold are not looked at, so a test
-// shows each page of an assistant in turn. Header-only: the test programs
-// of the editor, the player, the wallpaper program and the screen saver
-// each check their own forms with it.
+// The layout check of a form as it shows now: its title fits the window as
+// a window manager draws it, every text a control shows fits its control as
+// the toolkit draws it, no two sibling controls cover each other (unless the
+// form puts one on another on purpose: the test names those pairs), and
+// every control lies inside the part of its parent's client area that
+// children may take (a group box's below its caption). Hidden controls and
+// what they hold are not looked at, so a test shows each page of an
+// assistant in turn. Header-only: the test programs of the editor, the
+// player, the wallpaper program and the screen saver each check their own
+// forms with it.
 
 #include <algorithm>
 #include <sstream>
@@ -73,6 +74,7 @@ public:
     std::vector<std::string> Faults(TWinControl* root) const
     {
         std::vector<std::string> faults;
+        CheckTexts(root, faults); // a form's title
         CheckChildren(root, faults);
         return faults;
     }

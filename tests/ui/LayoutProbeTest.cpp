@@ -5,11 +5,13 @@
 
 #include "platform/ui/LayoutProbe.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "tests/ui/UiFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,3 +128,40 @@ TEST_F(LayoutProbeTest, TabsThatDoNotAllFitTheRowAreCut)
     Turn();
     EXPECT_FALSE(AllFit(pages));
 }
+
+namespace {
+
+// A window manager draws the title above the window: a narrow form, and a
+// message box whose text is shorter than its title, must still leave it
+// room. A message box makes that room itself.
+TEST_F(LayoutProbeTest, TitlesNeedTheRoomAWindowManagerDrawsThemIn)
+{
+    const std::string title = "Alle Bilder aus einem Verzeichnis hinzufügen";
+    TForm* form = NewForm(300, 200);
+    form->SetCaption(title);
+    form->Show();
+    Turn();
+    EXPECT_FALSE(AllFit(form)) << "300 pixels";
+    EXPECT_GT(ui::TitleBarWidth(title), ui::TitleBarWidth("Vistelo-Player"));
+    form->SetWidth(ui::TitleBarWidth(title));
+    Turn();
+    EXPECT_TRUE(AllFit(form));
+
+    for (const std::string& caption : {std::string("Vistelo-Player"), title}) {
+        ui::TDialogRequest request;
+        request.Kind = "MessageBox";
+        request.Caption = caption;
+        request.Text = "Datei \"\" nicht gefunden!";
+        request.Buttons = {{"OK", IDOK}};
+        const std::vector<ui::test::TShownText> shown = ui::test::MessageWindowTexts(request,
+                                                                                     ui::backend::TMessageIcon::None);
+        const auto titleText = std::find_if(shown.begin(), shown.end(),
+                                            [](const ui::test::TShownText& t) { return t.Part == "window title"; });
+        ASSERT_NE(titleText, shown.end());
+        for (const ui::test::TShownText& text : shown)
+            EXPECT_TRUE(text.Fits()) << caption << ": " << text.Part << " \"" << text.Text << "\" needs "
+                                     << text.Needed.Width() << ", has " << text.Room.Width();
+    }
+}
+
+} // namespace

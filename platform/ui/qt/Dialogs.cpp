@@ -1,10 +1,14 @@
 // The toolkit's message and input boxes, and the alert sound.
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
@@ -28,6 +32,19 @@ QMessageBox::Icon ToolkitIcon(TMessageIcon icon)
     }
 }
 
+// A row of the box's grid as wide as its title needs: the box takes the
+// width of its grid, which otherwise follows its text alone.
+void MakeRoomForTitle(QMessageBox& box, const std::string& caption)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int frame = box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &box) +
+        box.style()->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, &box);
+    grid->addItem(new QSpacerItem(TitleBarWidth(caption) - frame, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 std::vector<std::pair<QAbstractButton*, int>> SetUpMessageWindow(QMessageBox& box, const TDialogRequest& r,
@@ -36,6 +53,7 @@ std::vector<std::pair<QAbstractButton*, int>> SetUpMessageWindow(QMessageBox& bo
     box.setIcon(ToolkitIcon(icon));
     box.setWindowTitle(Q(r.Caption));
     box.setText(Q(r.Text));
+    MakeRoomForTitle(box, r.Caption);
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     for (const TDialogButton& b : r.Buttons) {
         QPushButton* button = box.addButton(Q(b.Caption), QMessageBox::ActionRole);
@@ -86,3 +104,21 @@ void Beep()
 }
 
 } // namespace ui::backend
+
+namespace ui {
+
+int TitleBarWidth(const std::string& Caption)
+{
+    EnsurePlatform();
+    // Window managers draw titles in a bold face of up to 11 points
+    // (11-point bold is the most common default); beside it the frame's
+    // icon and up to three buttons, each some 24 pixels, and margins.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(11);
+    constexpr int IconAndButtons = 4 * 24;
+    constexpr int Margins = 3 * 12;
+    return QFontMetrics(font).horizontalAdvance(QString::fromStdString(Caption)) + IconAndButtons + Margins;
+}
+
+} // namespace ui

@@ -189,6 +189,14 @@ void WidgetTexts(TNativeControl* control, std::vector<TShownText>& texts)
 std::vector<TShownText> ShownTexts(TControl* control)
 {
     std::vector<TShownText> texts;
+    // The window manager draws a form's title above it: the form must be
+    // wide enough for the whole title.
+    if (auto* form = dynamic_cast<TCustomForm*>(control)) {
+        if (form->BorderStyle() != bsNone && !form->Caption().empty())
+            texts.push_back(
+                {"window title", form->Caption(), {0, 0, TitleBarWidth(form->Caption()), 0}, {0, 0, form->Width(), 0}});
+        return texts;
+    }
     if (auto* label = dynamic_cast<TCustomLabel*>(control))
         LabelTexts(label, texts);
     else if (auto* panel = dynamic_cast<TCustomPanel*>(control))
@@ -222,7 +230,12 @@ std::vector<TShownText> MessageWindowTexts(const TDialogRequest& Request, backen
             }
         }
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    texts.push_back({"window", Request.Caption, RectOf(box.frameGeometry()), RectOf(screen->availableGeometry())});
+    const TRect frame = RectOf(box.frameGeometry());
+    texts.push_back({"window", Request.Caption, frame, RectOf(screen->availableGeometry())});
+    texts.push_back({"window title",
+                     Request.Caption,
+                     {frame.Left, frame.Top, frame.Left + TitleBarWidth(Request.Caption), frame.Top},
+                     frame});
     box.hide();
     return texts;
 }
