@@ -5,6 +5,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/KeepAwake.h"
 #include "platform/ui/ScreenProbe.h"
+#include "platform/ui/SessionEnd.h"
 #include "screensaver/ScreenSaverConfig.h"
 #include "screensaver/Show.h"
 #include "screensaver/WindowId.h"
@@ -117,6 +118,10 @@ void SetScreenSaverRunning(bool On)
 
 void StartScreenSaverPackage()
 {
+    // The daemon ends a saver it started with a signal: the saver then ends
+    // as by the user's input, the pointer shown and the screen saver and
+    // power settings given back.
+    ui::EndWithSession();
     ParseScreenSaverMode();
     switch (Mode) {
     case ssmSettings: ScreenSaverConfig::ShowScreenSaverConfig(); break;

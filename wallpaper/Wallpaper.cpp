@@ -7,9 +7,9 @@
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/SessionEnd.h"
 #include "platform/ui/TrayIcon.h"
 #include "wallpaper/OnlyStartOnce.h"
-#include "wallpaper/SessionEnd.h"
 #include "wallpaper/TrayNotice.h"
 #include "wallpaper/WallPaperUnit.h"
 #include "widgets/Parameters.h"
@@ -37,9 +37,10 @@ int main(int argc, char** argv)
     const std::string lockFile = OnlyStartOnce::LockFileName();
     const OnlyStartOnce::TInstanceLock instance(lockFile);
     const bool second = instance.OtherInstanceRuns();
-    // Before the toolkit starts its threads, which must not take the signals.
+    // The end of the session ends the program as its menu does, but without
+    // the quit password: nobody can answer it while the session goes.
     if (!second)
-        SessionEnd::WatchForSessionEnd([] { Application->Terminate(); });
+        ui::EndWithSession();
     rtl::Randomize();
     // Icons copied in any program of the system paste here as icons.
     ClipIcon::RegisterIconClipboardFormat();

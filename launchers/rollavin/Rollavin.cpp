@@ -3,6 +3,7 @@
 #include "platform/rtl/StartTrace.h"
 #include "platform/rtl/SysPaths.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/SessionEnd.h"
 
 #include <malloc.h>
 
@@ -13,6 +14,9 @@
 int main(int argc, char** argv)
 {
     rtl::StartTrace::Mark("main");
+    // A kill or the end of the session ends the show as Esc does: the
+    // sounds stop and the screen saver may start again.
+    ui::EndWithSession();
     // Every slide loads and frees pictures of many megabytes. Served from
     // mappings of their own they go back to the system when freed, instead of
     // leaving the heap a little larger after each slide.

@@ -70,8 +70,19 @@ template <typename Library, typename Fill> const Library& LoadOnce(const char* f
 
 const SdlLibrary& Sdl()
 {
-    return LoadOnce<SdlLibrary>(VISTELO_SDL2_SONAME,
-                                [](Resolver& resolve, SdlLibrary& library) { VISTELO_SDL_FUNCTIONS(VISTELO_RESOLVE) });
+    static const SdlLibrary& sdl = []() -> const SdlLibrary& {
+        const SdlLibrary& library = LoadOnce<SdlLibrary>(
+            VISTELO_SDL2_SONAME, [](Resolver& resolve, SdlLibrary& library) { VISTELO_SDL_FUNCTIONS(VISTELO_RESOLVE) });
+        // Left to itself the library takes SIGINT and SIGTERM when sound
+        // starts and turns them into events that no loop here reads: a
+        // program that once played a sound could no longer be ended by a
+        // kill or the end of the session. The programs take those signals
+        // themselves (ui::EndWithSession), or end by them.
+        if (library.Loaded)
+            library.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        return library;
+    }();
+    return sdl;
 }
 
 const Mpg123Library& Mpg123()

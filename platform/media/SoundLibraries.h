@@ -21,6 +21,7 @@
 namespace media {
 
 #define VISTELO_SDL_FUNCTIONS(X)                                                                                       \
+    X(SDL_SetHint)                                                                                                     \
     X(SDL_InitSubSystem)                                                                                               \
     X(SDL_QuitSubSystem)                                                                                               \
     X(SDL_GetError)                                                                                                    \

@@ -8,6 +8,7 @@
 // internal to the UI layer.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,16 @@ TDialogAnswer ShowMessageWindow(const TDialogRequest& request, TMessageIcon icon
 TDialogAnswer ShowInputWindow(const TDialogRequest& request);
 // The desktop's alert sound.
 void Beep();
+// Closes every dialog window of the toolkit that is open (message, input
+// and common dialogs) as cancelled, so that their loops return.
+void CloseDialogWindows();
+
+// --- the main thread's loops ---
+
+// Runs call on the main thread in the next turn of any loop the toolkit
+// runs there, a dialog's own loop too; nothing when the toolkit is not up.
+// From any thread.
+void PostToEveryLoop(std::function<void()> call);
 
 // The common dialogs' windows, all answering IDOK (with the choice) or
 // IDCANCEL. Files: Filter in the "Name|*.a;*.b" form, FilterIndex from 1

@@ -3,6 +3,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/SessionEnd.h"
 
 namespace ui {
 namespace {
@@ -105,6 +106,9 @@ void WidenForTitle(TCustomForm& Form)
 
 TDialogAnswer RunDialog(const TDialogRequest& Request, const std::function<TDialogAnswer()>& show)
 {
+    // A program that is ending asks nothing: nobody is there to answer.
+    if (SessionEnding())
+        return {Request.CancelResult, Request.Value};
     DialogScript& s = Script();
     if (!s.active)
         return show();

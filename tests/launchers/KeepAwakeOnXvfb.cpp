@@ -1,18 +1,24 @@
 // The screen stays on while Rollavin plays: on a private Xvfb server whose
 // screen saver starts after one idle second, the saver stays off while the
-// playback window is up, and starts once the player has gone. Skipped only
-// where Xvfb is not installed.
+// playback window is up, and starts once the player has gone. A signal that
+// ends the player while a sound plays ends it as Esc does, at once, and the
+// desktop's screen-saver service gets its request back. Skipped only where
+// Xvfb (or, for the service, dbus-daemon) is not installed.
 
 #include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "tests/media/TestSounds.h"
+#include "tests/support/PrivateSessionBus.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,8 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A show of one grey slide that stays for ten minutes.
-std::string WriteShow(const fs::path& folder)
+// A show of one grey slide that stays for ten minutes, with a sound that
+// plays over and over when one is given.
+std::string WriteShow(const fs::path& folder, const std::string& sound = {})
 {
     TBitmap grey(64, 48, pf24bit);
     grey.Canvas().Brush.Color = RGB(128, 128, 128);
@@ -43,6 +50,9 @@ std::string WriteShow(const fs::path& folder)
     entry.ShowImage = true;
     entry.ShowComments = false;
     entry.Blending = 0;
+    entry.Sound = sound;
+    entry.RepeatSound = true;
+    show.AutoStartSound = true;
     show.AddDia(entry);
     const std::string path = (folder / "Grau.vsf").string();
     EXPECT_TRUE(show.SaveToFile(path));
@@ -71,7 +81,53 @@ bool SaverReaches(Display* display, int state, std::chrono::seconds within)
     return SaverState(display) == state;
 }
 
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+}
+
 } // namespace
+
+TEST(KeepAwakeOnXvfb, ASignalWhileASoundPlaysEndsThePlayerAndGivesTheScreenSaverBack)
+{
+    if (!xvfb::OnPath("Xvfb") || !sessionbus::DaemonInstalled())
+        GTEST_SKIP() << "Xvfb or dbus-daemon is not installed";
+    const fs::path folder = fs::temp_directory_path() / ("signal_xvfb_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    testsounds::WriteFile((folder / "Ton.wav").string(), testsounds::Pcm16Wav(22050, 1, testsounds::Sine(22050, 2000)));
+    const std::string show = WriteShow(folder, "Ton.wav");
+
+    const sessionbus::TPrivateSessionBus bus(folder / "bus", SCREENSAVER_SERVICE_PROGRAM);
+    ASSERT_TRUE(bus.Ready());
+    const xvfb::TPrivateServer server(640, 480, 131);
+    ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
+    std::vector<std::string> env = server.ClientEnv();
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.Address());
+    xvfb::TChildProcess player({ROLLAVIN_PROGRAM, show}, env);
+    ASSERT_TRUE(player.Started());
+    const std::string inhibit = "Inhibit\tVistelo-Player\tVistelo wird abgespielt\t41";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return !player.Running() ||
+                (!server.ShownWindows().empty() && testsounds::SoundOutputRuns(player.Id()) && !bus.Calls().empty());
+        },
+        std::chrono::seconds(60)));
+    ASSERT_TRUE(player.Running());
+    ASSERT_TRUE(testsounds::SoundOutputRuns(player.Id())) << "the sound did not start";
+    ASSERT_EQ(bus.Calls(), std::vector<std::string>{inhibit});
+
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(player.Id(), SIGTERM);
+    EXPECT_TRUE(WaitFor([&] { return !player.Running(); }, std::chrono::seconds(20))) << "the signal was ignored";
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+    EXPECT_TRUE(player.Wait()) << "ended otherwise than as Esc ends it";
+    EXPECT_EQ(bus.Calls(), (std::vector<std::string>{inhibit, "UnInhibit\t41"})) << "the request was not given back";
+    fs::remove_all(folder);
+}
 
 TEST(KeepAwakeOnXvfb, TheScreenSaverWaitsWhilePlaybackRuns)
 {

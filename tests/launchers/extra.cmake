@@ -45,3 +45,8 @@ target_compile_definitions(test_launchers PRIVATE
 
 # F1 in the player opens the help book beside the programs.
 add_dependencies(test_launchers help_book)
+
+# A signal to Rollavin gives the screen-saver service its request back: the
+# recording service on a private session bus hears it.
+add_dependencies(test_launchers ScreenSaverService)
+target_compile_definitions(test_launchers PRIVATE SCREENSAVER_SERVICE_PROGRAM="$<TARGET_FILE:ScreenSaverService>")

@@ -78,6 +78,18 @@ TEST(SoundLibrariesTest, ALibraryIsMappedOnlyOnceItsKindOfSoundIsUsed)
     }
 }
 
+// Playing a sound leaves the signals that end a program to the program: a
+// library that took them would keep a kill or the end of the session from
+// ending a player once it played a sound.
+TEST(SoundLibrariesTest, PlayingASoundLeavesTheEndingSignalsToTheProgram)
+{
+    const ProbeRun run(VISTELO_SOUND_LIBRARY_PROBE);
+    ASSERT_TRUE(run.Succeeded) << run.Output;
+    const auto taken = run.Steps.find("signals taken");
+    ASSERT_NE(taken, run.Steps.end()) << run.Output;
+    EXPECT_EQ(taken->second, "") << run.Output;
+}
+
 // Without the sound libraries each use fails as it does without a sound
 // device, naming the file that is missing; nothing crashes.
 TEST(SoundLibrariesTest, WithoutTheLibrariesEachUseFailsNamingWhatIsMissing)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include "platform/rtl/ByteOrder.h"
@@ -114,6 +115,24 @@ inline std::string FixtureDir()
         return std::string(data) + "/media/";
     const std::string here = __FILE__;
     return here.substr(0, here.rfind("/media/")) + "/fixtures/media/";
+}
+
+// Whether a running program's sound output runs: the sound library's
+// playback thread is among its threads.
+inline bool SoundOutputRuns(pid_t program)
+{
+    const std::string folder = "/proc/" + std::to_string(program) + "/task/";
+    std::unique_ptr<DIR, int (*)(DIR*)> list(::opendir(folder.c_str()), ::closedir);
+    if (!list)
+        return false;
+    while (const dirent* task = ::readdir(list.get())) {
+        std::ifstream comm(folder + task->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("SDLAudio", 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 // Sound tests need an output device even on a machine without one: SDL's

@@ -3,14 +3,16 @@
 // manager: the run shows the configured show's first slide and ends on input
 // as its rules say (with "-root" and no daemon around, in the root window);
 // the preview, and the run a daemon asks for, live inside a window the test
-// made and end cleanly when that window goes. Skipped only where Xvfb is not
-// installed.
+// made and end cleanly when that window goes or a signal comes, a signal
+// also while its sound plays. Skipped only where Xvfb is not installed.
 
 #include "catalog/PicInfoUnit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "rtl/StorageTestSupport.h"
 #include "screensaver/ScreenSaverSetup.h"
+#include "tests/media/TestSounds.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/QuadrantPattern.h"
 
 #include <gtest/gtest.h>
@@ -385,9 +387,53 @@ TEST_F(SaverOnXvfb, TheDaemonsRunDrawsIntoTheDaemonsWindowAndEndsWhenTheDaemonEn
             XSync(display, False);
             EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(30)))
                 << "the saver outlived the daemon's window";
-            EXPECT_TRUE(saver->ExitedCleanly());
         }
+        EXPECT_TRUE(saver->ExitedCleanly());
     }
+}
+
+// A run of its own with its sound playing, ended by a signal (a daemon
+// that stops it, the end of the session): it ends at once as input ends
+// it, and the desktop's screen-saver service gets its request back.
+TEST_F(SaverOnXvfb, ASignalWhileItsSoundPlaysEndsTheRunAndGivesTheScreenSaverBack)
+{
+    if (!sessionbus::DaemonInstalled())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    testsounds::WriteFile(temp_.File("Ton.wav"), testsounds::Pcm16Wav(22050, 1, testsounds::Sine(22050, 2000)));
+    TConfigVistelo show;
+    pattern::MakeOneSlideShow(show, "Muster.bmp");
+    show.AutoStartSound = true;
+    show.Pictures[0]->Sound = "Ton.wav";
+    show.Pictures[0]->RepeatSound = true;
+    ASSERT_TRUE(show.SaveToFile(temp_.File("Muster.vsf")));
+    ::setenv("VISTELO_REGISTRY", hive_.c_str(), 1);
+    ScreenSaverSetup::Mute = false;
+    ScreenSaverSetup::WriteScreenSaverSettings();
+    ::unsetenv("VISTELO_REGISTRY");
+
+    const sessionbus::TPrivateSessionBus bus(temp_.Path() / "bus", SCREENSAVER_SERVICE_PROGRAM);
+    ASSERT_TRUE(bus.Ready());
+    const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 241);
+    ASSERT_NE(server.Connection(), nullptr) << "Xvfb did not start";
+    auto saver = StartSaver(server, {"/s"}, {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address()});
+    ASSERT_TRUE(saver->Started());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return !saver->Running() ||
+                (SlideShown(server) && testsounds::SoundOutputRuns(saver->Id()) && !bus.Calls().empty());
+        },
+        std::chrono::seconds(60)));
+    ASSERT_TRUE(saver->Running()) << "the saver ended on its own";
+    ASSERT_TRUE(testsounds::SoundOutputRuns(saver->Id())) << "its sound did not start";
+    const std::string inhibit = "Inhibit\tVistelo\tDer Bildschirmschoner läuft\t41";
+    ASSERT_EQ(bus.Calls(), std::vector<std::string>{inhibit});
+
+    const auto sent = Clock::now();
+    ::kill(saver->Id(), SIGTERM);
+    EXPECT_TRUE(WaitFor([&] { return !saver->Running(); }, std::chrono::seconds(20))) << "the signal was ignored";
+    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(2));
+    EXPECT_TRUE(saver->ExitedCleanly());
+    EXPECT_EQ(bus.Calls(), (std::vector<std::string>{inhibit, "UnInhibit\t41"})) << "the request was not given back";
 }
 
 } // namespace

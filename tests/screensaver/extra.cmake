@@ -14,3 +14,8 @@ target_link_libraries(test_screensaver PRIVATE editor_app player_shared)
 find_package(X11 REQUIRED)
 target_link_libraries(test_screensaver PRIVATE X11::X11 X11::Xfixes X11::Xss)
 target_compile_definitions(test_screensaver PRIVATE SLUMBRIX_LAUNCHER="$<TARGET_FILE:slumbrix-launcher>")
+
+# A signal gives the screen-saver service its request back: the recording
+# service on a private session bus hears it.
+add_dependencies(test_screensaver ScreenSaverService)
+target_compile_definitions(test_screensaver PRIVATE SCREENSAVER_SERVICE_PROGRAM="$<TARGET_FILE:ScreenSaverService>")

@@ -26,13 +26,13 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit)
     return done();
 }
 
-// Whether the process's main thread holds the signal back (for the thread
-// that waits for it), as /proc tells.
-bool HoldsBack(pid_t process, int signal)
+// Whether the process takes the signal with a handler of its own, as /proc
+// tells.
+bool Catches(pid_t process, int signal)
 {
     std::ifstream status("/proc/" + std::to_string(process) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigBlk:", 0) == 0)
+        if (line.rfind("SigCgt:", 0) == 0)
             return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     return false;
 }
@@ -51,9 +51,9 @@ TEST(WallpaperProgramTest, TheEndOfTheSessionSavesTheSettingsWithoutAskingForThe
     xvfb::TChildProcess program({WALLPAPER_PROGRAM}, env);
     const std::string lock = OnlyStartOnce::LockFileName();
     // The end of the session is watched for from the moment the program
-    // holds back SIGTERM for its watching thread.
+    // takes SIGTERM itself.
     ASSERT_TRUE(
-        WaitFor([&] { return HoldsBack(program.Id(), SIGTERM) || !program.Running(); }, std::chrono::seconds(90)));
+        WaitFor([&] { return Catches(program.Id(), SIGTERM) || !program.Running(); }, std::chrono::seconds(90)));
     ASSERT_TRUE(program.Running());
     ASSERT_TRUE(std::filesystem::exists(lock));
 

@@ -1,6 +1,7 @@
 // The toolkit's message and input boxes, and the alert sound.
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -95,6 +96,15 @@ TDialogAnswer ShowInputWindow(const TDialogRequest& r)
     if (dialog.exec() != QDialog::Accepted)
         return {mrCancel, r.Value};
     return {mrOk, dialog.textValue().toStdString()};
+}
+
+void CloseDialogWindows()
+{
+    if (!QApplication::instance())
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
 }
 
 void Beep()

@@ -12,11 +12,13 @@
 
 #include <atomic>
 #include <clocale>
+#include <utility>
 
 #include "platform/graphics/PictureWarnings.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/StartTrace.h"
 #include "platform/rtl/Threads.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/HiddenWindows.h"
@@ -103,6 +105,16 @@ void KeepAccentsWithinTheLine()
 } // namespace
 
 void SetVirtualTimeForTests(bool on) { virtualTime = on; }
+
+namespace backend {
+
+void PostToEveryLoop(std::function<void()> call)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+}
+
+} // namespace backend
 
 void SetApplicationStateHandler(std::function<void(bool active)> handler) { StateHandler() = std::move(handler); }
 

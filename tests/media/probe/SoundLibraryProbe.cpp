@@ -6,6 +6,10 @@
 //   media_sound_library_probe <folder for its sound files>
 // prints lines "<step>:" followed by the names mapped, e.g.
 //   mpeg audio opened: libmpg123
+// and, once a sound has played, "signals taken:" followed by the names of
+// the ending signals whose handling the sound libraries changed.
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +45,33 @@ void Report(const char* step)
     std::fflush(stdout);
 }
 
+// How the process handles each signal that asks it to end.
+struct TEndSignals {
+    struct sigaction Term { };
+    struct sigaction Int { };
+    struct sigaction Hup { };
+    TEndSignals()
+    {
+        sigaction(SIGTERM, nullptr, &Term);
+        sigaction(SIGINT, nullptr, &Int);
+        sigaction(SIGHUP, nullptr, &Hup);
+    }
+};
+
+void ReportSignalsTaken(const TEndSignals& before)
+{
+    const TEndSignals now;
+    std::printf("signals taken:");
+    if (now.Term.sa_handler != before.Term.sa_handler)
+        std::printf(" SIGTERM");
+    if (now.Int.sa_handler != before.Int.sa_handler)
+        std::printf(" SIGINT");
+    if (now.Hup.sa_handler != before.Hup.sa_handler)
+        std::printf(" SIGHUP");
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 // Plays the sound to its end on the output device.
 bool Play(const std::string& file)
 {
@@ -63,6 +94,7 @@ int main(int argc, char** argv)
         return 2;
     const std::string folder = std::string(argv[1]) + "/";
     testsounds::UseDummyAudioUnlessChosen();
+    const TEndSignals atStart;
     try {
         Report("start");
         media::OpenAudioFile(testsounds::FixtureDir() + "tone.mp3");
@@ -72,6 +104,7 @@ int main(int argc, char** argv)
         if (!Play(testsounds::SineWav(folder, "tone.wav", 100)))
             return 1;
         Report("sound played");
+        ReportSignalsTaken(atStart);
         const std::string midi = folder + "notes.mid";
         testsounds::WriteFile(midi, testsounds::TwoNoteMidi());
         media::OpenAudioFile(midi);
