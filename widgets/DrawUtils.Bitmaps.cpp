@@ -63,6 +63,14 @@ void DrawBitmapTransparent(TCanvas& Dest, int X, int Y, TBitmap& Bitmap, TColor 
     StretchBitmapRectTransparent(Dest, X, Y, 0, 0, TRect{}, Bitmap, TransparentColor);
 }
 
+void DrawTransparentBitmap(HDC DC, const HBITMAP& Bitmap, int X, int Y, TColor TransparentColor)
+{
+    if (!DC || !Bitmap)
+        return;
+    StretchBltTransparent(*DC, X, Y, Bitmap->Width(), Bitmap->Height(), *Bitmap, 0, 0, Bitmap->Width(),
+                          Bitmap->Height(), TransparentColor);
+}
+
 std::unique_ptr<TBitmap> CreateDisabledBitmap(TBitmap& FOriginal, TColor OutlineColor)
 {
     return CreateDisabledBitmapEx(FOriginal, OutlineColor, clBtnFace, clBtnHighlight, clBtnShadow, true);

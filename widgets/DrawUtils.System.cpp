@@ -235,11 +235,32 @@ void HugeMove(void* Base, long DestIndex, long SrcIndex, long Count)
     std::memmove(items + DestIndex, items + SrcIndex, static_cast<std::size_t>(Count) * sizeof(std::uint32_t));
 }
 
+void HugeInc(void*& HugePtr, long Amount) { HugePtr = HugeOffset(HugePtr, Amount); }
+void HugeDec(void*& HugePtr, long Amount) { HugePtr = HugeOffset(HugePtr, -Amount); }
+void* HugeOffset(void* HugePtr, long Amount) { return static_cast<char*>(HugePtr) + Amount; }
+
+void HMemCpy(void* DstPtr, const void* SrcPtr, long Amount)
+{
+    if (Amount > 0)
+        std::memmove(DstPtr, SrcPtr, static_cast<std::size_t>(Amount));
+}
+
 std::unique_ptr<char[]> StrPAlloc(const std::string& Text)
 {
     auto copy = std::make_unique<char[]>(Text.size() + 1);
     std::memcpy(copy.get(), Text.c_str(), Text.size() + 1);
     return copy;
+}
+
+const char* StringToPChar(const std::string& Text) { return Text.c_str(); }
+
+TVariant MakeVariant(std::span<const TVariant> Values)
+{
+    if (Values.size() == 1)
+        return Values.front();
+    if (Values.empty())
+        return {};
+    return TVariant(std::vector<TVariant>(Values.begin(), Values.end()));
 }
 
 } // namespace DrawUtils

@@ -20,6 +20,8 @@ bool PointInRect(const TPoint& P, const TRect& R)
 
 TColor PaletteColor(TColor Color) { return static_cast<TColor>(ColorToRGB(Color) | PaletteRelativeFlag); }
 
+int PaletteEntries(const HPALETTE& Palette) { return Palette ? static_cast<int>(Palette->size()) : 0; }
+
 bool PointInPolyRgn(const TPoint& P, const std::vector<TPoint>& Points)
 {
     // Winding number: edges crossing the point's row upwards count +1,

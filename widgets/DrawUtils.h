@@ -23,9 +23,11 @@
 #include "platform/graphics/Icon.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Resources.h"
+#include "platform/rtl/Variants.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Ole.h"
 
 class TControl;
 class TCustomControl;
@@ -93,6 +95,9 @@ char32_t UpperAscii(char32_t Char);
 // Draws Bitmap at (X, Y) leaving out the pixels of TransparentColor (by the
 // rules of StretchBitmapRectTransparent).
 void DrawBitmapTransparent(TCanvas& Dest, int X, int Y, TBitmap& Bitmap, TColor TransparentColor);
+// The same on a device context, where the colour is taken as it is: the
+// whole bitmap unscaled, without the pixels of TransparentColor.
+void DrawTransparentBitmap(HDC DC, const HBITMAP& Bitmap, int X, int Y, TColor TransparentColor);
 
 // Paints into Dest (origin at the control's top-left) what lies behind the
 // control: the parent's background and own painting, then the windowless
@@ -145,6 +150,8 @@ int HeightOf(const TRect& R);
 bool PointInRect(const TPoint& P, const TRect& R);
 // The colour with the palette-relative flag set.
 TColor PaletteColor(TColor Color);
+// The number of colours of the palette (0 for none).
+int PaletteEntries(const HPALETTE& Palette);
 // The average letter width (of A..Z and a..z, truncated) and the line height.
 TPoint GetAveCharSize(TCanvas& Canvas);
 
@@ -267,8 +274,19 @@ long GetMemoSize(const void* Block);
 // Moves Count 4-byte items of one array from SrcIndex to DestIndex
 // (overlapping runs are moved whole).
 void HugeMove(void* Base, long DestIndex, long SrcIndex, long Count);
+// Pointers moved by Amount bytes (memory is flat here, so these are plain
+// offsets), and Amount bytes copied (runs may overlap; 0 or less: none).
+void HugeInc(void*& HugePtr, long Amount);
+void HugeDec(void*& HugePtr, long Amount);
+void* HugeOffset(void* HugePtr, long Amount);
+void HMemCpy(void* DstPtr, const void* SrcPtr, long Amount);
 // A zero-terminated copy of the text.
 std::unique_ptr<char[]> StrPAlloc(const std::string& Text);
+// The text's own zero-terminated characters, no copy: valid while the text
+// lives unchanged.
+const char* StringToPChar(const std::string& Text);
+// No value: Null; one: that value; several: an array of them.
+TVariant MakeVariant(std::span<const TVariant> Values);
 // The class name of the window's control; empty for an unknown window.
 std::string WindowClassName(HWND Wnd);
 void ShowWinNoAnimate(HWND Wnd, int CmdShow);

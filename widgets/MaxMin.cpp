@@ -32,4 +32,16 @@ double MinFloat(std::span<const double> Values) { return std::ranges::min(NotEmp
 double MaxDateTime(std::span<const double> Values) { return MaxFloat(Values); }
 double MinDateTime(std::span<const double> Values) { return MinFloat(Values); }
 
+TVariant MaxOf(std::span<const TVariant> Values)
+{
+    return *std::ranges::max_element(NotEmpty(Values),
+                                     [](const TVariant& A, const TVariant& B) { return rtl::VarCompare(A, B) < 0; });
+}
+
+TVariant MinOf(std::span<const TVariant> Values)
+{
+    return *std::ranges::min_element(NotEmpty(Values),
+                                     [](const TVariant& A, const TVariant& B) { return rtl::VarCompare(A, B) < 0; });
+}
+
 } // namespace MaxMin

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/rtl/Variants.h"
+
 namespace MaxMin {
 
 void SwapInt(int& A, int& B);
@@ -23,5 +25,9 @@ double MinFloat(std::span<const double> Values);
 // Date-times are days as floating-point numbers.
 double MaxDateTime(std::span<const double> Values);
 double MinDateTime(std::span<const double> Values);
+// Variants compare as rtl::VarCompare does (EVariantError for values that
+// do not compare); of equal ones the first is taken.
+TVariant MaxOf(std::span<const TVariant> Values);
+TVariant MinOf(std::span<const TVariant> Values);
 
 } // namespace MaxMin

@@ -130,6 +130,30 @@ TEST(TransparentDrawTest, KeyColourRulesAndScaling)
     EXPECT_EQ(big->Canvas().Pixels(3, 3), clWhite);
 }
 
+TEST(TransparentDrawTest, DeviceContextFormDrawsTheWholeBitmapUnscaledAtItsPlace)
+{
+    auto picture = std::make_shared<TBitmap>(2, 2);
+    picture->Canvas().SetPixels(0, 0, clBlue);
+    picture->Canvas().SetPixels(1, 0, clGreen);
+    picture->Canvas().SetPixels(0, 1, clWhite);
+    picture->Canvas().SetPixels(1, 1, clBlue);
+    auto target = Filled(4, 4, clRed);
+    DrawUtils::DrawTransparentBitmap(&target->Canvas(), picture, 1, 2, clBlue);
+    const std::vector<TColor> expected = {
+        clRed, clRed,   clRed,   clRed, //
+        clRed, clRed,   clRed,   clRed, //
+        clRed, clRed,   clGreen, clRed, //
+        clRed, clWhite, clRed,   clRed, //
+    };
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(target->Canvas().Pixels(i % 4, i / 4), expected[static_cast<std::size_t>(i)]) << "pixel " << i;
+    DrawUtils::DrawTransparentBitmap(&target->Canvas(), nullptr, 0, 0, clBlue); // no bitmap: nothing
+    EXPECT_EQ(target->Canvas().Pixels(0, 0), clRed);
+
+    EXPECT_EQ(DrawUtils::PaletteEntries(std::make_shared<std::vector<std::uint32_t>>(16, 0x808080u)), 16);
+    EXPECT_EQ(DrawUtils::PaletteEntries(nullptr), 0);
+}
+
 TEST(DrawUtilsPatternTest, DisabledImageOfAListPaintsOnlyItsOpaquePixels)
 {
     ui::EnsurePlatform();
@@ -288,6 +312,27 @@ TEST(MaxMinTest, ExtremesOfPairsAndArrays)
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 1);
     EXPECT_THROW(MaxMin::MaxInteger({}), EListError);
+}
+
+TEST(MaxMinTest, VariantsCompareByValueTextsInDictionaryOrderAndNullLowest)
+{
+    const TVariant numbers[] = {3, 2.5, "10", -1};
+    EXPECT_EQ(MaxMin::MaxOf(numbers), TVariant("10")) << "a text beside numbers is read as a number";
+    EXPECT_EQ(MaxMin::MinOf(numbers), TVariant(-1));
+    const TVariant texts[] = {"apfel", "\xC3\x84pfel", "Zebra"}; // "Äpfel"
+    EXPECT_EQ(MaxMin::MaxOf(texts), TVariant("Zebra"));
+    EXPECT_EQ(MaxMin::MinOf(texts), TVariant("apfel"));
+    const TVariant withNull[] = {4, TVariant(), 7};
+    EXPECT_TRUE(MaxMin::MinOf(withNull).IsNull());
+    EXPECT_EQ(MaxMin::MaxOf(withNull), TVariant(7));
+    const TVariant equal[] = {2, 2.0};
+    EXPECT_EQ(MaxMin::MaxOf(equal), TVariant(2)) << "of equal values the first";
+
+    const TVariant word[] = {1, "eins"};
+    EXPECT_THROW(MaxMin::MaxOf(word), EVariantError);
+    const TVariant array[] = {1, TVariant(std::vector<TVariant>{1, 2})};
+    EXPECT_THROW(MaxMin::MinOf(array), EVariantError);
+    EXPECT_THROW(MaxMin::MaxOf({}), EListError);
 }
 
 } // namespace
@@ -696,4 +741,33 @@ TEST(DrawUtilsSystemTest, MemoBlocksKnowTheirSizeAndGrowZeroFilled)
     DrawUtils::HugeMove(items, 1, 0, 3); // overlapping: moved whole
     EXPECT_EQ(std::vector<std::uint32_t>(items, items + 5), (std::vector<std::uint32_t>{1, 1, 2, 3, 5}));
     EXPECT_STREQ(DrawUtils::StrPAlloc("Bild").get(), "Bild");
+    const std::string text = "Bild";
+    EXPECT_EQ(DrawUtils::StringToPChar(text), text.data()) << "the text itself, no copy";
+    EXPECT_EQ(DrawUtils::StringToPChar(std::string())[0], '\0');
+}
+
+TEST(DrawUtilsSystemTest, PointerHelpersAreByteOffsetsAndCopiesMayOverlap)
+{
+    char bytes[] = "abcdefgh";
+    void* p = bytes;
+    DrawUtils::HugeInc(p, 5);
+    EXPECT_EQ(p, bytes + 5);
+    DrawUtils::HugeDec(p, 3);
+    EXPECT_EQ(p, bytes + 2);
+    EXPECT_EQ(DrawUtils::HugeOffset(bytes, 7), bytes + 7);
+    DrawUtils::HMemCpy(bytes + 2, bytes, 4); // overlapping forwards
+    EXPECT_STREQ(bytes, "ababcdgh");
+    DrawUtils::HMemCpy(bytes, bytes + 4, 0);
+    EXPECT_STREQ(bytes, "ababcdgh");
+}
+
+TEST(DrawUtilsSystemTest, MakeVariantGivesNullTheValueOrAnArray)
+{
+    EXPECT_TRUE(DrawUtils::MakeVariant({}).IsNull());
+    const TVariant one[] = {"Bild"};
+    EXPECT_EQ(DrawUtils::MakeVariant(one), TVariant("Bild"));
+    const TVariant several[] = {1, 2.5, "drei"};
+    const TVariant made = DrawUtils::MakeVariant(several);
+    ASSERT_EQ(made.Kind(), vkArray);
+    EXPECT_EQ(made.Elements(), (std::vector<TVariant>{1, 2.5, "drei"}));
 }
