@@ -14,12 +14,14 @@ std::string MinimizeText(const std::string& Text, TCanvas& Canvas, int MaxWidth)
     if (Canvas.TextWidth(Text) <= MaxWidth)
         return Text;
     const std::string ellipsis = "...";
-    const int length = static_cast<int>(Text.size());
+    // Counted in characters: a cut inside one would draw a broken sign.
+    const std::vector<std::size_t> starts = rtl::Utf8CharacterStarts(Text);
+    const int length = static_cast<int>(starts.size());
     for (int i = 1; i <= length; ++i) {
-        int keep = length - i - 1;
+        const int keep = length - i - 1;
         if (keep <= 0)
             break;
-        std::string candidate = Text.substr(0, static_cast<std::size_t>(keep)) + ellipsis;
+        std::string candidate = Text.substr(0, starts[static_cast<std::size_t>(keep)]) + ellipsis;
         if (Canvas.TextWidth(candidate) <= MaxWidth)
             return candidate;
     }

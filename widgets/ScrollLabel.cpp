@@ -1,22 +1,10 @@
 #include "widgets/ScrollLabel.h"
 
+#include "platform/rtl/CodePage.h"
+
 #include <vector>
 
 IMPLEMENT_CLASS(TScrollLabel)
-
-namespace {
-
-// Byte offsets of the characters of a UTF-8 text.
-std::vector<std::size_t> CharacterStarts(const std::string& Text)
-{
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < Text.size(); ++i)
-        if ((static_cast<unsigned char>(Text[i]) & 0xC0) != 0x80)
-            starts.push_back(i);
-    return starts;
-}
-
-} // namespace
 
 TScrollLabel::TScrollLabel(TComponent* AOwner) : TLabel(AOwner), scrollTimer_(std::make_unique<TTimer>(nullptr))
 {
@@ -46,7 +34,7 @@ void TScrollLabel::SetCaption(const std::string& Value)
 
 void TScrollLabel::Scroll(TObject*)
 {
-    const std::vector<std::size_t> starts = CharacterStarts(caption_);
+    const std::vector<std::size_t> starts = rtl::Utf8CharacterStarts(caption_);
     ++scrollPos_;
     if (scrollPos_ > static_cast<int>(starts.size()))
         scrollPos_ = 1;

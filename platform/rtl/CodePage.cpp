@@ -252,6 +252,15 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+std::vector<std::size_t> Utf8CharacterStarts(std::string_view utf8)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    return starts;
+}
+
 bool FitsAnsi(std::string_view utf8)
 {
     if (IsAscii(utf8))

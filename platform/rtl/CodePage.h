@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 
@@ -18,6 +19,10 @@ std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
+
+// The byte offsets at which the characters of a UTF-8 text begin: a text cut
+// at one of them keeps its characters whole.
+std::vector<std::size_t> Utf8CharacterStarts(std::string_view utf8);
 
 // True when every character of the UTF-8 text has a Windows-1252 byte.
 bool FitsAnsi(std::string_view utf8);

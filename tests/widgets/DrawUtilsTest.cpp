@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/CanvasText.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/HiddenWindows.h"
@@ -351,6 +352,26 @@ std::pair<int, int> InkColumns(TBitmap& Image, TColor Ink)
                 last = x;
             }
     return {first, last};
+}
+
+TEST(MinimizeTextTest, ShortensByWholeCharactersToTheWidth)
+{
+    TBitmap scratch(10, 10);
+    TCanvas& canvas = scratch.Canvas();
+    const std::string text = "Gr\xC3\xB6\xC3\x9F"
+                             "e \xE5\x8C\x97\xE4\xBA\xAC \xF0\x9F\x98\x80 \xC3\x96lbild"; // "Größe 北京 😀 Ölbild"
+    const int full = canvas.TextWidth(text);
+    EXPECT_EQ(DrawUtils::MinimizeText(text, canvas, full), text);
+    for (int width = 0; width < full; ++width) {
+        const std::string shown = DrawUtils::MinimizeText(text, canvas, width);
+        ASSERT_TRUE(rtl::IsValidUtf8(shown)) << "width " << width << ": a character was cut";
+        ASSERT_GE(shown.size(), 3u);
+        ASSERT_EQ(shown.substr(shown.size() - 3), "...") << width;
+        EXPECT_EQ(text.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << width << ": " << shown;
+        if (shown != "...") {
+            EXPECT_LE(canvas.TextWidth(shown), width) << shown;
+        }
+    }
 }
 
 TEST(WriteTextTest, OneLineIsPlacedByAlignmentAndWrappedTextStaysInTheCell)
