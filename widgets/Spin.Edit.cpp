@@ -26,8 +26,13 @@ constexpr int VerticalScrollBarWidth = 16;
 
 const std::string& DecimalSeparator() { return rtl::FormatSettings.DecimalSeparator; }
 
-// The whole text as a number of the type, or nothing.
-std::optional<long long> ParseWhole(const std::string& text, int base)
+// The whole text as a number of the type, or nothing. A decimal number too
+// long for 32 bits is given as the end of that range it lies beyond.
+struct TWhole {
+    long long Value = 0;
+    bool Overlong = false;
+};
+std::optional<TWhole> ParseWhole(const std::string& text, int base)
 {
     const char* first = text.data();
     const char* last = first + text.size();
@@ -35,9 +40,24 @@ std::optional<long long> ParseWhole(const std::string& text, int base)
         ++first;
     long long value = 0;
     auto [end, error] = std::from_chars(first, last, value, base);
-    if (error != std::errc() || end != last || first == last || value < INT_MIN || value > INT_MAX)
+    if (end != last || first == last)
         return std::nullopt;
-    return value;
+    const bool outOfRange = error == std::errc::result_out_of_range || value < INT_MIN || value > INT_MAX;
+    if (outOfRange && base == 10)
+        return TWhole{*first == '-' ? INT_MIN : INT_MAX, true};
+    if (error != std::errc() || outOfRange)
+        return std::nullopt;
+    return TWhole{value, false};
+}
+
+// Text that is no number reads as MinValue; a number too long to hold reads
+// as the limit it lies beyond, not as MinValue: ten nines typed for a pause
+// mean the longest pause, not none.
+double WholeValue(const TKsSpinEdit& Edit, const std::optional<TWhole>& Whole)
+{
+    if (!Whole)
+        return std::trunc(Edit.MinValue);
+    return Whole->Overlong ? std::trunc(Edit.ClampValue(double(Whole->Value))) : double(Whole->Value);
 }
 
 std::optional<double> ParseFloat(std::string text)
@@ -142,14 +162,8 @@ double TKsSpinEdit::Value() const
 {
     switch (valueType_) {
     case vtFloat: return ParseFloat(Text()).value_or(MinValue);
-    case vtHex: {
-        auto value = ParseWhole(Text(), 16);
-        return value ? double(*value) : std::trunc(MinValue);
-    }
-    default: {
-        auto value = ParseWhole(Text(), 10);
-        return value ? double(*value) : std::trunc(MinValue);
-    }
+    case vtHex: return WholeValue(*this, ParseWhole(Text(), 16));
+    default: return WholeValue(*this, ParseWhole(Text(), 10));
     }
 }
 

@@ -250,7 +250,7 @@ void TSpinEdit::PlaceButton()
     UpdateEditArea();
 }
 
-int TSpinEdit::Value() const { return ParseInteger(Text()).value_or(static_cast<int>(MinValue)); }
+int TSpinEdit::Value() const { return static_cast<int>(TKsSpinEdit::Value()); }
 
 bool TSpinEdit::IsValidChar(char32_t Key) const
 {
@@ -266,6 +266,10 @@ bool TSpinEdit::IsValidChar(char32_t Key) const
 void TSpinEdit::DoExit()
 {
     TCustomEdit::DoExit();
+    // A form going away takes the focus from the edit; its handlers of the
+    // correction's change are gone by then.
+    if (ComponentState() & csDestroying)
+        return;
     std::optional<int> typed = ParseInteger(Text());
     if (!typed || CheckValue(*typed) != *typed)
         SetValue(Value());

@@ -665,6 +665,13 @@ TEST_F(PlayerDialogs, PauseDialogStoresOnOkOrEnterAndFollowsChanges)
          },
          3000},
         {"cancel", [](TSpeedChgForm& d) { d.CancelButton->Click(); }, 2500},
+        // Too long a number is the longest pause, not the shortest.
+        {"OK after a number too long",
+         [](TSpeedChgForm& d) {
+             d.PauseEdit->SetText("99999999999");
+             d.OKButton->Click();
+         },
+         99999999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -68,7 +68,7 @@ TEST_F(KsSpinEditTest, ValuesAreClampedOnlyBetweenDifferentLimits)
     EXPECT_EQ(edit_->Text(), "10") << "leaving clamps";
 }
 
-TEST_F(KsSpinEditTest, TextThatIsNoNumberReadsAsTheMinimumAndStays)
+TEST_F(KsSpinEditTest, TextThatIsNoNumberReadsAsTheMinimumAndStaysAndTooLongANumberAsItsLimit)
 {
     edit_->MinValue = 3.7;
     edit_->MaxValue = 9;
@@ -76,8 +76,9 @@ TEST_F(KsSpinEditTest, TextThatIsNoNumberReadsAsTheMinimumAndStays)
         TValueType type;
         const char* text;
         double value;
-    } cases[] = {{vtInteger, "abc", 3}, {vtInteger, "", 3}, {vtInteger, "+7", 7}, {vtInteger, "9999999999", 3},
-                 {vtHex, "ff", 255},    {vtHex, "FG", 3},   {vtFloat, "x", 3.7},  {vtFloat, "2e1", 20}};
+    } cases[] = {{vtInteger, "abc", 3},         {vtInteger, "", 3}, {vtInteger, "+7", 7}, {vtInteger, "9999999999", 9},
+                 {vtInteger, "-9999999999", 3}, {vtHex, "ff", 255}, {vtHex, "FG", 3},     {vtFloat, "x", 3.7},
+                 {vtFloat, "2e1", 20}};
     for (const auto& c : cases) {
         edit_->SetValueType(c.type);
         edit_->SetText(c.text);

@@ -62,7 +62,7 @@ TEST_F(SpinTest, TextThatIsNoNumberReadsAsMinimumAndIsFixedOnExit)
 {
     edit_->MinValue = 1;
     edit_->MaxValue = 10;
-    for (const char* text : {"abc", "", "12x", "99999999999999"}) {
+    for (const char* text : {"abc", "", "12x", "-"}) {
         edit_->SetText(text);
         EXPECT_EQ(edit_->Value(), 1) << text;
         edit_->Perform(WM_KILLFOCUS, 0, 0);
@@ -73,6 +73,27 @@ TEST_F(SpinTest, TextThatIsNoNumberReadsAsMinimumAndIsFixedOnExit)
     edit_->SetText("42");
     edit_->Perform(WM_KILLFOCUS, 0, 0);
     EXPECT_EQ(edit_->Text(), "10");
+}
+
+// A number too long for the edit is not "no number": it reads as the limit
+// it lies beyond.
+TEST_F(SpinTest, NumberTooLongToHoldReadsAsTheNearestLimit)
+{
+    edit_->MinValue = 1;
+    edit_->MaxValue = 99999999;
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {{"99999999999999", 99999999}, {"+2147483648", 99999999}, {"-99999999999999", 1}};
+    for (const auto& c : cases) {
+        edit_->SetText(c.text);
+        EXPECT_EQ(edit_->Value(), c.value) << c.text;
+        edit_->Perform(WM_KILLFOCUS, 0, 0);
+        EXPECT_EQ(edit_->Text(), std::to_string(c.value)) << c.text;
+    }
+    edit_->MinValue = edit_->MaxValue = 0; // no limits: the ends of the range
+    edit_->SetText("99999999999999");
+    EXPECT_EQ(edit_->Value(), INT32_MAX);
 }
 
 TEST_F(SpinTest, ArrowKeysStepByTheIncrement)
