@@ -8,10 +8,14 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ShellApi.h"
 #include "widgets/Dateutil.h"
+#include "widgets/Ksprgrss.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -248,13 +252,43 @@ void ForceDirectories(const std::string& dir)
         rtl::ForceDirectories(dir); // a folder that cannot be made shows at the first file created in it
 }
 
-void CopyFile(const std::string& fileName, const std::string& destName, TCopyProgress* progress)
+void CopyFile(const std::string& fileName, const std::string& destName, TControl* progress)
 {
     CopyFileEx(fileName, destName, false, false, progress);
 }
 
+namespace {
+
+// A progress control driven through the registry: positions are bytes,
+// shifted down as far as a file beyond the controls' 32-bit range needs;
+// back to 0 when the copy ends, also by an error.
+class TCopyProgress {
+public:
+    TCopyProgress(TControl* control, int64_t size) : control_(control)
+    {
+        while ((size >> shift_) > INT32_MAX)
+            ++shift_;
+        Ksprgrss::SetProgressMax(control_, Scaled(size));
+        Ksprgrss::SetProgressMin(control_, 0);
+        Ksprgrss::SetProgressValue(control_, 0);
+    }
+    ~TCopyProgress() { Ksprgrss::SetProgressValue(control_, 0); }
+    TCopyProgress(const TCopyProgress&) = delete;
+    TCopyProgress& operator=(const TCopyProgress&) = delete;
+
+    void Copied(int64_t total) { Ksprgrss::SetProgressValue(control_, Scaled(total)); }
+
+private:
+    int Scaled(int64_t bytes) const { return static_cast<int>(std::min<int64_t>(bytes >> shift_, INT32_MAX)); }
+
+    TControl* control_;
+    int shift_ = 0;
+};
+
+} // namespace
+
 void CopyFileEx(const std::string& fileName, const std::string& destName, bool overwriteReadOnly, bool shellDialog,
-                TCopyProgress* progress)
+                TControl* progress)
 {
     if (shellDialog) {
         ShellCopyMove(fileName, destName, !overwriteReadOnly, false, false);
@@ -268,19 +302,9 @@ void CopyFileEx(const std::string& fileName, const std::string& destName, bool o
         throw EFCreateError("Cannot create file \"" + target + "\". It is the source file itself.");
     const int64_t size = GetFileSize(fileName);
     TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
-    struct ProgressReset {
-        TCopyProgress* progress;
-        ~ProgressReset()
-        {
-            if (progress)
-                progress->SetProgressValue(0);
-        }
-    } reset{progress};
-    if (progress) {
-        progress->SetProgressMax(size);
-        progress->SetProgressMin(0);
-        progress->SetProgressValue(0);
-    }
+    std::optional<TCopyProgress> shown;
+    if (progress)
+        shown.emplace(progress, std::max<int64_t>(size, 0));
     ForceDirectories(rtl::ExtractFileDir(target));
     if (overwriteReadOnly && IsReadOnly(target))
         MakeWritable(target);
@@ -292,8 +316,8 @@ void CopyFileEx(const std::string& fileName, const std::string& destName, bool o
         total += count;
         if (count > 0)
             dest.WriteBuffer(buffer.data(), count);
-        if (progress)
-            progress->SetProgressValue(total);
+        if (shown)
+            shown->Copied(total);
         if (count < CopyBufferSize)
             break;
     }

@@ -89,16 +89,6 @@ private:
     bool aborted_ = false;
 };
 
-// What a copy reports its progress to (a progress bar or gauge); positions
-// are byte counts.
-class TCopyProgress {
-public:
-    virtual ~TCopyProgress() = default;
-    virtual void SetProgressMax(int64_t value) = 0;
-    virtual void SetProgressMin(int64_t value) = 0;
-    virtual void SetProgressValue(int64_t value) = 0;
-};
-
 namespace FileUtil {
 
 constexpr int CopyBufferSize = 8192;
@@ -111,12 +101,15 @@ bool DirExists(const std::string& name);
 void ForceDirectories(const std::string& dir);
 // Copies source to destination (into it when it is a folder). Raises
 // EFOpenError, EFCreateError, EReadError or EWriteError naming the file; a
-// file is never copied onto itself.
-void CopyFile(const std::string& fileName, const std::string& destName, TCopyProgress* progress = nullptr);
+// file is never copied onto itself. A progress control of a class the
+// progress registry knows (Ksprgrss: a progress bar, a gauge, ...) shows the
+// bytes copied (kibibytes and larger steps for a file beyond its 32-bit
+// range), and goes back to 0 at the end.
+void CopyFile(const std::string& fileName, const std::string& destName, TControl* progress = nullptr);
 // With shellDialog the desktop's file operation copies (ShellCopyMove, asking
 // before replacing unless read-only files may be overwritten).
 void CopyFileEx(const std::string& fileName, const std::string& destName, bool overwriteReadOnly, bool shellDialog,
-                TCopyProgress* progress = nullptr);
+                TControl* progress = nullptr);
 // True when the file is at its new name and gone from the old one.
 bool MoveFile(const std::string& fileName, const std::string& destName);
 // With shellDialog the desktop's file operation moves, without asking.

@@ -2,12 +2,17 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/ShellApi.h"
+#include "platform/ui/StdCtrls.h"
 #include "rtl/StorageTestSupport.h"
 #include "widgets/Dateutil.h"
+#include "widgets/Gauges.h"
+#include "widgets/Ksprgrss.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +55,29 @@ TEST(FileUtilNames, ValidFileName)
         EXPECT_FALSE(FileUtil::ValidFileName(bad)) << bad;
 }
 
-// Records what a copy tells its progress control.
-struct ProgressLog : TCopyProgress {
+// A progress control of a class of the test's own, known to the progress
+// registry only by the names of its properties: it records what a copy
+// sets.
+class TProgressLog : public TControl {
+    DECLARE_CLASS(TProgressLog, TControl)
+public:
+    explicit TProgressLog(TComponent* AOwner) : TControl(AOwner)
+    {
+        static const bool registered = [] {
+            for (const char* name : {"Upper", "Lower", "Done"})
+                rtl::RegisterPublishedProperty<TProgressLog>(
+                    name, tkInteger, [](const TProgressLog&) { return TPropValue(int64_t{0}); },
+                    [name](TProgressLog& log, const TPropValue& v) {
+                        log.calls.push_back(std::string(name) + " " + std::to_string(std::get<int64_t>(v)));
+                    });
+            Ksprgrss::RegisterProgressControl(StaticClass(), "Upper", "Lower", "Done");
+            return true;
+        }();
+        (void)registered;
+    }
     std::vector<std::string> calls;
-    void SetProgressMax(int64_t v) override { calls.push_back("max " + std::to_string(v)); }
-    void SetProgressMin(int64_t v) override { calls.push_back("min " + std::to_string(v)); }
-    void SetProgressValue(int64_t v) override { calls.push_back("value " + std::to_string(v)); }
 };
+IMPLEMENT_CLASS(TProgressLog)
 
 class FileUtilFiles : public ::testing::Test {
 protected:
@@ -81,13 +102,30 @@ TEST_F(FileUtilFiles, CopyReportsProgressAndKeepsTheDate)
     Make("src.bin", content);
     const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, Path("src.bin").c_str(), times, 0), 0);
-    ProgressLog progress;
+    TProgressLog progress(nullptr);
     FileUtil::CopyFile(Path("src.bin"), Path("neu/dest.bin"), &progress);
     EXPECT_EQ(ReadBytes(Path("neu/dest.bin")), content);
     // Two reads: the second one finds the end.
     EXPECT_EQ(progress.calls,
-              (std::vector<std::string>{"max 8192", "min 0", "value 0", "value 8192", "value 8192", "value 0"}));
+              (std::vector<std::string>{"Upper 8192", "Lower 0", "Done 0", "Done 8192", "Done 8192", "Done 0"}));
     EXPECT_EQ(FileUtil::FileDateTime(Path("neu/dest.bin")), FileUtil::FileDateTime(Path("src.bin")));
+}
+
+TEST_F(FileUtilFiles, CopyMovesTheRegisteredProgressControlsAndLeavesOthersAlone)
+{
+    Make("src.bin", std::string(20000, 'b'));
+    TProgressBar bar(nullptr);
+    bar.SetPosition(7);
+    FileUtil::CopyFile(Path("src.bin"), Path("bar.bin"), &bar);
+    EXPECT_EQ(bar.Max(), 20000);
+    EXPECT_EQ(bar.Position(), 0) << "back at the start once done";
+    TGauge gauge(nullptr);
+    FileUtil::CopyFileEx(Path("src.bin"), Path("gauge.bin"), false, false, &gauge);
+    EXPECT_EQ(gauge.MaxValue(), 20000);
+    EXPECT_EQ(gauge.Progress(), 0);
+    TButton button(nullptr); // no progress control: copied all the same
+    FileUtil::CopyFile(Path("src.bin"), Path("button.bin"), &button);
+    EXPECT_EQ(ReadBytes(Path("button.bin")), std::string(20000, 'b'));
 }
 
 TEST_F(FileUtilFiles, CopyIntoAFolderAndOfLargerFiles)
