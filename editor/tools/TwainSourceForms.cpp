@@ -6,6 +6,7 @@
 #include "editor/controls/FormKit.h"
 #include "editor/tools/MultiTWAIN.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/StringList.h"
 #include "platform/scanner/ScanThread.h"
 #include "platform/ui/ComCtrls.h"
@@ -20,25 +21,60 @@ IMPLEMENT_CLASS(TScanSettingsForm)
 
 namespace {
 
-// Fills the combo with an option's choices; disabled when the source has
-// none.
-void ShowChoices(TComboBox* combo, const char* option)
+// The common values of the scanner library's options in German words; a
+// value the table does not know is shown as the device names it.
+std::string ShownValue(const std::string& Value)
 {
-    std::vector<std::string> list;
+    static const std::pair<const char*, const char*> words[] = {
+        {"Color", "Farbe"},
+        {"Colour", "Farbe"},
+        {"Gray", "Graustufen"},
+        {"Grey", "Graustufen"},
+        {"Lineart", "Schwarzweiß"},
+        {"Binary", "Schwarzweiß"},
+        {"Halftone", "Halbton"},
+        {"Flatbed", "Flachbett"},
+        {"ADF", "Vorlageneinzug"},
+        {"Automatic Document Feeder", "Vorlageneinzug"},
+        {"ADF Front", "Vorlageneinzug (Vorderseite)"},
+        {"ADF Back", "Vorlageneinzug (Rückseite)"},
+        {"ADF Duplex", "Vorlageneinzug (beidseitig)"},
+        {"Transparency Adapter", "Durchlichtaufsatz"},
+        {"Transparency Unit", "Durchlichtaufsatz"},
+        {"Negative", "Negativfilm"},
+        {"Negative Film", "Negativfilm"},
+        {"Slide", "Dias"},
+    };
+    for (const auto& [device, german] : words)
+        if (rtl::AnsiSameText(Value, device))
+            return german;
+    return Value;
+}
+
+// Fills the combo with an option's choices in the user's words, and Values
+// with the device's own; disabled when the source has none.
+void ShowChoices(TComboBox* combo, const char* option, std::vector<std::string>& values)
+{
     std::string value;
-    const bool offered = scanner::Choices(option, list, value);
+    const bool offered = scanner::Choices(option, values, value);
     combo->Items().Clear();
-    for (const std::string& item : list)
-        combo->Items().Add(item);
-    combo->SetItemIndex(combo->Items().IndexOf(value));
+    for (const std::string& item : values)
+        combo->Items().Add(ShownValue(item));
+    const auto current = std::find(values.begin(), values.end(), value);
+    combo->SetItemIndex(current == values.end() ? -1 : static_cast<int>(current - values.begin()));
     combo->SetEnabled(offered);
 }
 
-void TakeChoice(TComboBox* combo, const char* option)
+void TakeChoice(TComboBox* combo, const char* option, const std::vector<std::string>& values)
 {
-    if (combo->Enabled() && combo->ItemIndex() >= 0)
-        scanner::SetChoice(option, combo->Items().Strings(combo->ItemIndex()));
+    const int index = combo->ItemIndex();
+    if (combo->Enabled() && index >= 0 && index < static_cast<int>(values.size()))
+        scanner::SetChoice(option, values[static_cast<std::size_t>(index)]);
 }
+
+// Below this a scan is too coarse for a picture; a device that starts lower
+// (some start at 1 dpi) gets this proposed instead.
+constexpr int LeastProposedResolution = 75;
 
 // The width of the preview in pixels that the preview's resolution aims at.
 constexpr int PreviewPixels = 240;
@@ -137,10 +173,12 @@ TScanSettingsForm::~TScanSettingsForm()
 
 void TScanSettingsForm::ShowDeviceSettings()
 {
-    ShowChoices(ModeCombo, scanner::ModeOption);
-    ShowChoices(SourceCombo, scanner::SourceOption);
+    ShowChoices(ModeCombo, scanner::ModeOption, modeValues_);
+    ShowChoices(SourceCombo, scanner::SourceOption, sourceValues_);
     int dpi = 0;
     hasResolution_ = scanner::Resolution(dpi);
+    if (hasResolution_ && dpi < LeastProposedResolution)
+        dpi = scanner::LowestResolutionFrom(LeastProposedResolution);
     ResolutionEdit->SetValue(dpi);
     ResolutionEdit->SetEnabled(hasResolution_);
     scanner::TScanArea area;
@@ -159,8 +197,8 @@ void TScanSettingsForm::ShowDeviceSettings()
 
 void TScanSettingsForm::TakeSettings()
 {
-    TakeChoice(ModeCombo, scanner::ModeOption);
-    TakeChoice(SourceCombo, scanner::SourceOption);
+    TakeChoice(ModeCombo, scanner::ModeOption, modeValues_);
+    TakeChoice(SourceCombo, scanner::SourceOption, sourceValues_);
     if (hasResolution_)
         scanner::SetResolution(ResolutionEdit->Value());
     if (areaOffered_)
@@ -307,8 +345,8 @@ void TScanSettingsForm::StartPreview()
         return;
     preview_.reset();
     // The preview shows the glass as the chosen mode and source scan it.
-    TakeChoice(ModeCombo, scanner::ModeOption);
-    TakeChoice(SourceCombo, scanner::SourceOption);
+    TakeChoice(ModeCombo, scanner::ModeOption, modeValues_);
+    TakeChoice(SourceCombo, scanner::SourceOption, sourceValues_);
     resolutionBeforePreview_ = ResolutionEdit->Value();
     areaBeforePreview_ = ChosenArea();
     scanner::SetArea(limits_);

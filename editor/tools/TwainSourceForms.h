@@ -88,6 +88,10 @@ private:
     TPoint ToPreview(double X, double Y) const;
     scanner::TScanArea FromPreview(const TRect& Box) const;
 
+    // The device's own values behind the entries of the mode and source
+    // lists, which show them in German.
+    std::vector<std::string> modeValues_;
+    std::vector<std::string> sourceValues_;
     bool hasResolution_ = false;
     bool areaOffered_ = false;
     bool inPixels_ = false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -308,33 +309,76 @@ void Cancel()
         sane_cancel(device);
 }
 
-int NearestResolution(int dpi)
+namespace {
+
+// The resolutions the open device allows: a range from Lowest to Highest
+// in steps of Step (0: any), or the sorted values of a list; none when the
+// device names no limits.
+struct TResolutions {
+    double Lowest = 0;
+    double Highest = 0;
+    double Step = 0;
+    std::vector<double> List;
+};
+
+std::optional<TResolutions> AllowedResolutions()
 {
     const TLibraryCall call;
     SANE_Int number = 0;
     const SANE_Option_Descriptor* option = FindNumberOption(SANE_NAME_SCAN_RESOLUTION, number);
     if (!option)
-        return dpi;
+        return std::nullopt;
+    TResolutions allowed;
     if (option->constraint_type == SANE_CONSTRAINT_RANGE && option->constraint.range) {
-        const double lowest = FromWord(*option, option->constraint.range->min);
-        const double highest = FromWord(*option, option->constraint.range->max);
-        const double step = FromWord(*option, option->constraint.range->quant);
-        double value = std::clamp(static_cast<double>(dpi), lowest, std::max(lowest, highest));
-        if (step > 0)
-            value = std::min(lowest + std::round((value - lowest) / step) * step, std::max(lowest, highest));
-        return static_cast<int>(std::lround(value));
+        allowed.Lowest = FromWord(*option, option->constraint.range->min);
+        allowed.Highest = std::max(allowed.Lowest, FromWord(*option, option->constraint.range->max));
+        allowed.Step = FromWord(*option, option->constraint.range->quant);
+        return allowed;
     }
     if (option->constraint_type == SANE_CONSTRAINT_WORD_LIST && option->constraint.word_list &&
         option->constraint.word_list[0] > 0) {
-        double best = FromWord(*option, option->constraint.word_list[1]);
-        for (SANE_Int i = 2; i <= option->constraint.word_list[0]; ++i) {
-            const double value = FromWord(*option, option->constraint.word_list[i]);
-            if (std::abs(value - dpi) < std::abs(best - dpi))
-                best = value;
-        }
-        return static_cast<int>(std::lround(best));
+        for (SANE_Int i = 1; i <= option->constraint.word_list[0]; ++i)
+            allowed.List.push_back(FromWord(*option, option->constraint.word_list[i]));
+        std::sort(allowed.List.begin(), allowed.List.end());
+        return allowed;
     }
-    return dpi;
+    return std::nullopt;
+}
+
+} // namespace
+
+int NearestResolution(int dpi)
+{
+    const std::optional<TResolutions> allowed = AllowedResolutions();
+    if (!allowed)
+        return dpi;
+    if (allowed->List.empty()) {
+        double value = std::clamp(static_cast<double>(dpi), allowed->Lowest, allowed->Highest);
+        if (allowed->Step > 0)
+            value = std::min(allowed->Lowest + std::round((value - allowed->Lowest) / allowed->Step) * allowed->Step,
+                             allowed->Highest);
+        return static_cast<int>(std::lround(value));
+    }
+    double best = allowed->List.front();
+    for (const double value : allowed->List)
+        if (std::abs(value - dpi) < std::abs(best - dpi))
+            best = value;
+    return static_cast<int>(std::lround(best));
+}
+
+int LowestResolutionFrom(int dpi)
+{
+    const std::optional<TResolutions> allowed = AllowedResolutions();
+    if (!allowed)
+        return dpi;
+    if (allowed->List.empty()) {
+        double value = std::max(static_cast<double>(dpi), allowed->Lowest);
+        if (allowed->Step > 0)
+            value = allowed->Lowest + std::ceil((value - allowed->Lowest) / allowed->Step - 1e-9) * allowed->Step;
+        return static_cast<int>(std::lround(std::min(value, allowed->Highest)));
+    }
+    const auto reaching = std::lower_bound(allowed->List.begin(), allowed->List.end(), static_cast<double>(dpi));
+    return static_cast<int>(std::lround(reaching != allowed->List.end() ? *reaching : allowed->List.back()));
 }
 
 bool Area(TScanArea& area, TScanArea& limits, bool& inPixels)

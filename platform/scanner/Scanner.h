@@ -66,6 +66,9 @@ bool FromFeeder();
 // The allowed resolution nearest to dpi (the device's list or range);
 // dpi itself when the device names no limits.
 int NearestResolution(int dpi);
+// The lowest allowed resolution of at least dpi (the highest allowed when
+// none reaches it); dpi itself when the device names no limits.
+int LowestResolutionFrom(int dpi);
 
 // A scan area in the device's units (millimetres, or pixels for some
 // devices), left and top inclusive.

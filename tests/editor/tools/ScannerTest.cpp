@@ -171,6 +171,46 @@ TEST_F(ScannerTest, AFailingTransferEndsTheBurstInsteadOfAskingAgain)
               "Das Scannen ist fehlgeschlagen. Die Verbindung zum Scanner ist gestört.");
 }
 
+// The source's window proposes a resolution a picture can use and says the
+// device's choices in German, and gives the device its own values back.
+TEST_F(ScannerTest, TheSourcesWindowProposesAUsableResolutionAndSpeaksGerman)
+{
+    const struct {
+        double deviceDpi;
+        int proposed;
+    } cases[] = {{1, 75}, {50, 75}, {300, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deviceDpi);
+        sane_test::TTestDevice device;
+        device.Mode = "Gray";
+        device.Resolution = c.deviceDpi;
+        Configure(device);
+        ASSERT_TRUE(TWAIN_OpenManagerSession(nullptr));
+        ASSERT_TRUE(TWAIN_OpenStandardSource());
+        TScanSettingsForm form(nullptr);
+        form.ShowDeviceSettings();
+        EXPECT_EQ(form.ResolutionEdit->Value(), c.proposed);
+        ASSERT_EQ(form.ModeCombo->ItemIndex(), form.ModeCombo->Items().IndexOf("Graustufen"));
+        EXPECT_GE(form.ModeCombo->Items().IndexOf("Farbe"), 0);
+        EXPECT_GE(form.SourceCombo->Items().IndexOf("Flachbett"), 0);
+        const int feeder = form.SourceCombo->Items().IndexOf("Vorlageneinzug");
+        ASSERT_GE(feeder, 0);
+        form.SourceCombo->SetItemIndex(feeder);
+        form.ModeCombo->SetItemIndex(form.ModeCombo->Items().IndexOf("Farbe"));
+        form.TakeSettings();
+        std::vector<std::string> values;
+        std::string source, mode;
+        ASSERT_TRUE(scanner::Choices(scanner::SourceOption, values, source));
+        ASSERT_TRUE(scanner::Choices(scanner::ModeOption, values, mode));
+        EXPECT_EQ(source, "Automatic Document Feeder") << "the device gets its own word back";
+        EXPECT_EQ(mode, "Color");
+        int dpi = 0;
+        ASSERT_TRUE(scanner::Resolution(dpi));
+        EXPECT_EQ(dpi, c.proposed);
+        TWAIN_CloseManagerSession(nullptr);
+    }
+}
+
 TEST(ScannerBmpTest, TheWriterPutsAFileHeaderBeforeTheBlock)
 {
     // 2 x 2 with 8 bits: rows of 2 bytes padded to 4; two colours used.
@@ -291,7 +331,7 @@ TEST_F(ScannerTest, AFeederBurstSavesEveryPageUnderItsOwnNumber)
         for (int i = 0; i < Screen->FormCount(); ++i)
             if (auto* form = dynamic_cast<TScanSettingsForm*>(Screen->Forms(i)); form && form->Modal()) {
                 shown = true;
-                const int feeder = form->SourceCombo->Items().IndexOf("Automatic Document Feeder");
+                const int feeder = form->SourceCombo->Items().IndexOf("Vorlageneinzug");
                 ASSERT_GE(feeder, 0);
                 form->SourceCombo->SetItemIndex(feeder);
                 form->ScanButton->Click();
@@ -712,9 +752,10 @@ TEST_F(ScannerTest, APreviewShowsTheGlassAndTheDraggedAreaIsScanned)
     EXPECT_NEAR(dragged.Top, 20, 1);
     EXPECT_NEAR(dragged.Right, 60, 1);
     EXPECT_NEAR(dragged.Bottom, 50, 1);
-    // The scan reads the dragged area at the resolution before the preview.
+    // The scan reads the dragged area at the resolution before the preview
+    // (the 75 dpi the window proposes for the device's 50).
     TBitmap scanned;
     scanned.LoadFromFile((folder / "pictures" / "Bild1.bmp").string());
-    EXPECT_NEAR(scanned.Width(), (dragged.Right - dragged.Left) / 25.4 * 50, 2);
-    EXPECT_NEAR(scanned.Height(), (dragged.Bottom - dragged.Top) / 25.4 * 50, 2);
+    EXPECT_NEAR(scanned.Width(), (dragged.Right - dragged.Left) / 25.4 * 75, 2);
+    EXPECT_NEAR(scanned.Height(), (dragged.Bottom - dragged.Top) / 25.4 * 75, 2);
 }
