@@ -8,6 +8,9 @@
 // catalog_memory_10000: the resident memory a catalog over 10,000 pictures
 // adds once every thumbnail is made and drawn, against 1.5 times the
 // thumbnails' own pixels plus 50 MB.
+// catalog_close_10000: closing the catalog over 10,000 pictures, all of them
+// selected, until the main window's list has taken the selection and
+// answers again, against a budget of 0.3 s.
 #include "catalog/CatalogLoader.h"
 #include "catalog/CatalogUnit.h"
 #include "core/Setup.h"
@@ -134,9 +137,10 @@ void ThumbsReference(benchmark::State& state)
 }
 
 // The main window with the pictures in its list; its catalog runs Body.
-// Filled runs once the list holds them, before the catalog opens.
+// Filled runs once the list holds them, before the catalog opens; Closed
+// once the catalog is gone, before the main window goes.
 void WithCatalog(const std::vector<std::string>& files, const std::function<void(TCatalogForm&)>& body,
-                 const std::function<void()>& filled = {})
+                 const std::function<void()>& filled = {}, const std::function<void()>& closed = {})
 {
     ui::EnsurePlatform();
     ui::BeginDialogScript();
@@ -153,6 +157,8 @@ void WithCatalog(const std::vector<std::string>& files, const std::function<void
         body(catalog);
     };
     form->CatalogClick(nullptr);
+    if (closed)
+        closed();
     form.reset();
     ui::EndDialogScript();
 }
@@ -254,6 +260,34 @@ void CatalogMemory(benchmark::State& state)
                 addedMb > 0 ? budget / addedMb : 0.0);
 }
 
+void CloseOurs(benchmark::State& state)
+{
+    const std::vector<std::string> files = Files("small", ManyPictures, 640, 480);
+    for (auto _ : state) {
+        Clock::time_point closing;
+        double seconds = 0;
+        const auto selectAll = [&](TCatalogForm& catalog) {
+            catalog.SelectAllClick();
+            Application->ProcessMessages();
+            closing = Clock::now();
+        };
+        // The catalog is gone and the list has its selection; the window
+        // answers its next message.
+        const auto answered = [&] {
+            Application->ProcessMessages();
+            seconds = std::chrono::duration<double>(Clock::now() - closing).count();
+        };
+        WithCatalog(files, selectAll, {}, answered);
+        state.SetIterationTime(seconds);
+    }
+}
+
+void CloseBudget(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(0.300);
+}
+
 } // namespace
 
 BENCHMARK(ThumbsOurs)->Name("catalog_thumbs_200_jpeg/ours")->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -265,3 +299,9 @@ BENCHMARK(AnswerBudget)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(CatalogMemory)->Name("catalog_memory_10000")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CloseOurs)->Name("catalog_close_10000/ours")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CloseBudget)
+    ->Name("catalog_close_10000/reference")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -147,8 +147,18 @@ void TAAForm::UpdateListItems(int First, int Last)
 {
     if (First < 0 || First > Last || Last >= PicCount())
         return;
-    for (int i = First; i <= Last; ++i)
-        UpdateListItem(i);
+    // One update: told of each item's new text, the list would lay out all
+    // its rows again every time (ten thousand pictures took seconds).
+    TStrings& items = PicListBox->Items();
+    items.BeginUpdate();
+    try {
+        for (int i = First; i <= Last; ++i)
+            UpdateListItem(i);
+    } catch (...) {
+        items.EndUpdate();
+        throw;
+    }
+    items.EndUpdate();
 }
 
 void TAAForm::UpdateAllListItems() { UpdateListItems(0, PicCount() - 1); }

@@ -246,6 +246,20 @@ TShownWidget ShownWidget(TNativeControl* control);
 int ScrollPosition(TNativeControl* control, bool vertical = true);
 // The picture of a button or tool button at a size.
 TShownImage WidgetIcon(TNativeControl* control, int size);
+// Counts, while it lives, how often the list reads all its rows afresh (as
+// every change of its items outside an update makes it do).
+class TListRowReads {
+public:
+    explicit TListRowReads(TCustomListBox* list);
+    ~TListRowReads();
+    TListRowReads(const TListRowReads&) = delete;
+    TListRowReads& operator=(const TListRowReads&) = delete;
+    int Count() const;
+
+private:
+    struct Native;
+    std::unique_ptr<Native> native_;
+};
 
 // --- menus ---
 

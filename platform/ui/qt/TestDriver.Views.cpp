@@ -159,6 +159,23 @@ int ScrollPosition(TNativeControl* control, bool vertical)
     return (vertical ? area->verticalScrollBar() : area->horizontalScrollBar())->value();
 }
 
+struct TListRowReads::Native {
+    std::shared_ptr<int> Count = std::make_shared<int>(0);
+    QMetaObject::Connection Connection;
+};
+
+TListRowReads::TListRowReads(TCustomListBox* list) : native_(std::make_unique<Native>())
+{
+    auto* view = qobject_cast<QAbstractItemView*>(NativeWidgetOf(list));
+    if (view && view->model())
+        native_->Connection = QObject::connect(view->model(), &QAbstractItemModel::modelReset,
+                                               [count = native_->Count] { ++*count; });
+}
+
+TListRowReads::~TListRowReads() { QObject::disconnect(native_->Connection); }
+
+int TListRowReads::Count() const { return *native_->Count; }
+
 TShownWidget ShownWidget(TNativeControl* control)
 {
     TShownWidget shown;

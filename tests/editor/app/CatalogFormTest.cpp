@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -183,6 +184,23 @@ TEST_F(CatalogFormTest, TheSelectionIsTakenOverAndGivenBack)
     EXPECT_EQ(Form->PicListBox->ItemIndex(), 5);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(Form->PicListBox->Selected(i), i >= 2) << i;
+}
+
+// Closing hands the pictures back to the list in one go: told of them one
+// by one, the list read all its rows again for every picture, and closing
+// over ten thousand pictures froze the editor for seconds.
+TEST_F(CatalogFormTest, ClosingReadsThePictureListAgainOnceNotPerPicture)
+{
+    AddPictures(300);
+    std::optional<ui::test::TListRowReads> reads;
+    WithCatalog([&](TCatalogForm& catalog) {
+        catalog.SelectAllClick();
+        reads.emplace(Form->PicListBox);
+    });
+    ASSERT_TRUE(reads);
+    EXPECT_LT(reads->Count(), 10) << "rows read again per picture";
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(Form->PicListBox->Selected(i)) << i;
 }
 
 TEST_F(CatalogFormTest, AClickOnEmptySpaceDeselectsEveryPicture)
