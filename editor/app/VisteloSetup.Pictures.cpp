@@ -191,20 +191,43 @@ private:
     int handle_;
 };
 
+// Copies up to Count bytes inside the kernel, sparing the trip through a
+// buffer: at least one byte, or 0 when the source ended early or the kernel
+// does not copy between these files; the buffer then finds out which. A
+// full disk raises EWriteError at once.
+size_t KernelCopy(int in, int out, size_t count, const std::string& dest)
+{
+    for (;;) {
+        const ssize_t copied = copy_file_range(in, nullptr, out, nullptr, count, 0);
+        if (copied > 0)
+            return static_cast<size_t>(copied);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            throw EWriteError("Cannot write file \"" + dest + "\"", errno);
+        return 0;
+    }
+}
+
 // Copies the bytes into the staged file in blocks, reporting after each.
-// The kernel's own copy would spare the buffer, but in blocks of this size
-// it is slower on ordinary local file systems (about a third on ext4).
 void CopyBlocks(int in, const std::string& staged, std::int64_t size, const TCopyProgress& progress)
 {
     FileHandle out(open(staged.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (out.Get() < 0)
         throw EFCreateError("Cannot open file \"" + staged + "\"", errno);
-    std::vector<char> buffer(static_cast<size_t>(std::min(CopyBlockSize, std::max<std::int64_t>(size, 1))));
+    bool inKernel = true;
+    std::vector<char> buffer;
     for (std::int64_t copied = 0; copied < size;) {
         const std::int64_t count = std::min(CopyBlockSize, size - copied);
         for (std::int64_t blockDone = 0; blockDone < count;) {
-            const size_t got = ReadSome(in, buffer.data(), static_cast<size_t>(count - blockDone));
-            WriteAll(out.Get(), buffer.data(), got, staged);
+            const size_t wanted = static_cast<size_t>(count - blockDone);
+            size_t got = inKernel ? KernelCopy(in, out.Get(), wanted, staged) : 0;
+            if (got == 0) {
+                inKernel = false;
+                buffer.resize(static_cast<size_t>(CopyBlockSize));
+                got = ReadSome(in, buffer.data(), wanted);
+                WriteAll(out.Get(), buffer.data(), got, staged);
+            }
             blockDone += static_cast<std::int64_t>(got);
         }
         copied += count;
@@ -230,7 +253,7 @@ bool Failed(TCopyError& error, int code, bool reading)
 }
 
 bool CopyKeepingDate(const std::string& source, const std::string& dest, const TCopyProgress& progress,
-                     TCopyError& error)
+                     TCopyError& error, rtl::TFolderBatch* batch)
 {
     // The same file under another name would be emptied by writing it, so
     // identity counts, not the text of the names.
@@ -245,8 +268,11 @@ bool CopyKeepingDate(const std::string& source, const std::string& dest, const T
     if (progress)
         progress(0, info.st_size);
     try {
-        rtl::ReplaceFileAtomically(
-            dest, [&](const std::string& staged) { CopyBlocks(in.Get(), staged, info.st_size, progress); });
+        const auto fill = [&](const std::string& staged) { CopyBlocks(in.Get(), staged, info.st_size, progress); };
+        if (batch)
+            batch->Replace(dest, fill);
+        else
+            rtl::ReplaceFileAtomically(dest, fill);
     } catch (const ReadFailure& failure) {
         return Failed(error, failure.Code, true);
     } catch (const std::exception& failure) {
@@ -277,10 +303,10 @@ std::string CopyErrorReason(const TCopyError& Error)
 }
 
 bool CopyFileKeepDateReporting(const std::string& Source, const std::string& Dest, const TCopyProgress& Progress,
-                               TCopyError* Error)
+                               TCopyError* Error, rtl::TFolderBatch* Batch)
 {
     TCopyError error;
-    const bool copied = CopyKeepingDate(Source, Dest, Progress, error);
+    const bool copied = CopyKeepingDate(Source, Dest, Progress, error, Batch);
     if (Error)
         *Error = error;
     return copied;

@@ -22,6 +22,9 @@ class TPicInfoObject;
 class TPicture;
 class TProgressBar;
 struct TPlacementRectExt;
+namespace rtl {
+class TFolderBatch;
+}
 
 namespace VisteloSetup {
 
@@ -111,7 +114,7 @@ struct TCopyError {
 // The reason of a failed copy in German, for the user.
 std::string CopyErrorReason(const TCopyError& Error);
 // Copies Source to Dest keeping its modification time and permission bits,
-// in blocks, advancing Progress (when given) and letting the application
+// in blocks (inside the kernel where it can), advancing Progress (when given) and letting the application
 // process its messages after each block. Dest is replaced only once the copy
 // is complete. The same file under any name is not copied (true). Any failure
 // gives false and, when asked, why.
@@ -120,9 +123,10 @@ bool CopyFileKeepDate(const std::string& Source, const std::string& Dest, TProgr
 // Told the bytes copied so far and the file's size: once with 0 before the
 // first block, then after every block.
 using TCopyProgress = std::function<void(std::int64_t Copied, std::int64_t Size)>;
-// CopyFileKeepDate for a caller with its own kind of progress display.
+// CopyFileKeepDate for a caller with its own kind of progress display; the
+// copies of a batch (many files into one folder) flush with the batch.
 bool CopyFileKeepDateReporting(const std::string& Source, const std::string& Dest, const TCopyProgress& Progress,
-                               TCopyError* Error = nullptr);
+                               TCopyError* Error = nullptr, rtl::TFolderBatch* Batch = nullptr);
 
 // What LoadPictureForEditing returns.
 enum TEditLoadResult : int { elOK = 0, elInvalidPicture = 1, elOutOfMemory = 2 };

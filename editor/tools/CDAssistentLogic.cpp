@@ -65,8 +65,8 @@ std::string WriteWholeFile(const std::string& path, const std::string& text)
 // CopyFileKeepDate with the file's progress on the bar (when there is one);
 // the reason of a failure goes into Reason, and the file it concerns (the
 // source when it could not be read, else the copy) into FailedFile.
-bool CopyWithBar(const std::string& source, const std::string& dest, TVexaProgressBar* bar, std::string& reason,
-                 std::string* failedFile = nullptr)
+bool CopyWithBar(const std::string& source, const std::string& dest, TVexaProgressBar* bar, rtl::TFolderBatch& batch,
+                 std::string& reason, std::string* failedFile = nullptr)
 {
     VisteloSetup::TCopyProgress progress;
     if (bar) {
@@ -77,7 +77,7 @@ bool CopyWithBar(const std::string& source, const std::string& dest, TVexaProgre
         };
     }
     VisteloSetup::TCopyError error;
-    const bool copied = VisteloSetup::CopyFileKeepDateReporting(source, dest, progress, &error);
+    const bool copied = VisteloSetup::CopyFileKeepDateReporting(source, dest, progress, &error, &batch);
     if (bar)
         bar->SetPosition(0);
     if (!copied) {
@@ -194,7 +194,7 @@ std::string TFileCopier::Copy(const std::string& Source, std::string* Reason)
     if (const auto known = copied_.find(Source); known != copied_.end())
         return known->second;
     const std::string name = FreeName(rtl::ExtractFileName(Source));
-    if (!CopyWithBar(Source, folder_ + name, fileBar_, reason)) {
+    if (!CopyWithBar(Source, folder_ + name, fileBar_, batch_, reason)) {
         if (Reason)
             *Reason = reason;
         return {};
@@ -284,7 +284,7 @@ bool TCDFolderMaker::CopyPlayerFiles(std::string& ErrorText)
     const std::string home = Tools::DirName(HomeDir);
     for (const char* file : PlayerFiles) {
         std::string failed;
-        const bool copied = CopyWithBar(home + file, playerDir + file, bars_.File, reason, &failed);
+        const bool copied = CopyWithBar(home + file, playerDir + file, bars_.File, copier_.Batch(), reason, &failed);
         StepOverall();
         if (!copied) {
             ErrorText += FillIn(CDAssistentTexts::PlayerFilesNotCopied,
@@ -308,7 +308,7 @@ bool TCDFolderMaker::CopyPlayerLibraries(std::string& ErrorText)
             const std::string dest = playerDir + name;
             std::string reason;
             const bool copied = ForceFolder(rtl::ExtractFilePath(dest), &reason) &&
-                CopyWithBar(source, dest, bars_.File, reason);
+                CopyWithBar(source, dest, bars_.File, copier_.Batch(), reason);
             StepOverall();
             if (!copied) {
                 problems.push_back("\"" + source + "\" konnte nicht kopiert werden. " + reason);
@@ -350,8 +350,8 @@ bool TCDFolderMaker::CopyStartProgram(std::string& ErrorText)
     const std::string home = Tools::DirName(HomeDir);
     std::string reason;
     std::string failed;
-    const bool copied = CopyWithBar(home + StartProgram, Tools::DirName(target_) + StartProgram, bars_.File, reason,
-                                    &failed);
+    const bool copied = CopyWithBar(home + StartProgram, Tools::DirName(target_) + StartProgram, bars_.File,
+                                    copier_.Batch(), reason, &failed);
     StepOverall();
     if (!copied)
         ErrorText += FillIn(CDAssistentTexts::PlayerFilesNotCopied, {target_, StartProgram, home}) +

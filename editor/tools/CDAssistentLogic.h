@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/AtomicFile.h"
+
 class TStringList;
 class TVexaProgressBar;
 class TVistelo;
@@ -96,12 +98,17 @@ public:
     // free one after it.
     std::string ReserveName(const std::string& Name);
     const std::string& Folder() const { return folder_; }
+    // The copies' batch: each copy replaces its file only once complete, and
+    // the folders are flushed once, by Finish (or at the end of the copier).
+    rtl::TFolderBatch& Batch() { return batch_; }
+    void Finish() { batch_.Finish(); }
 
 private:
     std::string FreeName(const std::string& Name) const;
 
     std::string folder_;
     TVexaProgressBar* fileBar_;
+    rtl::TFolderBatch batch_;
     std::map<std::string, std::string> copied_; // source -> name in the folder
     std::set<std::string> takenNames_;          // lower case
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rtl {
 
@@ -153,11 +154,54 @@ pid_t StagingProcess(std::string_view name, std::string_view targetName)
 
 bool ProcessIsGone(pid_t pid) { return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH; }
 
-// Moves the filled staged file over the target; on failure removes it and raises.
-void PutInPlace(const std::string& stagedPath, const std::string& target)
+// The names in the folder (none when it cannot be read).
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr)
+        return names;
+    while (const dirent* entry = readdir(listing))
+        names.emplace_back(entry->d_name);
+    closedir(listing);
+    return names;
+}
+
+// Removes those of the names that saves of target left when they were
+// killed part-way.
+void RemoveStaleStagedFiles(const std::string& target, const std::vector<std::string>& names)
+{
+    const auto slash = target.rfind('/');
+    const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    for (const std::string& name : names) {
+        const pid_t pid = StagingProcess(name, targetName);
+        if (pid > 0 && ProcessIsGone(pid))
+            unlink((prefix + name).c_str());
+    }
+}
+
+// A staged file beside target, filled by Fill; removed again when Fill raises.
+std::string StagedCopy(const std::string& target, const std::function<void(const std::string&)>& Fill)
+{
+    std::string stagedPath;
+    CreateStagedFile(target, stagedPath);
+    try {
+        Fill(stagedPath);
+    } catch (...) {
+        unlink(stagedPath.c_str());
+        throw;
+    }
+    return stagedPath;
+}
+
+// Moves the filled staged file over the target; on failure removes it and
+// raises. With flushBytes the staged file reaches the disk first, so a crash
+// leaves the old file or the new one, never an empty one.
+void PutInPlace(const std::string& stagedPath, const std::string& target, bool flushBytes)
 {
     int error = TakeOverMode(stagedPath, target);
-    if (error == 0)
+    if (error == 0 && flushBytes)
         error = SyncFile(stagedPath);
     if (error != 0) {
         unlink(stagedPath.c_str());
@@ -168,7 +212,12 @@ void PutInPlace(const std::string& stagedPath, const std::string& target)
         unlink(stagedPath.c_str());
         throw EWriteError(ErrorText("Cannot replace file", target, error), error);
     }
-    SyncFolder(FolderOf(target));
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info { };
+    return lstat(path.c_str(), &info) == 0;
 }
 
 } // namespace
@@ -176,33 +225,39 @@ void PutInPlace(const std::string& stagedPath, const std::string& target)
 void RemoveStaleStagedFiles(const std::string& path)
 {
     const std::string target = FollowLinks(path);
-    const auto slash = target.rfind('/');
-    const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
-    DIR* folder = opendir(FolderOf(target).c_str());
-    if (folder == nullptr)
-        return;
-    const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    while (const dirent* entry = readdir(folder)) {
-        const pid_t pid = StagingProcess(entry->d_name, targetName);
-        if (pid > 0 && ProcessIsGone(pid))
-            unlink((prefix + entry->d_name).c_str());
-    }
-    closedir(folder);
+    RemoveStaleStagedFiles(target, NamesIn(FolderOf(target)));
 }
 
 void ReplaceFileAtomically(const std::string& path, const std::function<void(const std::string& stagedPath)>& Fill)
 {
     const std::string target = FollowLinks(path);
-    RemoveStaleStagedFiles(target);
-    std::string stagedPath;
-    CreateStagedFile(target, stagedPath);
-    try {
-        Fill(stagedPath);
-    } catch (...) {
-        unlink(stagedPath.c_str());
-        throw;
-    }
-    PutInPlace(stagedPath, target);
+    RemoveStaleStagedFiles(target, NamesIn(FolderOf(target)));
+    PutInPlace(StagedCopy(target, Fill), target, true);
+    SyncFolder(FolderOf(target));
+}
+
+TFolderBatch::TFolderBatch() = default;
+
+TFolderBatch::~TFolderBatch() { Finish(); }
+
+void TFolderBatch::Replace(const std::string& path, const std::function<void(const std::string& stagedPath)>& Fill)
+{
+    const std::string target = FollowLinks(path);
+    const std::string folder = FolderOf(target);
+    auto listed = names_.find(folder);
+    if (listed == names_.end())
+        listed = names_.emplace(folder, NamesIn(folder)).first;
+    RemoveStaleStagedFiles(target, listed->second);
+    const bool replacing = Exists(target);
+    PutInPlace(StagedCopy(target, Fill), target, replacing);
+    touched_.insert(folder);
+}
+
+void TFolderBatch::Finish()
+{
+    for (const std::string& folder : touched_)
+        SyncFolder(folder);
+    touched_.clear();
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes)

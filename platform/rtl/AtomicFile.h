@@ -9,8 +9,11 @@
 // leaves its staged file where the next save of that file finds it.
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 
@@ -26,6 +29,30 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // created empty, and writes it in full; then it replaces path. What Fill
 // raises passes on after the staged file was removed.
 void ReplaceFileAtomically(const std::string& path, const std::function<void(const std::string& stagedPath)>& Fill);
+
+// Many files saved into a few folders, as the pictures of a CD folder are:
+// each is still replaced only once it is complete, but each folder is read
+// for leftovers of killed saves once, not once per file, and flushed once,
+// when the batch finishes. The bytes of a new file are not flushed on their
+// own (the system writes them soon); those of a file that replaces another
+// are, before it takes the old one's place, as the old one is at stake.
+class TFolderBatch {
+public:
+    TFolderBatch();
+    // Finishes the batch.
+    ~TFolderBatch();
+    TFolderBatch(const TFolderBatch&) = delete;
+    TFolderBatch& operator=(const TFolderBatch&) = delete;
+
+    // As ReplaceFileAtomically, with the flushing of the batch.
+    void Replace(const std::string& path, const std::function<void(const std::string& stagedPath)>& Fill);
+    // Flushes the folders written since the last call.
+    void Finish();
+
+private:
+    std::map<std::string, std::vector<std::string>> names_; // each folder's entries when first written
+    std::set<std::string> touched_;
+};
 
 // Removes the staged files beside path that saves of it left when they were
 // killed part-way: those whose process is gone. Every save above does this

@@ -140,6 +140,38 @@ TEST(AtomicFileTest, TheNextSaveRemovesStagedFilesOfProcessesThatAreGone)
     EXPECT_EQ(ReadBytes(path), "new");
 }
 
+// A batch of saves into one folder keeps what each save promises: a file
+// is replaced only once complete, a failure leaves the old one and no staged
+// file, and the leftovers of killed saves go.
+TEST(AtomicFileTest, ABatchReplacesEachFileOnlyWhenCompleteAndClearsLeftovers)
+{
+    TempFolder folder;
+    WriteBytes(folder.File("b.jpg"), "old b");
+    const std::string gone = std::to_string(GoneProcess());
+    WriteBytes(folder.File("a.jpg.tmp" + gone + "-3"), "left by a killed save");
+    WriteBytes(folder.File("b.jpg.tmp" + gone + "-0"), "left by a killed save");
+    {
+        rtl::TFolderBatch batch;
+        for (const char* name : {"a.jpg", "b.jpg"})
+            batch.Replace(folder.File(name),
+                          [&](const std::string& staged) { WriteBytes(staged, std::string("new ") + name); });
+        EXPECT_THROW(batch.Replace(folder.File("b.jpg"),
+                                   [&](const std::string& staged) {
+                                       WriteBytes(staged, "half");
+                                       throw EWriteError("the writer failed", ENOSPC);
+                                   }),
+                     EWriteError);
+        batch.Replace(folder.File("c.jpg"), [&](const std::string& staged) { WriteBytes(staged, "new c"); });
+        batch.Finish();
+        batch.Replace(folder.File("d.jpg"), [&](const std::string& staged) { WriteBytes(staged, "new d"); });
+    }
+    EXPECT_EQ(ReadBytes(folder.File("a.jpg")), "new a.jpg");
+    EXPECT_EQ(ReadBytes(folder.File("b.jpg")), "new b.jpg") << "the failed save kept the file before it";
+    EXPECT_EQ(ReadBytes(folder.File("c.jpg")), "new c");
+    EXPECT_EQ(ReadBytes(folder.File("d.jpg")), "new d") << "a batch goes on after a flush";
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+}
+
 TEST(SaveErrorsTest, AFailedSaveTellsWhyInGerman)
 {
     TempFolder folder;
