@@ -34,14 +34,15 @@ TMessageIcon IconOfFlags(UINT flags)
     }
 }
 
+// Each button's letter answers the box, with Alt or alone.
 std::vector<TDialogButton> MessageBoxButtons(UINT flags)
 {
     switch (flags & 0x0F) {
-    case MB_OKCANCEL: return {{"OK", IDOK}, {"Abbrechen", IDCANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{"Abbrechen", IDABORT}, {"Wiederholen", IDRETRY}, {"Ignorieren", IDIGNORE}};
-    case MB_YESNOCANCEL: return {{"Ja", IDYES}, {"Nein", IDNO}, {"Abbrechen", IDCANCEL}};
-    case MB_YESNO: return {{"Ja", IDYES}, {"Nein", IDNO}};
-    case MB_RETRYCANCEL: return {{"Wiederholen", IDRETRY}, {"Abbrechen", IDCANCEL}};
+    case MB_OKCANCEL: return {{"OK", IDOK}, {"&Abbrechen", IDCANCEL}};
+    case MB_ABORTRETRYIGNORE: return {{"&Abbrechen", IDABORT}, {"&Wiederholen", IDRETRY}, {"&Ignorieren", IDIGNORE}};
+    case MB_YESNOCANCEL: return {{"&Ja", IDYES}, {"&Nein", IDNO}, {"&Abbrechen", IDCANCEL}};
+    case MB_YESNO: return {{"&Ja", IDYES}, {"&Nein", IDNO}};
+    case MB_RETRYCANCEL: return {{"&Wiederholen", IDRETRY}, {"&Abbrechen", IDCANCEL}};
     default: return {{"OK", IDOK}};
     }
 }
@@ -82,17 +83,17 @@ std::string ApplicationTitle() { return Application ? Application->Title : std::
 std::string ButtonCaption(TMsgDlgBtn Button)
 {
     switch (Button) {
-    case mbYes: return "Ja";
-    case mbNo: return "Nein";
+    case mbYes: return "&Ja";
+    case mbNo: return "&Nein";
     case mbOK: return "OK";
-    case mbCancel: return "Abbrechen";
-    case mbAbort: return "Abbrechen";
-    case mbRetry: return "Wiederholen";
-    case mbIgnore: return "Ignorieren";
-    case mbAll: return "Alle";
-    case mbNoToAll: return "Nein für alle";
-    case mbYesToAll: return "Ja für alle";
-    case mbHelp: return "Hilfe";
+    case mbCancel: return "&Abbrechen";
+    case mbAbort: return "&Abbrechen";
+    case mbRetry: return "&Wiederholen";
+    case mbIgnore: return "&Ignorieren";
+    case mbAll: return "A&lle";
+    case mbNoToAll: return "N&ein für alle";
+    case mbYesToAll: return "Ja &für alle";
+    case mbHelp: return "&Hilfe";
     }
     return {};
 }

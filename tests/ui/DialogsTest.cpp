@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "UiFixture.h"
@@ -29,11 +31,11 @@ TEST_F(DialogsTest, MessageBoxButtonsAreGermanAndAnswersAreScripted)
     };
     const Case cases[] = {
         {MB_OK, {"OK"}, IDOK},
-        {MB_OKCANCEL, {"OK", "Abbrechen"}, IDOK},
-        {MB_YESNO | MB_ICONQUESTION, {"Ja", "Nein"}, IDYES},
-        {MB_YESNOCANCEL | MB_DEFBUTTON2, {"Ja", "Nein", "Abbrechen"}, IDNO},
-        {MB_RETRYCANCEL, {"Wiederholen", "Abbrechen"}, IDRETRY},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {"Abbrechen", "Wiederholen", "Ignorieren"}, IDIGNORE},
+        {MB_OKCANCEL, {"OK", "&Abbrechen"}, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, {"&Ja", "&Nein"}, IDYES},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, {"&Ja", "&Nein", "&Abbrechen"}, IDNO},
+        {MB_RETRYCANCEL, {"&Wiederholen", "&Abbrechen"}, IDRETRY},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {"&Abbrechen", "&Wiederholen", "&Ignorieren"}, IDIGNORE},
     };
     for (const Case& c : cases) {
         ui::ClearRecordedDialogs();
@@ -70,6 +72,52 @@ TEST_F(DialogsTest, APictureWarningOfAnyThreadIsAWarningBoxOnceTheLoopTurns)
     EXPECT_EQ(ui::RecordedDialogs()[1].Request.Text, "Vom Hauptfaden.");
 }
 
+// A question shown for real answers to the letters of its buttons, typed
+// as the user types them.
+TEST_F(DialogsTest, AQuestionIsAnsweredByTheLettersOfItsButtons)
+{
+    ui::EndDialogScript();
+    const struct {
+        char letter;
+        int answer;
+    } cases[] = {{'J', IDYES}, {'N', IDNO}, {'A', IDCANCEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        // The key is typed once the box has the focus; a box that does not
+        // answer it is closed after a few seconds, so the test fails instead
+        // of waiting.
+        struct TWatch {
+            bool Typed = false;
+            int Ticks = 0;
+            bool Forced = false;
+            bool Done = false;
+        };
+        auto watch = std::make_shared<TWatch>();
+        ui::test::WatchToolkitDialog([watch, letter = c.letter] {
+            if (!ui::test::ShownToolkitDialog().Shown)
+                return watch->Done = watch->Ticks > 0;
+            ++watch->Ticks;
+            const std::string typed(1, static_cast<char>(letter - 'A' + 'a'));
+            if (!watch->Typed &&
+                ui::test::SendKeyToFocus(ui::test::TKeyAction::Press, ui::test::Letter(letter), {}, typed)) {
+                ui::test::SendKeyToFocus(ui::test::TKeyAction::Release, ui::test::Letter(letter), {}, typed);
+                watch->Typed = true;
+            } else if (watch->Ticks > 30) {
+                watch->Forced = true;
+                ui::test::CancelToolkitDialog();
+            }
+            return false;
+        });
+        EXPECT_EQ(ui::MessageBox(nullptr, "\xC3\x84nderungen speichern?", "Vistelo", MB_YESNOCANCEL | MB_ICONQUESTION),
+                  c.answer);
+        EXPECT_FALSE(watch->Forced) << "the key did not answer the question";
+        // This box's watch ends before the next box shows.
+        while (!watch->Done)
+            Application->ProcessMessages();
+    }
+    ui::BeginDialogScript();
+}
+
 TEST_F(DialogsTest, MessageDlgShowsTheChosenButtonsInOrder)
 {
     ui::ScriptAnswer(mrNoToAll);
@@ -77,7 +125,7 @@ TEST_F(DialogsTest, MessageDlgShowsTheChosenButtonsInOrder)
     EXPECT_EQ(ui::MessageDlg("Fehler!", mtError, {mbOK}, 0), mrOk);
     ASSERT_EQ(ui::RecordedDialogs().size(), 2u);
     EXPECT_EQ(Captions(ui::RecordedDialogs()[0].Request),
-              (std::vector<std::string>{"Ja", "Nein", "Nein für alle", "Ja für alle"}));
+              (std::vector<std::string>{"&Ja", "&Nein", "N&ein für alle", "Ja &für alle"}));
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.Caption, "Bestätigen");
     EXPECT_EQ(ui::RecordedDialogs()[1].Request.Caption, "Fehler");
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.CancelResult, mrNo);

@@ -308,7 +308,7 @@ TEST_F(HelpTest, TheHelpButtonOfAMessageBoxShowsItsPageAndAsksAgain)
     EXPECT_EQ(OpenedPages(), (std::vector<std::string>{Page("seite-b.html"), Page("seite-b.html")}));
     ASSERT_EQ(ui::RecordedDialogs().size(), 3u) << "the question stays until it is answered";
     EXPECT_EQ(ui::RecordedDialogs()[0].Request.HelpContext, 20);
-    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Buttons.back().Caption, "Hilfe");
+    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Buttons.back().Caption, "&Hilfe");
 
     launches.clear();
     ui::ClearRecordedDialogs();

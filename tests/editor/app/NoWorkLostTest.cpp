@@ -202,7 +202,7 @@ TEST_F(NoWorkLostTest, AChangedShowAsksBeforeItGoesAndOnlyASavedOrDiscardedOneGo
                 std::vector<std::string> buttons;
                 for (const ui::TDialogButton& button : question->Request.Buttons)
                     buttons.push_back(button.Caption);
-                EXPECT_EQ(buttons, (std::vector<std::string>{"Ja", "Nein", "Abbrechen"}));
+                EXPECT_EQ(buttons, (std::vector<std::string>{"&Ja", "&Nein", "&Abbrechen"}));
                 EXPECT_EQ(question->Request.DefaultResult, mrYes) << "Enter saves";
                 EXPECT_EQ(question->Request.CancelResult, mrCancel) << "Esc stays";
             }
