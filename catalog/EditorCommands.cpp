@@ -18,19 +18,19 @@ void AddShowCommands(TTable& t)
     t[ccSaveShow] = {"Vistelo &speichern", Ctrl('S'), "Aktuelle Vistelo speichern", cgSave, egAlways, false};
     t[ccSaveShowAs] = {"Vistelo speichern &unter...", F(12), "", cgNone, egAlways, false};
     t[ccImportShow] = {"Vistelo &importieren...", scNone, "", cgNone, egAlways, false};
-    t[ccVisteloManager] = {"Vistelo-Manager", scNone,   "Vistelo-Manager zum Erstellen von Vistelo-Listen aufrufen",
-                           cgManager,         egAlways, false};
-    t[ccStatistics] = {"Vistelo-Statistik", scNone, "", cgStatistics, egAlways, false};
+    t[ccVisteloManager] = {"Vistelo-&Manager", scNone,   "Vistelo-Manager zum Erstellen von Vistelo-Listen aufrufen",
+                           cgManager,          egAlways, false};
+    t[ccStatistics] = {"Vistelo-Stat&istik", scNone, "", cgStatistics, egAlways, false};
     t[ccQuit] = {"&Beenden", ShortCut(F(4), {ssAlt}), "", cgNone, egAlways, false};
-    t[ccStartShow] = {"Vistelo starten...", Ctrl('W'), "Vistelo starten", cgStart, egPictures, false};
+    t[ccStartShow] = {"V&istelo starten...", Ctrl('W'), "Vistelo starten", cgStart, egPictures, false};
     // The toolbar's hint has always been written this way.
-    t[ccStartAtMarked] = {"Vistelo ab dem markierten Bild starten",
+    t[ccStartAtMarked] = {"Vistelo &ab dem markierten Bild starten",
                           Ctrl('Q'),
                           "Vistelo ab dem markieten Bild starten",
                           cgStartAtMarked,
                           egSelection,
                           false};
-    t[ccCatalog] = {"&Katalog...", Ctrl('K'), "Katalog aufrufen", cgCatalog, egAlways, false};
+    t[ccCatalog] = {"Ka&talog...", Ctrl('K'), "Katalog aufrufen", cgCatalog, egAlways, false};
 }
 
 void AddPictureCommands(TTable& t)
@@ -39,8 +39,8 @@ void AddPictureCommands(TTable& t)
     t[ccDeletePictures] = {"&Entfernen...", Ctrl('D'),   "Markierte Bilder aus der Bilderliste entfernen",
                            cgRemove,        egSelection, false};
     t[ccDeleteUnchecked] = {"Bilder mit &Kreuz aus der Liste entfernen", scNone, "", cgNone, egPictures, false};
-    t[ccReverseCheckMarks] = {"&Häkchenmarkierung umkehren", scNone, "", cgNone, egAlways, false};
-    t[ccAddFolder] = {"Verzeichnis hinzufügen", Ctrl('F'), "", cgNone, egAlways, false};
+    t[ccReverseCheckMarks] = {"Häk&chenmarkierung umkehren", scNone, "", cgNone, egAlways, false};
+    t[ccAddFolder] = {"Ve&rzeichnis hinzufügen", Ctrl('F'), "", cgNone, egAlways, false};
     t[ccOpenInApplication] = {"Bild(er) in Anwendung ö&ffnen", scNone, "", cgNone, egSelection, false};
     t[ccPrint] = {"Bild &drucken...", Ctrl('P'), "Markiertes Bild drucken", cgPrint, egSelection, false};
     t[ccRename] = {"Bild &umbenennen...", F(2), "Markiertes Bild umbenennen", cgRename, egSelection, false};
@@ -65,11 +65,11 @@ void AddPictureCommands(TTable& t)
 void AddOptionsAndTools(TTable& t)
 {
     t[ccShowOptions] = {"&Vistelo-Einstellungen...", scNone, "Vistelo-Einstellungen", cgShowOptions, egAlways, false};
-    t[ccPictureSound] = {"Sound", ShortCut(F(1), {ssShift}), "", cgPictureSound, egAlways, false};
-    t[ccPictureComment] = {"Kommentar/Beschriftung", ShortCut(F(2), {ssShift}), "", cgPictureComment, egAlways, false};
-    t[ccBackgroundColour] = {"Hintergrundfarbe", ShortCut(F(3), {ssShift}), "", cgBackgroundColour, egAlways, false};
-    t[ccPicturePause] = {"Verweildauer", ShortCut(F(4), {ssShift}), "", cgPicturePause, egAlways, false};
-    t[ccPicturePlacement] = {"Größe und Position", ShortCut(F(5), {ssShift}), "", cgPicturePlacement, egAlways, false};
+    t[ccPictureSound] = {"&Sound", ShortCut(F(1), {ssShift}), "", cgPictureSound, egAlways, false};
+    t[ccPictureComment] = {"&Kommentar/Beschriftung", ShortCut(F(2), {ssShift}), "", cgPictureComment, egAlways, false};
+    t[ccBackgroundColour] = {"&Hintergrundfarbe", ShortCut(F(3), {ssShift}), "", cgBackgroundColour, egAlways, false};
+    t[ccPicturePause] = {"&Verweildauer", ShortCut(F(4), {ssShift}), "", cgPicturePause, egAlways, false};
+    t[ccPicturePlacement] = {"&Größe und Position", ShortCut(F(5), {ssShift}), "", cgPicturePlacement, egAlways, false};
     t[ccProgramOptions] = {"&Programm-Einstellungen...", scNone, "", cgNone, egAlways, false};
     t[ccCatalogOptions] = {"&Einstellungen", scNone, "", cgNone, egAlways, false};
     t[ccCDAssistant] = {"Zusammenstellungs-&Assistent...",
@@ -82,7 +82,7 @@ void AddOptionsAndTools(TTable& t)
     t[ccConvertAssistant] = {
         "&Konvertierungs-Assistent...", scNone, "Konvertierungs-Assistent aufrufen", cgConvert, egPictures, false};
     t[ccSoundAssistant] = {"&Sound-Assistent...", scNone, "Sound-Assistent aufrufen", cgSound, egPictures, false};
-    t[ccImportAssistant] = {"Import-Assistent für Scanner und Digitalkameras...",
+    t[ccImportAssistant] = {"&Import-Assistent für Scanner und Digitalkameras...",
                             scNone,
                             "Import-Assistent aufrufen",
                             cgImport,
@@ -91,13 +91,13 @@ void AddOptionsAndTools(TTable& t)
     t[ccPowerPointImport] = {"Import-Assistent für PowerPoint-Folien", scNone, "", cgNone, egAlways, false};
     t[ccHelp] = {"&Hilfe...", F(1), "", cgNone, egAlways, false};
     t[ccTipOfTheDay] = {"&Tipp des Tages...", ShortCut(F(1), {ssCtrl}), "", cgNone, egAlways, false};
-    t[ccHomepage] = {"Ostrelind-Homepage", scNone, "", cgNone, egAlways, false};
+    t[ccHomepage] = {"&Ostrelind-Homepage", scNone, "", cgNone, egAlways, false};
     t[ccAbout] = {"&Info über...", scNone, "", cgNone, egAlways, false};
     t[ccRefreshChanged] = {"nur &veränderte Dateien", scNone, "", cgNone, egAlways, false};
     t[ccRefreshAll] = {"&alle Dateien", scNone, "", cgNone, egAlways, false};
     t[ccCloseCatalog] = {"&Schließen", ShortCut(F(4), {ssAlt}), "", cgNone, egAlways, false};
-    t[ccSearch] = {"Bilder suchen", Ctrl('F'), "Bilder suchen", cgSearch, egSearch, false};
-    t[ccSearchResults] = {"Suchergebnisse", Ctrl('G'), "", cgNone, egSearchResults, false};
+    t[ccSearch] = {"&Bilder suchen", Ctrl('F'), "Bilder suchen", cgSearch, egSearch, false};
+    t[ccSearchResults] = {"&Suchergebnisse", Ctrl('G'), "", cgNone, egSearchResults, false};
 }
 
 void AddMenus(TTable& t)
@@ -107,12 +107,12 @@ void AddMenus(TTable& t)
     };
     menu(ccFileMenu, "&Datei", egAlways);
     menu(ccPictureMenu, "&Bild", egAlways);
-    menu(ccWallpaperMenu, "Windows &Hintergrundbild", egAlways);
+    menu(ccWallpaperMenu, "&Windows Hintergrundbild", egAlways);
     menu(ccMarkMenu, "&Markieren", egSelection);
-    menu(ccSortMenu, "&Sortieren", egAlways);
+    menu(ccSortMenu, "S&ortieren", egAlways);
     menu(ccAlphabeticalSortMenu, "&Alphabetisch s&ortieren", egPictures);
     menu(ccOptionsMenu, "&Optionen", egAlways);
-    menu(ccPicturePrefsMenu, "Bild-Einstellungen...", egSelection);
+    menu(ccPicturePrefsMenu, "&Bild-Einstellungen...", egSelection);
     menu(ccAssistantsMenu, "&Assistenten", egAlways);
     menu(ccHelpMenu, "&?", egAlways);
     menu(ccCatalogMenu, "&Katalog", egAlways);
@@ -249,14 +249,14 @@ const std::vector<TMenuEntry>& PictureListPopup()
         Item(ccAddPictures, "Bild(er) &hinzufügen...", scNone),
         Item(ccDeletePictures, "Bild(er) &entfernen...", scNone, egTarget),
         Line(),
-        Item(ccOpenInApplication, "Bild(er) in Anwendung öffnen", scNone, egTarget),
-        Item(ccRename, "Bild umbenennen", scNone, egTarget),
-        Item(ccEditPicture, "Bild bearbeiten", scNone, egTarget),
-        Item(ccPreview, "Bild-Vorschau", scNone, egTarget),
-        Item(ccPrint, "Bild drucken", scNone, egTarget),
-        Item(ccWallpaper, "als Windows Hintergrundbild", scNone, egTarget),
+        Item(ccOpenInApplication, "Bild(er) in &Anwendung öffnen", scNone, egTarget),
+        Item(ccRename, "Bild &umbenennen", scNone, egTarget),
+        Item(ccEditPicture, "Bild &bearbeiten", scNone, egTarget),
+        Item(ccPreview, "Bild-&Vorschau", scNone, egTarget),
+        Item(ccPrint, "Bild &drucken", scNone, egTarget),
+        Item(ccWallpaper, "als &Windows Hintergrundbild", scNone, egTarget),
         Line(),
-        Item(ccSortMode, "Sortiermodus"),
+        Item(ccSortMode, "&Sortiermodus"),
     };
     return popup;
 }
@@ -278,7 +278,7 @@ const std::vector<TMenuEntry>& CatalogMenu()
     static const std::vector<TMenuEntry> menu = {
         Menu(ccCatalogMenu,
              {Item(ccCatalogOptions), Menu(ccRefreshMenu, {Item(ccRefreshChanged), Item(ccRefreshAll)}), Line(),
-              Item(ccShowOptions, "Vistelo-Einstellungen"), Item(ccVisteloManager), Item(ccStatistics), Line(),
+              Item(ccShowOptions, "&Vistelo-Einstellungen"), Item(ccVisteloManager), Item(ccStatistics), Line(),
               Item(ccCloseCatalog)}),
         Menu(
             ccPictureMenu,
@@ -288,10 +288,10 @@ const std::vector<TMenuEntry>& CatalogMenu()
              Menu(ccSortMenu,
                   {Item(ccSortMode),
                    Menu(ccAlphabeticalSortMenu,
-                        {Item(ccSortNameUp, "nach Dateinamen aufsteigend"),
-                         Item(ccSortExtUp, "nach Dateierweiterung aufsteigend"),
-                         Item(ccSortNameDown, "nach Dateinamen absteigend"),
-                         Item(ccSortExtDown, "nach Dateierweiterung absteigend")},
+                        {Item(ccSortNameUp, "nach Datei&namen aufsteigend"),
+                         Item(ccSortExtUp, "nach Datei&erweiterung aufsteigend"),
+                         Item(ccSortNameDown, "nach Dateinamen &absteigend"),
+                         Item(ccSortExtDown, "nach Dateier&weiterung absteigend")},
                         "&Alphabetisch sortieren")}),
              Item(ccRename, "Bild &umbenennen", -1, egPictures),
              Menu(ccMarkMenu,
@@ -300,11 +300,12 @@ const std::vector<TMenuEntry>& CatalogMenu()
              Line(), Item(ccPreview, "Bild-&Vorschau"), Item(ccEditPicture),
              Item(ccOpenInApplication, "Bild(er) in &Anwendung öffnen"), Item(ccPrint, "Bild &drucken"),
              Menu(ccWallpaperMenu, {Item(ccWallpaper, "&Aktuelles Bild"), Item(ccWallpaperSetup, "&Einstellungen")}),
-             Line(), Item(ccStartShow, "Vistelo starten"), Item(ccStartAtMarked)}),
+             // "&Anwendung" takes the "a" here.
+             Line(), Item(ccStartShow, "V&istelo starten"),
+             Item(ccStartAtMarked, "Vistelo ab dem mar&kierten Bild starten")}),
         Menu(ccSearchMenu, {Item(ccSearch), Item(ccSearchResults)}),
         Menu(ccAssistantsMenu,
-             {Item(ccCDAssistant, "Zusammenstellungs-Assistent..."), Item(ccHTMLAssistant, "HTML-Assistent..."),
-              Item(ccConvertAssistant, "Konvertierungs-Assistent..."), Item(ccSoundAssistant, "Sound-Assistent..."),
+             {Item(ccCDAssistant), Item(ccHTMLAssistant), Item(ccConvertAssistant), Item(ccSoundAssistant),
               Item(ccImportAssistant)}),
         Menu(ccHelpMenu, {Item(ccHelp, "&Hilfe", scNone), Item(ccAbout)}, "&Hilfe"),
     };

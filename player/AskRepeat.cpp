@@ -40,7 +40,7 @@ const TAskRepeatWording RepeatLoadWording{
     "oder möchten Sie eine andere Vistelo laden?",
     "Die Vistelo wurde gestoppt.\r\rMöchten Sie sie weiterlaufen lassen, beenden oder möchten Sie eine neue "
     "Vistelo laden?",
-    "&Ja, und nicht mehr fragen"};
+    "Ja, und nicht mehr &fragen"};
 
 const TAskRepeatWording RepeatNextWording{
     "Vistelo wiederholen oder nächste laden?",
@@ -48,7 +48,7 @@ const TAskRepeatWording RepeatNextWording{
     "oder möchten Sie die nächste Vistelo aus diesem Verzeichnise abspielen?",
     "Die Vistelo wurde gestoppt.\r\rMöchten Sie sie weiterlaufen lassen, beenden oder möchten Sie die nächste "
     "Vistelo aus dem Verzeichnis abspielen?",
-    "&Ja, und nicht mehr fragen"};
+    "Ja, und nicht mehr &fragen"};
 
 } // namespace
 

@@ -56,7 +56,7 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TForm(AOwner)
     OtherGroup = NewControl<TGroupBox>(this, this, 8, 72, 400, 124);
     OtherGroup->SetCaption(" Sonstiges: ");
     UserIntervalCheck = NewControl<TCheckBox>(OtherGroup, this, 12, 20, 380, 18);
-    UserIntervalCheck->SetCaption("&Anderes Zeitintervall benutzen (sonst das aus der Vistelo)");
+    UserIntervalCheck->SetCaption("Anderes &Zeitintervall benutzen (sonst das aus der Vistelo)");
     UserIntervalCheck->OnClick = [this](TObject*) { UserIntervalCheckClick(); };
     IntervalPanel = NewPanel(OtherGroup, this, 40);
     NewLabel(IntervalPanel, this, "&Intervall:", 0, 6, 60);

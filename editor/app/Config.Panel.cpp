@@ -85,7 +85,7 @@ void TAAForm::CreateSettingsControls()
     ZoomImageCheck = FormKit::Captioned<TCheckBox>(group, "Bild (auf &Vollbild) strecken", 10, 20, 250, 20);
     KeepProportionsCheck = FormKit::Captioned<TCheckBox>(group, "&Seitenverhältnisse beibehalten", 10, 42, 250, 20);
     ShowCommentCheck = FormKit::Captioned<TCheckBox>(group, "&Kommentar zum Bild anzeigen", 10, 64, 250, 20);
-    ShowImageCheck = FormKit::Captioned<TCheckBox>(group, "Bild &anzeigen", 10, 86, 250, 20);
+    ShowImageCheck = FormKit::Captioned<TCheckBox>(group, "Bild an&zeigen", 10, 86, 250, 20);
     ZoomImageCheck->OnClick = [this](TObject* Sender) { ZoomImageCheckClick(Sender); };
     KeepProportionsCheck->OnClick = [this](TObject* Sender) { KeepProportionsCheckClick(Sender); };
     ShowCommentCheck->OnClick = [this](TObject* Sender) { ShowCommentCheckClick(Sender); };

@@ -87,11 +87,11 @@ bool TDiaOptionsDlg::Execute(TComponent* AOwner, TVistelo& Document, const std::
 void TDiaOptionsDlg::CreateVisteloSheet()
 {
     VisteloSheet = FormKit::Sheet(PageControl, "&Vistelo", this);
-    FormKit::Label(VisteloSheet, "&Verweildauer pro Bild (in Millisekunden):", 12, 14);
+    FormKit::Label(VisteloSheet, "Ve&rweildauer pro Bild (in Millisekunden):", 12, 14);
     PauseSpinEdit = FormKit::SpinEdit<TKsSpinEdit>(VisteloSheet, 260, 10, 100, 21, 0, 999999999, 500);
     RandomOrderCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "&Zufällige Reihenfolge", 12, 40, 300, 17);
     ShowNoDescriptionCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "&Keine Beschreibung anzeigen", 12, 61, 300, 17);
-    PlayMusicCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "&Hintergrundmusik abspielen", 12, 88, 300, 17);
+    PlayMusicCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "Hintergrund&musik abspielen", 12, 88, 300, 17);
     PlayMusicCheck->OnClick = [this](TObject*) { EnableControls(); };
     CreateMusicPanel();
 }
@@ -133,10 +133,10 @@ void TDiaOptionsDlg::CreateMusicPanel()
 
     MusicPopupMenu = new TPopupMenu(this);
     MusicPopupMenu->OnPopup = [this](TObject*) { MusicPopupMenuPopup(); };
-    AddMusicItem = NewMenuItem(MusicPopupMenu, "Lied(er) hinzufügen", [this] { AddMusicClick(); });
-    DeleteMusicItem = NewMenuItem(MusicPopupMenu, "Lied(er) löschen", [this] { DeleteMusicClick(); });
-    MusicUpItem = NewMenuItem(MusicPopupMenu, "Lied(er) höher rücken", [this] { MusicUpClick(); });
-    MusicDownItem = NewMenuItem(MusicPopupMenu, "Lied(er) tiefer rücken", [this] { MusicDownClick(); });
+    AddMusicItem = NewMenuItem(MusicPopupMenu, "Lied(er) hinzu&fügen", [this] { AddMusicClick(); });
+    DeleteMusicItem = NewMenuItem(MusicPopupMenu, "Lied(er) &löschen", [this] { DeleteMusicClick(); });
+    MusicUpItem = NewMenuItem(MusicPopupMenu, "Lied(er) &höher rücken", [this] { MusicUpClick(); });
+    MusicDownItem = NewMenuItem(MusicPopupMenu, "Lied(er) &tiefer rücken", [this] { MusicDownClick(); });
     MusicFileNamesListBox->SetPopupMenu(MusicPopupMenu);
 
     MusicOpenDialog = new TOpenDialog(this);
@@ -157,7 +157,7 @@ void TDiaOptionsDlg::CreatePlayerSheet()
     AutoStartSoundCheck = check("Bildsounds automatisch &abspielen");
     StopSoundBeforeBlendingCheck = check("Sound s&chon vor der Überblendung abbrechen");
     ShowCommentsBoxCheck = check("&Kommentarfeld anzeigen");
-    StartFullScreenCheck = check("Im &Vollbildmodus starten");
+    StartFullScreenCheck = check("&Im Vollbildmodus starten");
     StartFullScreenCheck->OnClick = [this](TObject*) { WindowSizeCheckClick(); };
     ShowNavigationBarCheck = check("&Navigationsleiste anzeigen");
     ShowNavigationBarCheck->OnClick = [this](TObject*) { WindowSizeCheckClick(); };
@@ -165,12 +165,12 @@ void TDiaOptionsDlg::CreatePlayerSheet()
     StartVisteloImmediatelyCheck = check("Vistelo beim Sta&rt stoppen");
     ScaleFontToScreenCheck = check("&Schriftgrößen an die Bildschirmgröße anpassen");
     ScaleFontToScreenCheck->OnClick = [this](TObject*) { ScaleFontToScreenCheckClick(); };
-    ShowPleaseWaitCheck = check("\"&Bitte warten\" anzeigen");
+    ShowPleaseWaitCheck = check("\"Bitte &warten\" anzeigen");
 
     top += 6;
-    NoLogoCheck = FormKit::Boxed<TRadioButton>(PlayerSheet, "&Kein Logo", 12, top, 300, 17);
-    StdLogoCheck = FormKit::Boxed<TRadioButton>(PlayerSheet, "&Standard-Logo", 12, top + RowHeight, 300, 17);
-    UserLogoCheck = FormKit::Boxed<TRadioButton>(PlayerSheet, "&Eigenes Logo:", 12, top + 2 * RowHeight, 110, 17);
+    NoLogoCheck = FormKit::Boxed<TRadioButton>(PlayerSheet, "Kein &Logo", 12, top, 300, 17);
+    StdLogoCheck = FormKit::Boxed<TRadioButton>(PlayerSheet, "S&tandard-Logo", 12, top + RowHeight, 300, 17);
+    UserLogoCheck = FormKit::Boxed<TRadioButton>(PlayerSheet, "Ei&genes Logo:", 12, top + 2 * RowHeight, 110, 17);
     for (TRadioButton* radio : {NoLogoCheck, StdLogoCheck, UserLogoCheck})
         radio->OnClick = [this](TObject*) { EnableControls(); };
     LogoFilenamePanel = FormKit::PlainPanel(PlayerSheet, 126, top + 2 * RowHeight - 2, 330, 23);
@@ -180,7 +180,7 @@ void TDiaOptionsDlg::CreatePlayerSheet()
     LogoFilenameEdit->SetDialogKind(dkOpenPicture);
     LogoFilenameEdit->SetFilter(EditorHost::PictureFilter());
     LogoPausePanel = FormKit::PlainPanel(PlayerSheet, 12, top + 3 * RowHeight + 4, 440, 25);
-    FormKit::Label(LogoPausePanel, "&Anzeigedauer des Logos (in Millisekunden):", 0, 4);
+    FormKit::Label(LogoPausePanel, "An&zeigedauer des Logos (in Millisekunden):", 0, 4);
     LogoPauseEdit = FormKit::SpinEdit<TKsSpinEdit>(LogoPausePanel, 260, 0, 100, 21, 0, 999999999, 500);
 }
 
@@ -197,13 +197,13 @@ void TDiaOptionsDlg::CreateEndSheet()
     };
     AutoRepeatCheck = radio("Automatisch &wiederholen");
     AutoLoadNextVisteloCheck = radio("Automatisch die &nächste Vistelo des Verzeichnisses laden");
-    ExitImmediatelyCheck = radio("Sofort &beenden");
-    RepeatVisteloCheck = radio("Fragen: wiederholen oder be&enden");
+    ExitImmediatelyCheck = radio("S&ofort beenden");
+    RepeatVisteloCheck = radio("&Fragen: wiederholen oder beenden");
     RepeatOrLoadVisteloCheck = radio("Fragen: wiederholen oder eine andere Vistelo &laden");
     RepeatOrNextVisteloCheck = radio("Fragen: wiederholen oder die nächste Vistelo &starten");
     top += 8;
     ManualExitTooCheck = FormKit::Boxed<TCheckBox>(EndSheet, "Auch beim &manuellen Beenden fragen", 12, top, 440, 17);
-    DontBreakMusicCheck = FormKit::Boxed<TCheckBox>(EndSheet, "Hintergrundmusik &nicht unterbrechen", 12,
+    DontBreakMusicCheck = FormKit::Boxed<TCheckBox>(EndSheet, "Hintergrundmusik nicht &unterbrechen", 12,
                                                     top + RowHeight, 440, 17);
 }
 
@@ -242,7 +242,7 @@ void TDiaOptionsDlg::CreateDescriptionSheets()
     VisteloInfoTitleEdit = new TEdit(this);
     VisteloInfoTitleEdit->SetParent(DescriptionSheet);
     VisteloInfoTitleEdit->SetBounds(60, 8, 400, 21);
-    FormKit::Label(DescriptionSheet, "&Beschreibung:", 12, 38);
+    FormKit::Label(DescriptionSheet, "Be&schreibung:", 12, 38);
     VisteloInfoMemo = new TMemo(this);
     VisteloInfoMemo->SetParent(DescriptionSheet);
     VisteloInfoMemo->SetBounds(12, 56, 280, 270);
@@ -258,7 +258,7 @@ void TDiaOptionsDlg::CreateDescriptionSheets()
     DiaInfoThumbnailLabel->SetWidth(InfoPictureWidth);
     DiaInfoThumbnailLabel->SetCaption("Hier klicken, um ein Bild auszuwählen");
     DiaInfoThumbnailLabel->OnClick = [this](TObject*) { ChooseInfoPictureClick(); };
-    DeleteInfoPictureBtn = FormKit::Button(DescriptionSheet, " Bild &entfernen", 304, 168, 154, 25);
+    DeleteInfoPictureBtn = FormKit::Button(DescriptionSheet, " Bild e&ntfernen", 304, 168, 154, 25);
     DeleteInfoPictureBtn->OnClick = [this](TObject*) { DeleteInfoPictureClick(); };
     InfoPictureOpenDialog = new TOpenDialog(this);
     InfoPictureOpenDialog->Title = "Bild auswählen";

@@ -86,12 +86,12 @@ void TExtPicPrefsDlg::CreateSoundSheet()
     DontSynchronizeCheck = FormKit::Boxed<TRadioButton>(group, "&nicht synchronisieren", 12, 20, 390, 20);
     SynchronizeExactCheck = FormKit::Boxed<TRadioButton>(group, "Bild erst nach dem Ende des Sounds &wechseln", 12, 44,
                                                          390, 20);
-    SynchronizeCheck = FormKit::Boxed<TRadioButton>(group, "Verweildauer an die Länge des Sounds &anpassen", 12, 68,
+    SynchronizeCheck = FormKit::Boxed<TRadioButton>(group, "&Verweildauer an die Länge des Sounds anpassen", 12, 68,
                                                     390, 20);
     for (TRadioButton* radio : {DontSynchronizeCheck, SynchronizeExactCheck, SynchronizeCheck})
         radio->OnClick = [this](TObject*) { SynchronizeClick(); };
-    RepeatSoundCheck = FormKit::Boxed<TCheckBox>(SoundSheet, "Sound &wiederholen", 12, 182, 400, 20);
-    DontStopSoundCheck = FormKit::Boxed<TCheckBox>(SoundSheet, "Sound beim Bildwechsel &nicht anhalten", 12, 206, 400,
+    RepeatSoundCheck = FormKit::Boxed<TCheckBox>(SoundSheet, "Sound wiede&rholen", 12, 182, 400, 20);
+    DontStopSoundCheck = FormKit::Boxed<TCheckBox>(SoundSheet, "Sound beim &Bildwechsel nicht anhalten", 12, 206, 400,
                                                    20);
 }
 
@@ -108,7 +108,7 @@ void TExtPicPrefsDlg::CreateCommentSheet()
     FontColorPanel->OnClick = [this](TObject*) { FontColorPanelClick(); };
     FontDialog = new TFontDialog(this);
 
-    PixelHeightCheck = FormKit::Boxed<TCheckBox>(CommentSheet, "Schrift&höhe in Pixeln:", 12, 44, 160, 20);
+    PixelHeightCheck = FormKit::Boxed<TCheckBox>(CommentSheet, "Schrifthöhe in &Pixeln:", 12, 44, 160, 20);
     PixelHeightCheck->OnClick = [this](TObject*) { PixelHeightCheckClick(); };
     PixelHeightPanel = FormKit::PlainPanel(CommentSheet, 176, 42, 90, 24);
     PixelHeightEdit = FormKit::SpinEdit<TKsSpinEdit>(PixelHeightPanel, 0, 0, 80, 22, 1, 1000, 1);
@@ -166,7 +166,7 @@ void TExtPicPrefsDlg::CreatePlacementSheet()
         const char* caption;
         int left, top;
     } radios[] = {
-        {&CenterCheck, "&Zentriert", 150, 44},          {&TopLeftCheck, "&Oben links", 12, 20},
+        {&CenterCheck, "&Zentriert", 150, 44},          {&TopLeftCheck, "Obe&n links", 12, 20},
         {&TopCenterCheck, "Oben &mittig", 150, 20},     {&TopRightCheck, "Oben &rechts", 288, 20},
         {&RightCenterCheck, "R&echts mittig", 288, 44}, {&BottomRightCheck, "Unten re&chts", 288, 68},
         {&BottomCenterCheck, "&Unten mittig", 150, 68}, {&BottomLeftCheck, "Unten &links", 12, 68},
@@ -185,13 +185,13 @@ void TExtPicPrefsDlg::CreatePlacementSheet()
     UserSizeCheck = FormKit::Boxed<TCheckBox>(PlacementSheet, "&Größe festlegen:", 12, 144, 200, 20);
     UserSizeCheck->OnClick = [this](TObject*) { UserSizeCheckClick(); };
     UserSizePanel = FormKit::PlainPanel(PlacementSheet, 12, 168, 416, 110);
-    FormKit::Boxed<TLabel>(UserSizePanel, "B&reite (%):", 0, 6, 80, 16);
+    FormKit::Boxed<TLabel>(UserSizePanel, "Brei&te (%):", 0, 6, 80, 16);
     WidthEdit = FormKit::SpinEdit<TKsSpinEdit>(UserSizePanel, 84, 2, 80, 22, 1, 100, 1);
     WidthEdit->OnChange = [this](TObject*) { SizeEditChange(true); };
-    FormKit::Boxed<TLabel>(UserSizePanel, "&Höhe (%):", 0, 34, 80, 16);
+    FormKit::Boxed<TLabel>(UserSizePanel, "H&öhe (%):", 0, 34, 80, 16);
     HeightEdit = FormKit::SpinEdit<TKsSpinEdit>(UserSizePanel, 84, 30, 80, 22, 1, 100, 1);
     HeightEdit->OnChange = [this](TObject*) { SizeEditChange(false); };
-    PicPercentCheck = FormKit::Boxed<TRadioButton>(UserSizePanel, "Prozent der &Bildgröße", 190, 4, 220, 20);
+    PicPercentCheck = FormKit::Boxed<TRadioButton>(UserSizePanel, "&Prozent der Bildgröße", 190, 4, 220, 20);
     PicPercentCheck->OnClick = [this](TObject*) {
         if (!filling_)
             copy_->SizePercent = pPicture;

@@ -143,7 +143,7 @@ void TOptionsDlg::CreateCatalogSheet()
     CatalogSheet = FormKit::Sheet(PageControl, "Katalog", this);
     FormKit::Label(CatalogSheet, "Thumbnail-&Breite (Pixel):", 12, 14);
     ThumbWidthEdit = FormKit::SpinEdit<TKsSpinEdit>(CatalogSheet, 200, 10, 100, 21, 10, 1000, 1);
-    FormKit::Label(CatalogSheet, "Thumbnail-&Höhe (Pixel):", 12, 40);
+    FormKit::Label(CatalogSheet, "Thumbnail-H&öhe (Pixel):", 12, 40);
     ThumbHeightEdit = FormKit::SpinEdit<TKsSpinEdit>(CatalogSheet, 200, 36, 100, 21, 10, 1000, 1);
     SaveThumbNailsCheck = FormKit::Boxed<TCheckBox>(CatalogSheet, "Thumbnails in der Vistelo &speichern", 12, 68, 260,
                                                     17);
@@ -171,9 +171,9 @@ void TOptionsDlg::CreateDefaultsSheet()
     };
     StdRandomOrderCheck = check("&Zufällige Reihenfolge");
     StdShowNoDescriptionCheck = check("&Keine Beschreibung anzeigen");
-    StdStartFullScreenCheck = check("Im &Vollbildmodus starten");
+    StdStartFullScreenCheck = check("&Im Vollbildmodus starten");
     StdShowNavigationBarCheck = check("&Navigationsleiste anzeigen");
-    StdShowCommentsBoxCheck = check("&Kommentarfeld anzeigen");
+    StdShowCommentsBoxCheck = check("Ko&mmentarfeld anzeigen");
     StdShowFilenameInNavigationBarCheck = check("&Dateinamen in der Navigationsleiste anzeigen");
 }
 

@@ -58,7 +58,7 @@ TSearchResultsForm::TSearchResultsForm(TComponent* AOwner, TSearchCatalog& Catal
     CancelBtn->Cancel = true;
     CancelBtn->OnClick = [this](TObject* Sender) { CancelBtnClick(Sender); };
     BitBtn1 = new TBitBtn(this);
-    PlaceButton(ButtonsPanel, BitBtn1, "&alle gefundenen Bilder markieren", mrOk, 218, 214);
+    PlaceButton(ButtonsPanel, BitBtn1, "alle gefundenen Bilder &markieren", mrOk, 218, 214);
     BitBtn1->OnClick = [this](TObject* Sender) { BitBtn1Click(Sender); };
 
     ListBoxPanel = FormKit::PlainPanel(this, alClient);

@@ -100,7 +100,7 @@ void TVisteloManagerForm::CreateMenu()
     file->Items(file->Count() - 1)->ShortCut = ShortCut('S', {ssCtrl});
     add(file, "Vistelo-Liste speichern &unter...", &TVisteloManagerForm::SaveListAsClick);
     add(file, "-", nullptr);
-    add(file, "&Schließen", &TVisteloManagerForm::CloseClick);
+    add(file, "S&chließen", &TVisteloManagerForm::CloseClick);
     TMenuItem* list = add(&MainMenu->Items(), "&Liste", nullptr);
     list->OnClick = [this](TObject*) { CompilationItem->Enabled = VisteloListBox->Items().Count() > 0; };
     add(list, "Vistelos &hinzufügen...", &TVisteloManagerForm::AddVisteloClick);
@@ -110,7 +110,7 @@ void TVisteloManagerForm::CreateMenu()
     add(list, "Ab der markierten Vistelo s&tarten", &TVisteloManagerForm::StartVisteloAtClick);
     add(list, "-", nullptr);
     SortModeItem = add(list, "S&ortiermodus", &TVisteloManagerForm::SortModeClick);
-    CompilationItem = add(list, "Zusammenstellungs-&Assistent...", &TVisteloManagerForm::CompilationClick);
+    CompilationItem = add(list, "&Zusammenstellungs-Assistent...", &TVisteloManagerForm::CompilationClick);
     TMenuItem* help = add(&MainMenu->Items(), "&?", nullptr);
     add(help, "&Info", &TVisteloManagerForm::InfoClick);
     SetMenu(MainMenu);

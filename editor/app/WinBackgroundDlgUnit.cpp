@@ -24,7 +24,7 @@ TWinBackgroundSetupDlg::TWinBackgroundSetupDlg(TComponent* AOwner, std::function
     PictureGroup = FormKit::Boxed<TGroupBox>(this, " Bildeinstellungen: ", 8, 8, 404, 104);
     VisteloPrefsCheck = FormKit::Boxed<TRadioButton>(PictureGroup, "&Vistelo-Einstellungen verwenden", 12, 20, 240, 18);
     WindowsPrefsCheck = FormKit::Boxed<TRadioButton>(PictureGroup, "&Windows-Einstellungen verwenden", 12, 42, 240, 18);
-    SaveChangeCheck = FormKit::Boxed<TCheckBox>(PictureGroup, "Dauer&haft wechseln", 12, 72, 240, 18);
+    SaveChangeCheck = FormKit::Boxed<TCheckBox>(PictureGroup, "&Dauerhaft wechseln", 12, 72, 240, 18);
     ChangeWinBackgroundNow = FormKit::Boxed<TButton>(PictureGroup, "&Jetzt wechseln", 272, 66, 120, 25);
     ChangeWinBackgroundNow->OnClick = [this](TObject*) { ChangeWinBackgroundNowClick(); };
     ChangeWinBackgroundNow->SetEnabled(currentPicture_ && currentPicture_() != nullptr);

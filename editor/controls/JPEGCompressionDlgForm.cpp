@@ -112,7 +112,7 @@ TJPEGCompressPrefsForm::TJPEGCompressPrefsForm(TComponent* AOwner)
     PreviewPanel = FormKit::PlainPanel(this, 0, 0, 337, 198);
     PreviewPanel->SetAlign(alClient);
     PreviewCheck = FormKit::Place<TCheckBox>(PreviewPanel, 8, 4, 200, 17);
-    PreviewCheck->SetCaption("&Automatische Vorschau");
+    PreviewCheck->SetCaption("A&utomatische Vorschau");
     PreviewCheck->OnClick = [this](TObject* sender) { PreviewCheckClick(sender); };
     PreviewBtn = FormKit::Place<TButton>(PreviewPanel, 8, 26, 172, 25);
     PreviewBtn->SetCaption("&Vorschau jetzt berechnen");

@@ -104,7 +104,7 @@ void THTMLAssistent::CreateStartPage()
     LoadPresetBtn = Captioned<TButton>(StartPage, "HTML-Einstellungen &laden", 16, 150, 200);
     LoadPresetBtn->SetHeight(25);
     LoadPresetBtn->OnClick = [this](TObject* Sender) { LoadPresetBtnClick(Sender); };
-    BackToPicListBtn = Captioned<TButton>(StartPage, "&Zurück", 16, 186, 200);
+    BackToPicListBtn = Captioned<TButton>(StartPage, "Zu&rück", 16, 186, 200);
     BackToPicListBtn->SetHeight(25);
     BackToPicListBtn->OnClick = [this](TObject*) {
         if (!Busy)
@@ -188,7 +188,7 @@ void THTMLAssistent::CreateIndexTab()
     ThumbNailOptionsBtn = Captioned<TButton>(TabIndexPage, "&Einstellungen...", 280, 128, 110);
     ShowPicNamesCheck = Captioned<TCheckBox>(TabIndexPage, "Bild&dateinamen anzeigen", 12, 158, 300);
     ShowDescriptionCheck = Captioned<TCheckBox>(TabIndexPage, "Bildbeschreibunge&n anzeigen", 12, 184, 300);
-    TabDeviderCheck = Captioned<TCheckBox>(TabIndexPage, "Trennstriche &zwischen jedem Seitenteil einfügen", 12, 210,
+    TabDeviderCheck = Captioned<TCheckBox>(TabIndexPage, "T&rennstriche zwischen jedem Seitenteil einfügen", 12, 210,
                                            400);
     ShowThumbNailsCheck->OnClick = [this](TObject* Sender) { ShowThumbNailsCheckClick(Sender); };
     ThumbNailOptionsBtn->OnClick = [this](TObject* Sender) { ThumbNailOptionsBtnClick(Sender); };
@@ -225,12 +225,12 @@ void THTMLAssistent::CreateConvertPage()
     ConvertTabSheet = Frame.AddPage();
     ConvertCheck = Place<TRadioButton>(ConvertTabSheet, 12, 12, 20, 20);
     ConvertLabel = Captioned<TLabel>(
-        ConvertTabSheet, "&Folgende Bildformate sollen automatisch in das JPEG-Format konvertiert werden:", 34, 14,
+        ConvertTabSheet, "Folgende &Bildformate sollen automatisch in das JPEG-Format konvertiert werden:", 34, 14,
         470);
     ConvertListPanel = FormKit::PlainPanel(ConvertTabSheet, 30, 36, 470, 170);
     Captioned<TLabel>(ConvertListPanel, "&nur kopieren", 0, 0, 180);
     CopyExtListBox = Place<TListBox>(ConvertListPanel, 0, 20, 180, 150);
-    Captioned<TLabel>(ConvertListPanel, "&konvertieren", 290, 0, 180);
+    Captioned<TLabel>(ConvertListPanel, "k&onvertieren", 290, 0, 180);
     ConvertExtListBox = Place<TListBox>(ConvertListPanel, 290, 20, 180, 150);
     for (TListBox* list : {CopyExtListBox, ConvertExtListBox}) {
         list->SetSorted(true);
@@ -260,7 +260,7 @@ void THTMLAssistent::CreateConvertPage()
 void THTMLAssistent::CreateFilePage()
 {
     FilePage = Frame.AddPage();
-    LocalCheck = Captioned<TRadioButton>(FilePage, "Zum Anschauen auf der lokalen &Festplatte", 12, 12, 400);
+    LocalCheck = Captioned<TRadioButton>(FilePage, "Zum Anschauen auf der &lokalen Festplatte", 12, 12, 400);
     InternetCheck = Captioned<TRadioButton>(FilePage, "Zum Veröffentlichen im &Internet/Intranet", 12, 36, 400);
     Captioned<TLabel>(FilePage, "Hauptverzeichnis:", 12, 72, 130);
     MainDirEdit = Place<TDirectoryEdit>(FilePage, 146, 70, 350, 22);

@@ -206,7 +206,7 @@ void TSoundAssistentForm::CreateRecordPage()
 
     PopupMenu = new TPopupMenu(this);
     DeleteSound = new TMenuItem(this);
-    DeleteSound->Caption = "aktuellen Sound von der Festplatte löschen";
+    DeleteSound->Caption = "aktuellen Sound von der Festplatte &löschen";
     DeleteSound->OnClick = [this](TObject* Sender) { DeleteSoundClick(Sender); };
     PopupMenu->Items().Add(DeleteSound);
     PopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };

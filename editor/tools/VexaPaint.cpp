@@ -55,12 +55,12 @@ TImageList* ResourceImages(TComponent* Owner, const std::string& Name, int Size)
 // The entries of the four menus; "-" is a separator, the last entry
 // "Abbrechen" does nothing.
 const std::vector<std::vector<const char*>> MenuEntries = {
-    {"Horizontal Spiegeln", "Vertikal Spiegeln", "Drehen Rechts - 90°", "Drehen Rechts - 180°", "Drehen Rechts - 270°",
-     "Drehen (frei)", "-", "Abbrechen"},
-    {"Rot/Grün/Blau-Korrektur", "Bild invertieren", "Graustufen", "-", "Abbrechen"},
-    {"Helligkeit/Kontrast", "Gamma-Korrektur", "-", "Abbrechen"},
-    {"Mittelwert", "Mittelwert (stark)", "Gauss-Weichzeichner", "Verwackeln", "Verwackeln (mehr)", "Verwackeln (Stark)",
-     "-", "Abbrechen"},
+    {"&Horizontal Spiegeln", "&Vertikal Spiegeln", "Drehen Rechts - &90°", "Drehen Rechts - &180°",
+     "Drehen Rechts - &270°", "&Drehen (frei)", "-", "&Abbrechen"},
+    {"&Rot/Grün/Blau-Korrektur", "Bild &invertieren", "&Graustufen", "-", "&Abbrechen"},
+    {"&Helligkeit/Kontrast", "&Gamma-Korrektur", "-", "&Abbrechen"},
+    {"&Mittelwert", "Mittelwert (&stark)", "&Gauss-Weichzeichner", "&Verwackeln", "Verwackeln (m&ehr)",
+     "Verwackeln (S&tark)", "-", "&Abbrechen"},
 };
 
 // The pictures of the menus' entries, one 24 x 24 cell per entry.

@@ -3,7 +3,9 @@
 // the main window (two pictures in its list, so the assistants are open for
 // use) and checked by the layout check: captions and texts fit their
 // controls, siblings do not cover each other, children stay inside their
-// parents. One test per form, named after it, so the log lists the forms.
+// parents; and by the access-key check: no letter reaches two things, every
+// menu entry has one. One test per form, named after it, so the log lists
+// the forms.
 
 #include "catalog/CatalogUnit.h"
 #include "core/VisteloNPics.h"
@@ -57,6 +59,7 @@
 #include "tests/editor/LookingCatalogHost.h"
 #include "tests/editor/MainWindowFixture.h"
 #include "tests/media/TestSounds.h"
+#include "tests/support/AccessKeyCheck.h"
 #include "tests/support/FormLayoutCheck.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -249,7 +252,7 @@ protected:
     std::vector<std::string> pictures_;
 };
 
-TEST_P(EditorForm, Fits)
+TEST_P(EditorForm, FitsAndKeepsItsAccessKeysApart)
 {
     Form->AddPictures(pictures_);
     TFormWorld world;
@@ -263,6 +266,8 @@ TEST_P(EditorForm, Fits)
         GetParam().Allow(*form, check);
     const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(form.get(), check);
     EXPECT_TRUE(faults.empty()) << GetParam().Name << ":\n" << formlayout::Lines(faults);
+    const std::vector<std::string> keys = accesskeys::Faults(form.get());
+    EXPECT_TRUE(keys.empty()) << GetParam().Name << " access keys:\n" << formlayout::Lines(keys);
     form->Hide();
     Application->ProcessMessages();
 }
@@ -271,6 +276,12 @@ TEST_F(MainWindowFixture, FormLayoutOfTheMainWindow)
 {
     const formlayout::TLayoutCheck check = formlayout::StandardCheck();
     const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(Form, check);
+    EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+}
+
+TEST_F(MainWindowFixture, AccessKeysOfTheMainWindow)
+{
+    const std::vector<std::string> faults = accesskeys::Faults(Form);
     EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
 }
 

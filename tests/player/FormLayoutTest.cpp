@@ -11,6 +11,7 @@
 #include "player/Preview.h"
 #include "player/SpeedChg.h"
 #include "tests/player/ShowFixture.h"
+#include "tests/support/AccessKeyCheck.h"
 #include "tests/support/FormLayoutCheck.h"
 #include "widgets/FileLbl.h"
 
@@ -55,7 +56,7 @@ const TFormCase Cases[] = {
 
 class PlayerForm : public ShowFixture, public ::testing::WithParamInterface<TFormCase> { };
 
-TEST_P(PlayerForm, Fits)
+TEST_P(PlayerForm, FitsAndKeepsItsAccessKeysApart)
 {
     TPlayerWorld world;
     world.Show = &NewShow(2);
@@ -63,6 +64,8 @@ TEST_P(PlayerForm, Fits)
     std::unique_ptr<TCustomForm> form = GetParam().Make(world);
     const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(form.get(), formlayout::StandardCheck());
     EXPECT_TRUE(faults.empty()) << GetParam().Name << ":\n" << formlayout::Lines(faults);
+    const std::vector<std::string> keys = accesskeys::Faults(form.get());
+    EXPECT_TRUE(keys.empty()) << GetParam().Name << " access keys:\n" << formlayout::Lines(keys);
     form->Hide();
     Application->ProcessMessages();
 }
@@ -84,6 +87,8 @@ TEST_F(PlaybackWindow, FormLayoutWithASlideAndTheNavigationBar)
     check.AllowOverlap(form.FilenameLabel, form.MessageLabel);
     const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(&form, check);
     EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+    const std::vector<std::string> keys = accesskeys::Faults(&form);
+    EXPECT_TRUE(keys.empty()) << formlayout::Lines(keys);
 }
 
 } // namespace

@@ -251,7 +251,7 @@ TEST_F(PlayerDialogs, QuestionsAnswerByTheirButtons)
         {Kind::Repeat, false, "&Nein, beenden", 0},
         {Kind::Repeat, false, "Ja, und nicht mehr &fragen", 2},
         {Kind::Repeat, true, "", 0},
-        {Kind::RepeatLoad, false, "&Ja, und nicht mehr fragen", 2},
+        {Kind::RepeatLoad, false, "Ja, und nicht mehr &fragen", 2},
         {Kind::RepeatLoad, true, "&Nein, beenden", 0},
         {Kind::RepeatNext, false, "nächste Vistelo", 4},
         {Kind::RepeatNext, true, "&Ja, weitermachen", 1},

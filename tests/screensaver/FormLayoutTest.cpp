@@ -7,6 +7,7 @@
 #include "screensaver/ScreenSaverAbout.h"
 #include "screensaver/ScreenSaverConfig.h"
 #include "screensaver/Show.h"
+#include "tests/support/AccessKeyCheck.h"
 #include "tests/support/FormLayoutCheck.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/UiFixture.h"
@@ -42,11 +43,13 @@ protected:
         (std::filesystem::temp_directory_path() / ("saver-layout-" + std::to_string(::getpid()) + ".reg")).string()};
 };
 
-TEST_P(ScreenSaverForm, Fits)
+TEST_P(ScreenSaverForm, FitsAndKeepsItsAccessKeysApart)
 {
     std::unique_ptr<TCustomForm> form = GetParam().Make();
     const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(form.get(), formlayout::StandardCheck());
     EXPECT_TRUE(faults.empty()) << GetParam().Name << ":\n" << formlayout::Lines(faults);
+    const std::vector<std::string> keys = accesskeys::Faults(form.get());
+    EXPECT_TRUE(keys.empty()) << GetParam().Name << " access keys:\n" << formlayout::Lines(keys);
     form->Hide();
     Turn();
 }

@@ -4,11 +4,13 @@
 // not cover each other, children stay inside their parents). One test per
 // window, named after it.
 
+#include "tests/support/AccessKeyCheck.h"
 #include "tests/support/FormLayoutCheck.h"
 #include "tests/ui/UiFixture.h"
 #include "wallpaper/PasswordDlgUnit.h"
 #include "wallpaper/TrayNotice.h"
 #include "wallpaper/WallPaperAboutForm.h"
+#include "wallpaper/WallPaperUnit.h"
 #include "wallpaper/WallpaperOptionsUnit.h"
 #include "wallpaper/WallpaperScratch.h"
 
@@ -47,13 +49,25 @@ protected:
     TWallpaperScratch scratch_;
 };
 
-TEST_P(WallpaperForm, Fits)
+TEST_P(WallpaperForm, FitsAndKeepsItsAccessKeysApart)
 {
     std::unique_ptr<TCustomForm> form = GetParam().Make();
     const std::vector<std::string> faults = formlayout::FaultsOnEveryPage(form.get(), formlayout::StandardCheck());
     EXPECT_TRUE(faults.empty()) << GetParam().Name << ":\n" << formlayout::Lines(faults);
+    const std::vector<std::string> keys = accesskeys::Faults(form.get());
+    EXPECT_TRUE(keys.empty()) << GetParam().Name << " access keys:\n" << formlayout::Lines(keys);
     form->Hide();
     Turn();
+}
+
+// The menu of the icon in the notification area, the program's only other
+// window: every entry has a letter of its own.
+TEST_F(WallpaperForm, AccessKeysOfTheTrayMenu)
+{
+    TWallPaperForm form(nullptr, false);
+    const std::vector<std::string> faults = accesskeys::MenuFaults(&form);
+    EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+    EXPECT_GE(form.PopupMenu1->Items().Count(), 6) << "the menu was built";
 }
 
 INSTANTIATE_TEST_SUITE_P(FormLayout, WallpaperForm, ::testing::ValuesIn(Cases),

@@ -326,7 +326,7 @@ TEST_F(CommandTableTest, TheMenuBarAndThePopupShowTheirPictures)
     };
     EXPECT_TRUE(icon("&Hinzufügen..."));
     EXPECT_TRUE(icon("Bild &drucken..."));
-    EXPECT_TRUE(icon("Vistelo starten..."));
+    EXPECT_TRUE(icon("V&istelo starten..."));
     EXPECT_FALSE(icon("Bilder mit &Kreuz aus der Liste entfernen")) << "a command without a glyph";
 
     Form->PicListBoxPopUpMenu->Popup(10, 10);
