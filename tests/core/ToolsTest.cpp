@@ -382,6 +382,9 @@ TEST_F(ToolsFileTest, ScanDirectoryListsMatchesPerMaskAndSkipsDotFolders)
     expected = {base + "a.jpg", base + "a.jpg", base + "album.jpg", base + "album.jpg"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Lines(Tools::ScanDirectory(base, masks, false)), expected);
+    // A mask matching every name lists the entries, never "." and "..".
+    expected = {base + ".hidden", base + "a.jpg", base + "album.jpg", base + "b.txt", base + "sub"};
+    EXPECT_EQ(Lines(Tools::ScanDirectory(base, "*", false)), expected);
 
     EXPECT_EQ(Tools::ScanDirectory(base + "missing", masks, true), "");
 }

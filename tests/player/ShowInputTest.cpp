@@ -399,6 +399,26 @@ TEST_F(ShowInput, TheCatalogListsThePlayingShowAndStartsItAgainOrAtTheMarkedPict
     }
 }
 
+// In a show whose play order is not the list's, the catalog opens on the
+// picture on screen, not on the entry whose number is the play position.
+TEST_F(ShowInput, TheCatalogOpensOnThePictureOnScreenWhateverThePlayOrder)
+{
+    NewShow(3, 100000);
+    TShowForm& form = Start();
+    Run([&] { return !Positions().empty(); });
+    form.Stepper.Show->SetOrder(0, 2);
+    form.Stepper.Show->SetOrder(2, 0);
+    ASSERT_EQ(form.Stepper.Show->CurrentIndex, 0);
+    int opensOn = -1;
+    PlayerCatalog::OnShown = [&](TCatalogForm& catalog) { opensOn = catalog.ItemIndex(); };
+    char32_t a = U'a';
+    form.Input->FormKeyPress(a);
+    PlayerCatalog::OnShown = nullptr;
+    EXPECT_EQ(opensOn, 2) << "the picture played first";
+    delete ShowForm;
+    ShowForm = nullptr;
+}
+
 TEST_F(ShowInput, TheCursorHidesAfterThreeStillSecondsOverThePictureAndComesBack)
 {
     NewShow(1, 100000);
