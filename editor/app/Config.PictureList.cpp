@@ -237,7 +237,18 @@ void TAAForm::AddPictureFiles(const std::vector<std::string>& Files, bool Ask)
         [this](const std::string& file) { return IsPictureInList(file); },
         [this](const std::string& file) { AddPictureItemFor(file); },
     };
-    AddPictures::AddPictureFiles(Files, Ask, VisteloSetup::DoublePicsCheck, target, QuestionAsker);
+    // One update: told of each new item, the list would lay out all its
+    // rows again every time (a folder of ten thousand pictures froze the
+    // editor for minutes).
+    TStrings& items = PicListBox->Items();
+    items.BeginUpdate();
+    try {
+        AddPictures::AddPictureFiles(Files, Ask, VisteloSetup::DoublePicsCheck, target, QuestionAsker);
+    } catch (...) {
+        items.EndUpdate();
+        throw;
+    }
+    items.EndUpdate();
 }
 
 void TAAForm::AddPictures(const std::vector<std::string>& Files)

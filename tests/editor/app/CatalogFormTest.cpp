@@ -203,6 +203,24 @@ TEST_F(CatalogFormTest, ClosingReadsThePictureListAgainOnceNotPerPicture)
         ASSERT_TRUE(Form->PicListBox->Selected(i)) << i;
 }
 
+// Adding many pictures (a folder of them) tells the list once as well:
+// item by item, a folder of ten thousand pictures froze the editor.
+TEST_F(CatalogFormTest, AddingManyPicturesReadsThePictureListAgainOnce)
+{
+    std::vector<std::string> files;
+    for (int i = 1; i <= 300; ++i)
+        files.push_back(Scratch.Path(std::to_string(i) + ".jpg"));
+    int count = 0;
+    {
+        ui::test::TListRowReads reads(Form->PicListBox);
+        Form->AddPictureFiles(files, false);
+        count = reads.Count();
+    }
+    EXPECT_LT(count, 10) << "rows read again per picture";
+    ASSERT_EQ(Form->PicListBox->Items().Count(), 300);
+    EXPECT_EQ(Form->GetPicInfoObject(299)->FileName, files[299]);
+}
+
 TEST_F(CatalogFormTest, AClickOnEmptySpaceDeselectsEveryPicture)
 {
     AddPictures(3);
