@@ -101,12 +101,15 @@ TEST(RollavinOpenDialog, StartsInTheHomeFolderAndOffersShowsAndLists)
 TEST_F(Rollavin, AChosenFileThatDoesNotExistIsRefusedByTheDialog)
 {
     ui::ScriptAnswer(mrOk, File("gone.vsf"));
+    ui::ScriptAnswer(mrCancel);
     Play({}, "/home/");
     EXPECT_TRUE(played_.empty());
-    // The dialog's own warning, then the player's message without a name.
-    ASSERT_EQ(ui::RecordedDialogs().size(), 3u);
+    // The dialog's own warning and the dialog again for another choice;
+    // cancelled there, the player's message without a name.
+    ASSERT_EQ(ui::RecordedDialogs().size(), 4u);
     EXPECT_EQ(ui::RecordedDialogs()[1].Request.Kind, "MessageBox");
-    EXPECT_EQ(ui::RecordedDialogs()[2].Request.Text, "Datei \"\" nicht gefunden!");
+    EXPECT_EQ(ui::RecordedDialogs()[2].Request.Kind, "OpenDialog");
+    EXPECT_EQ(ui::RecordedDialogs()[3].Request.Text, "Datei \"\" nicht gefunden!");
 }
 
 TEST_F(Rollavin, ACancelledDialogReportsAnEmptyName)

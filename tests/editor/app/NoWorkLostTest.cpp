@@ -316,6 +316,7 @@ TEST_F(NoWorkLostTest, EveryEditThatASaveWritesMarksTheShow)
     }
     ASSERT_TRUE(Form->Modified());
     ui::ScriptAnswer(IDOK, show);
+    ui::ScriptAnswer(IDYES); // the show is there: replace it
     EXPECT_TRUE(Form->SaveShowAs());
     EXPECT_FALSE(Form->Modified()) << "a save clears the mark";
     Form->AddPictureFiles({"/b/9.jpg"}, false);
