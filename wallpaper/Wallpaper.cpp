@@ -34,13 +34,14 @@ int SayAlreadyRunning(long RunningId)
 
 int main(int argc, char** argv)
 {
+    // The end of the session ends the program as its menu does, but without
+    // the quit password: nobody can answer it while the session goes. Watched
+    // before the lock is taken: a kill that follows the lock (another start
+    // seeing it) must find the program ready to end cleanly.
+    ui::EndWithSession();
     const std::string lockFile = OnlyStartOnce::LockFileName();
     const OnlyStartOnce::TInstanceLock instance(lockFile);
     const bool second = instance.OtherInstanceRuns();
-    // The end of the session ends the program as its menu does, but without
-    // the quit password: nobody can answer it while the session goes.
-    if (!second)
-        ui::EndWithSession();
     rtl::Randomize();
     // Icons copied in any program of the system paste here as icons.
     ClipIcon::RegisterIconClipboardFormat();

@@ -51,11 +51,10 @@ TEST(WallpaperProgramTest, TheEndOfTheSessionSavesTheSettingsWithoutAskingForThe
     xvfb::TChildProcess program({WALLPAPER_PROGRAM}, env);
     const std::string lock = OnlyStartOnce::LockFileName();
     // The end of the session is watched for from the moment the program
-    // takes SIGTERM itself.
-    ASSERT_TRUE(
-        WaitFor([&] { return Catches(program.Id(), SIGTERM) || !program.Running(); }, std::chrono::seconds(90)));
+    // takes SIGTERM itself, before it holds the lock another start sees.
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(lock) || !program.Running(); }, std::chrono::seconds(90)));
     ASSERT_TRUE(program.Running());
-    ASSERT_TRUE(std::filesystem::exists(lock));
+    EXPECT_TRUE(Catches(program.Id(), SIGTERM)) << "the lock came before the watch for the session's end";
 
     ::kill(program.Id(), SIGTERM);
     EXPECT_TRUE(WaitFor([&] { return !program.Running(); }, std::chrono::seconds(60))) << "it asks for the password";
