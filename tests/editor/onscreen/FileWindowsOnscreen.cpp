@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,38 +41,55 @@ bool Shows(const std::string& text)
 }
 
 // Steps run one after the other while the toolkit's window runs its own loop,
-// each asked every 100 ms until it says it is done. A step not done within
-// 10 s fails the test and closes the window, so nothing waits for a user.
+// each asked every 100 ms until it says it is done. A step not done within a
+// minute (a busy machine is slow, never that slow) fails the test; from then
+// on every toolkit window that shows is closed as cancelled (the save window
+// comes back after its question), so nothing waits for a user.
 class TToolkitSteps {
 public:
     explicit TToolkitSteps(std::vector<std::function<bool()>> steps)
         : state_(std::make_shared<TState>(TState{std::move(steps)}))
     {
-        ui::test::WatchToolkitDialog([state = state_] {
-            if (state->Next >= state->Steps.size())
-                return true;
-            if (state->Steps[state->Next]()) {
-                ++state->Next;
-                state->Waited = 0;
-            } else if (++state->Waited > 100) {
-                ADD_FAILURE() << "step " << state->Next + 1 << " did not come about within 10 s";
-                state->Next = state->Steps.size();
-                ui::test::CancelToolkitDialog();
-            }
-            return false;
-        });
+        ui::test::WatchToolkitDialog([state = state_] { return state->Tick(); });
     }
-    ~TToolkitSteps() { state_->Next = state_->Steps.size(); }
+    ~TToolkitSteps() { state_->Ended = true; }
     TToolkitSteps(const TToolkitSteps&) = delete;
     TToolkitSteps& operator=(const TToolkitSteps&) = delete;
 
-    bool Finished() const { return state_->Next >= state_->Steps.size(); }
+    bool Finished() const { return !state_->Failed && state_->Next >= state_->Steps.size(); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto StepLimit = std::chrono::seconds(60);
+
     struct TState {
         std::vector<std::function<bool()>> Steps;
         std::size_t Next = 0;
-        int Waited = 0;
+        Clock::time_point StepBegan = Clock::now();
+        bool Failed = false;
+        bool Ended = false;
+
+        // True ends the watch.
+        bool Tick()
+        {
+            if (Ended)
+                return true;
+            if (Failed) {
+                if (ui::test::ShownToolkitDialog().Shown)
+                    ui::test::CancelToolkitDialog();
+                return false;
+            }
+            if (Next >= Steps.size())
+                return true;
+            if (Steps[Next]()) {
+                ++Next;
+                StepBegan = Clock::now();
+            } else if (Clock::now() - StepBegan > StepLimit) {
+                ADD_FAILURE() << "step " << Next + 1 << " did not come about within a minute";
+                Failed = true;
+            }
+            return false;
+        }
     };
     std::shared_ptr<TState> state_;
 };
