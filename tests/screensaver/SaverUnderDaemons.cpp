@@ -353,7 +353,9 @@ TEST_F(SaverUnderDaemons, TheDaemonShowsTheSaverInItsWindowAndEndsItOnDeactivati
         std::chrono::seconds(60)))
         << "the daemon did not take the activation";
 
-    EXPECT_TRUE(WaitFor([&] { return SlideShown(server); }, std::chrono::seconds(60)))
+    // The daemon starts the saver, which loads the show with the sanitizers
+    // on: minutes on a loaded machine, seconds on a quiet one.
+    EXPECT_TRUE(WaitFor([&] { return SlideShown(server); }, std::chrono::seconds(180)))
         << "the show is not on the screen while the daemon is active";
     const std::vector<pid_t> savers = DescendantsRunning(daemon.Id(), launcher_);
     ASSERT_EQ(savers.size(), 1u) << "the daemon did not start the saver once";

@@ -181,12 +181,13 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     const fs::path pictures = folder / "Bilder";
     fs::create_directories(pictures);
     WriteScannerSettings(folder / "registry.reg", pictures);
-    // 200 x 200 mm at 50 dpi, a block of 32 KiB every 100 ms: about a
-    // second and a half of progress.
+    // 200 x 200 mm at 50 dpi, a block of 32 KiB every 300 ms: about four
+    // seconds of progress, long enough for a loaded machine's screenshots
+    // to see the bar move more than once.
     sane_test::TTestDevice device;
     device.Right = 200;
     device.Bottom = 200;
-    device.ReadDelayMicroseconds = 100000;
+    device.ReadDelayMicroseconds = 300000;
     sane_test::Configure(folder / "sane", device);
 
     const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 231);
