@@ -36,6 +36,8 @@ namespace ui::backend {
 
 // The primary screen's rectangle, or the part of it windows may use.
 TRect ScreenRect(bool workArea);
+// The rectangles of all screens of the desktop, the primary one first.
+std::vector<TRect> ScreenRects();
 // The cursor of the whole application: hidden, or the shape of a cursor
 // number (crDefault: each window's own).
 void ShowApplicationCursor(bool hidden, std::int16_t cursor);

@@ -27,6 +27,8 @@ int TScreen::Height() const { return ui::backend::ScreenRect(false).Height(); }
 
 TRect TScreen::WorkAreaRect() const { return ui::backend::ScreenRect(true); }
 
+std::vector<TRect> TScreen::MonitorRects() const { return ui::backend::ScreenRects(); }
+
 void TScreen::SetCursor(TCursor Value)
 {
     if (rtl::AssignIfChanged(cursor_, Value))

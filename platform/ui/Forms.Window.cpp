@@ -29,6 +29,12 @@ void TCustomForm::CreateParams(TCreateParams& Params)
 void TCustomForm::CreateWindowHandle(const TCreateParams& Params)
 {
     TScrollingWinControl::CreateWindowHandle(Params);
+    // A form's WndParent is the window it belongs to, not its parent.
+    if (!Parent()) {
+        ownerWindow_ = Params.WndParent;
+        if (ownerWindow_)
+            BelongTo(ownerWindow_);
+    }
     ApplyWindowFlags();
     WindowSurface()->SetTitle(Caption());
     ApplyIcon();
@@ -130,19 +136,91 @@ void TCustomForm::ApplyWindowFlags()
 void TCustomForm::ApplyWindowState()
 {
     using ui::TShowState;
+    // Where the user left the normal window counts before it is maximised.
+    if (settlingBounds_ && !PlacedByWindowSystem())
+        restoredBounds_ = *settlingBounds_;
+    settlingBounds_.reset();
     switch (windowState_) {
     case wsMinimized: WindowSurface()->ShowInState(TShowState::Minimized); break;
     case wsMaximized:
         // A borderless maximised window covers the whole screen.
         WindowSurface()->ShowInState(borderStyle_ == bsNone ? TShowState::FullScreen : TShowState::Maximized);
         break;
-    default: WindowSurface()->ShowInState(TShowState::Normal); break;
+    default: {
+        // The window comes back to its restored rectangle, also where the
+        // window system would bring it back elsewhere (a window shown full
+        // screen from the start comes back at the screen's size).
+        const bool wasPlaced = PlacedByWindowSystem();
+        WindowSurface()->ShowInState(TShowState::Normal);
+        if (wasPlaced)
+            SetBoundsRect(restoredBounds_);
+        break;
+    }
+    }
+    RaiseOwnedWindows();
+}
+
+bool TCustomForm::PlacedByWindowSystem() const
+{
+    return WindowSurface() && WindowSurface()->IsShown() && WindowSurface()->ShownState() != ui::TShowState::Normal;
+}
+
+TRect TCustomForm::RestoredBounds() const { return PlacedByWindowSystem() ? restoredBounds_ : BoundsRect(); }
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    const bool following = WindowSurface() && WindowSurface()->FollowingWindowSystem();
+    if (PlacedByWindowSystem() && !following) {
+        restoredBounds_ = Bounds(ALeft, ATop, std::max(AWidth, 0), std::max(AHeight, 0));
+        return;
+    }
+    TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (PlacedByWindowSystem())
+        return;
+    if (!following) {
+        restoredBounds_ = BoundsRect();
+        return;
+    }
+    // Taken once the window system's events of the moment are handled,
+    // unless one of them says the window is maximised (see Dispatch).
+    if (!settlingBounds_)
+        ui::PostMessage(Handle(), CM_BOUNDSSETTLED, 0, 0);
+    settlingBounds_ = BoundsRect();
+}
+
+void TCustomForm::BelongTo(HWND Owner)
+{
+    belongsTo_ = Owner;
+    if (!WindowSurface())
+        return;
+    TWinControl* owner = Owner ? TWinControl::FindControl(Owner) : nullptr;
+    WindowSurface()->SetOwner(owner ? owner->WindowSurface() : nullptr);
+}
+
+void TCustomForm::RaiseOwnedWindows()
+{
+    if (!HandleAllocated())
+        return;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (form != this && form->belongsTo_ == Handle() && form->Showing()) {
+            form->WindowSurface()->Raise();
+            form->RaiseOwnedWindows();
+        }
     }
 }
 
 void TCustomForm::SetFormStyle(TFormStyle Value)
 {
-    if (rtl::AssignIfChanged(formStyle_, Value))
+    const TFormStyle old = formStyle_;
+    if (!rtl::AssignIfChanged(formStyle_, Value))
+        return;
+    // Into or out of stay-on-top: the window's own stay-on-top state (see
+    // SetWindowPos) follows, so a form made normal does not stay above all.
+    if (HandleAllocated() && (old == fsStayOnTop || Value == fsStayOnTop))
+        ui::SetWindowPos(Handle(), Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    else
         ApplyWindowFlags();
 }
 

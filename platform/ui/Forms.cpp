@@ -257,8 +257,10 @@ void TCustomForm::UpdateShowing()
 void TCustomForm::Show()
 {
     SetVisible(true);
-    if (WindowSurface())
+    if (WindowSurface()) {
         WindowSurface()->Activate();
+        RaiseOwnedWindows();
+    }
 }
 
 void TCustomForm::Hide() { SetVisible(false); }
@@ -270,10 +272,17 @@ TModalResult TCustomForm::ShowModal()
     HandleNeeded();
     ++modalLevel_;
     ModalResult = mrNone;
+    // A modal window stands over the window it was opened from, for the
+    // window manager too (a dialog of a full-screen window would go under it).
+    const HWND owner = ModalOwner();
+    if (owner != belongsTo_)
+        BelongTo(owner);
     bool wasModal = WindowSurface()->ApplicationModal();
     WindowSurface()->SetApplicationModal(true);
     auto finish = [&] {
         --modalLevel_;
+        if (belongsTo_ != ownerWindow_)
+            BelongTo(ownerWindow_);
         if (WindowSurface())
             WindowSurface()->SetApplicationModal(wasModal);
     };
@@ -304,6 +313,8 @@ TModalResult TCustomForm::ShowModal()
     finish();
     return ModalResult;
 }
+
+HWND TCustomForm::ModalOwner() const { return ownerWindow_ ? ownerWindow_ : ui::DialogOwnerWindow(this); }
 
 void TCustomForm::CloseModal()
 {
@@ -375,13 +386,22 @@ void TCustomForm::Dispatch(TMessage& Message)
         }
         return;
     case WM_SIZE:
+        // The window system's word on the state (a full-screen window is a
+        // maximised one).
         if (Message.WParam == SIZE_MINIMIZED)
             windowState_ = wsMinimized;
         else if (Message.WParam == SIZE_MAXIMIZED)
             windowState_ = wsMaximized;
-        else if (WindowSurface() && !WindowSurface()->IsFullScreen())
+        else
             windowState_ = wsNormal;
+        if (windowState_ != wsNormal)
+            settlingBounds_.reset();
         break;
+    case CM_BOUNDSSETTLED:
+        if (settlingBounds_ && !PlacedByWindowSystem())
+            restoredBounds_ = *settlingBounds_;
+        settlingBounds_.reset();
+        return;
     case CM_DIALOGKEY:
         if (Message.WParam == VK_TAB && !ui::GetShiftState().Contains(ssCtrl)) {
             Message.Result = SelectNext(activeControl_, !ui::GetShiftState().Contains(ssShift), true) ? 1 : 0;
@@ -419,6 +439,19 @@ void TCustomForm::FreeReleasedForms()
 
 namespace ui {
 
+HWND DialogOwnerWindow(const TCustomForm* Dialog)
+{
+    if (!Screen)
+        return nullptr;
+    auto shown = [Dialog](TCustomForm* form) { return form && form != Dialog && form->Showing(); };
+    if (shown(Screen->ActiveForm()))
+        return Screen->ActiveForm()->Handle();
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (TCustomForm* form = Screen->Forms(i); shown(form))
+            return form->Handle();
+    return nullptr;
+}
+
 bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags)
 {
     TWinControl* control = TWinControl::FindControl(Wnd);
@@ -433,11 +466,17 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT
                 TopMostWindows().erase(Wnd);
             if (form)
                 form->ApplyWindowFlags();
+            // A window made topmost goes to the top; where no window manager
+            // keeps stay-on-top windows up, it is raised here.
+            if (InsertAfter == HWND_TOPMOST && control->WindowSurface()->IsShown())
+                control->WindowSurface()->Raise();
         } else if (InsertAfter == HWND_BOTTOM) {
             control->WindowSurface()->Lower();
         } else if (InsertAfter == HWND_TOP) {
             control->WindowSurface()->Raise();
         }
+        if (form && InsertAfter != HWND_BOTTOM && InsertAfter != HWND_NOTOPMOST)
+            form->RaiseOwnedWindows();
     }
     int x = (Flags & SWP_NOMOVE) ? control->Left() : X;
     int y = (Flags & SWP_NOMOVE) ? control->Top() : Y;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,16 @@ public:
     void SetBorderStyle(TFormBorderStyle Value);
     TBorderIcons BorderIcons() const { return borderIcons_; }
     void SetBorderIcons(TBorderIcons Value);
+    // The window's state as the window system last reported it (or as last
+    // set, until it reports).
     TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState Value);
+    // Where the window stands when it is neither maximised nor minimised: its
+    // bounds while it is normal, else where it comes back to. Bounds set
+    // while the window system shows the window maximised, full screen or
+    // minimised become this rectangle and leave the window as it is.
+    TRect RestoredBounds() const;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     TPosition Position() const { return position_; }
     void SetPosition(TPosition Value) { position_ = Value; }
     TIcon& Icon() { return *icon_; }
@@ -123,6 +132,10 @@ public:
     // with the properties.
     void ApplyWindowFlags();
     void ApplyWindowState();
+    // Raises the shown windows that belong to this one (see CreateParams'
+    // WndParent and ShowModal) above it, as the window system does where a
+    // window manager runs.
+    void RaiseOwnedWindows();
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -157,11 +170,23 @@ private:
     int MenuBarHeight() const;
     void PlaceOnScreen();
     void CloseModal();
+    bool PlacedByWindowSystem() const;
+    // The window this one belongs to for the window system.
+    void BelongTo(HWND Owner);
+    HWND ModalOwner() const;
 
     TFormStyle formStyle_ = fsNormal;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
     TWindowState windowState_ = wsNormal;
+    TRect restoredBounds_;
+    // Bounds the window system gave the normal window, kept back until its
+    // events of the moment are handled: a window manager may size a window
+    // to the screen before it says that it maximised it.
+    std::optional<TRect> settlingBounds_;
+    // The window given as WndParent, and the one it belongs to now.
+    HWND ownerWindow_ = nullptr;
+    HWND belongsTo_ = nullptr;
     TPosition position_ = poDesigned;
     std::unique_ptr<TIcon> icon_;
     TWinControl* activeControl_ = nullptr;
@@ -291,6 +316,8 @@ public:
     int Width() const;
     int Height() const;
     TRect WorkAreaRect() const;
+    // The rectangles of the desktop's screens, the primary one first.
+    std::vector<TRect> MonitorRects() const;
     int WorkAreaLeft() const { return WorkAreaRect().Left; }
     int WorkAreaTop() const { return WorkAreaRect().Top; }
     int WorkAreaWidth() const { return WorkAreaRect().Width(); }
@@ -352,6 +379,11 @@ bool GetCursorPos(TPoint& Point);
 bool SetCursorPos(int X, int Y);
 // The cursor shows while the counter is >= 0; returns the new counter.
 int ShowCursor(bool Show);
+
+// The window a dialog opened now stands over (the form itself excepted): the
+// active form, else the form most recently active that shows; nullptr when
+// none shows.
+HWND DialogOwnerWindow(const TCustomForm* Dialog = nullptr);
 
 // Moves, sizes and orders a window; HWND_TOPMOST / HWND_NOTOPMOST switch the
 // stay-on-top state.

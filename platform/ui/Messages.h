@@ -172,6 +172,9 @@ constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
 // The hint of a control is about to show: LParam points to a THintInfo
 // (Controls.h) the control may change; a non-zero result shows none.
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
+// Posted by a form to itself: the bounds the window system gave it are
+// final (its events of the moment are handled).
+constexpr UINT CM_BOUNDSSETTLED = CM_BASE + 60;
 constexpr UINT CM_BUTTONPRESSED = CM_BASE + 24;
 constexpr UINT CM_SHOWINGCHANGED = CM_BASE + 25;
 constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 40;

@@ -139,6 +139,9 @@ void DeactivateWindow(TWinControl* form);
 // a size.
 void CloseWindowByUser(TWinControl* form);
 void ResizeWindowByUser(TWinControl* form, int width, int height);
+// The user maximises the window with its frame's button, or restores it: the
+// window system sizes it and reports the new state as it does for that.
+void MaximizeWindowByUser(TWinControl* form, bool maximized);
 // The mouse rests over a point of a standard control's widget until the
 // hint shows; the hint shown now (empty: none), and taking it off.
 void PauseOverWidget(TNativeControl* control, TPoint at);
@@ -165,6 +168,9 @@ struct TShownWindow {
     TCursor Cursor = crDefault;
     // The control of the window it lies in (nullptr: a top-level window).
     TWinControl* Parent = nullptr;
+    // The control of the window the window system keeps this top-level
+    // window above (nullptr: none).
+    TWinControl* Owner = nullptr;
     bool HasIcon = false;
 };
 TShownWindow ShownWindow(TWinControl* control);

@@ -90,6 +90,11 @@ public:
     // A drop-down: a top-level window without a frame or task-bar entry that
     // stays above the owner's window and never takes the activation.
     void MakePopup(const TWindowSurface* owner);
+    // A top-level window that belongs to another (nullptr: to none): the
+    // window system keeps it above that one, as a tool window over its form
+    // or a dialog over the window it was opened from. Takes effect when the
+    // window is next shown.
+    void SetOwner(const TWindowSurface* owner);
     // While grabbed, the window gets every mouse event and key of the
     // program, also those over or outside other windows.
     void GrabInput(bool grab);
@@ -101,10 +106,12 @@ public:
     void SetIcon(TBitmap* picture, TColor key);
     void SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
     // True when the new frame took the shown window off the screen, so it
-    // must be shown again.
+    // must be shown again (a frame of another kind; a shown window keeps its
+    // place when only its title bar, buttons or stay-on-top state change).
     bool Reframe(const TWindowFrame& frame);
     void ShowInState(TShowState state);
-    bool IsFullScreen() const;
+    // The state last asked for, until the window system reports another.
+    TShowState ShownState() const;
     // Brings the window to the front and gives it the activation.
     void Activate();
     // While modal, the window takes every input of the application.
@@ -116,11 +123,14 @@ public:
     struct Native;
     Native& Toolkit() const { return *native_; }
 
-    // The toolkit reports: the window got a new size; the user moved or
-    // sized a top-level window (the control follows); the back buffer went
-    // to the screen.
+    // The toolkit reports: the window got a new size; the user or the window
+    // system moved or sized a top-level window (the control follows); the
+    // back buffer went to the screen.
     void Resized(int width, int height);
     void SyncControlBounds();
+    // True while the control takes the bounds the window system gave the
+    // window (see SyncControlBounds): they are not handed back to it.
+    bool FollowingWindowSystem() const { return following_; }
     void Presented() { ++presentCount_; }
 
 private:
@@ -130,6 +140,7 @@ private:
     TCanvas canvas_;
     TRect invalid_;
     int presentCount_ = 0;
+    bool following_ = false;
 };
 
 } // namespace ui

@@ -260,6 +260,94 @@ TEST_F(FormsTest, FormIconBecomesTheWindowIcon)
     std::remove(path.c_str());
 }
 
+// A form that belongs to another window, as the player's comments box does.
+class TOwnedForm : public TForm {
+public:
+    TOwnedForm(TForm* owner) : TForm(owner) { }
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TForm::CreateParams(Params);
+        Params.WndParent = static_cast<TWinControl*>(Owner())->Handle();
+    }
+};
+
+TEST_F(FormsTest, TheWindowSystemsMaximiseKeepsTheNormalRectangle)
+{
+    TForm* form = NewForm(320, 240);
+    form->SetBounds(40, 30, 320, 240);
+    form->Show();
+    Turn();
+    // The window system sizes the window first and says why afterwards.
+    ui::test::MaximizeWindowByUser(form, true);
+    Turn();
+    ASSERT_EQ(form->WindowState(), wsMaximized);
+    EXPECT_GT(form->Width(), 320);
+    EXPECT_EQ(form->RestoredBounds(), Bounds(40, 30, 320, 240));
+
+    // Bounds given to a maximised window are where it comes back to.
+    const int maximisedWidth = form->Width();
+    form->SetBounds(50, 60, 200, 100);
+    EXPECT_EQ(form->Width(), maximisedWidth);
+    EXPECT_EQ(form->RestoredBounds(), Bounds(50, 60, 200, 100));
+    form->SetWindowState(wsNormal);
+    Turn();
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    EXPECT_EQ(form->BoundsRect(), Bounds(50, 60, 200, 100));
+
+    // The user's restore brings the window back where it was.
+    ui::test::MaximizeWindowByUser(form, true);
+    Turn();
+    ui::test::MaximizeWindowByUser(form, false);
+    Turn();
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    EXPECT_EQ(form->BoundsRect(), Bounds(50, 60, 200, 100));
+}
+
+TEST_F(FormsTest, OwnedAndModalWindowsStandOverTheirOwners)
+{
+    TForm* owner = NewForm();
+    owner->Show();
+    Turn();
+    // A window given its owner's window stands over it for the window system.
+    auto* box = new TOwnedForm(owner);
+    box->Show();
+    Turn();
+    EXPECT_EQ(ui::test::ShownWindow(box).Owner, owner);
+
+    // A modal form stands over the window the user works in: the active form.
+    ui::test::ActivateWindow(owner);
+    TForm* dialog = NewForm();
+    TWinControl* ownerDuringModal = nullptr;
+    dialog->OnShow = [&](TObject*) {
+        Later([&] {
+            ownerDuringModal = ui::test::ShownWindow(dialog).Owner;
+            dialog->ModalResult = mrOk;
+        });
+    };
+    dialog->ShowModal();
+    EXPECT_EQ(ownerDuringModal, owner);
+    // Shown again without a loop of its own, it belongs to nobody.
+    dialog->Show();
+    Turn();
+    EXPECT_EQ(ui::test::ShownWindow(dialog).Owner, nullptr);
+}
+
+TEST_F(FormsTest, ANormalFormStyleTakesBackStayOnTop)
+{
+    TForm* form = NewForm();
+    form->Show();
+    ui::SetWindowPos(form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    form->SetFormStyle(fsStayOnTop);
+    EXPECT_TRUE(ui::test::ShownWindow(form).StaysOnTop);
+    form->SetFormStyle(fsNormal);
+    EXPECT_FALSE(ui::IsWindowTopMost(form->Handle()));
+    EXPECT_FALSE(ui::test::ShownWindow(form).StaysOnTop);
+    form->SetFormStyle(fsStayOnTop);
+    EXPECT_TRUE(ui::test::ShownWindow(form).StaysOnTop);
+}
+
 TEST_F(FormsTest, TimerDrivenModalLoopRunsInVirtualTime)
 {
     rtl::SetClockForTests(10000);

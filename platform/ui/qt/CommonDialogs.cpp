@@ -29,6 +29,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/qt/Pictures.h"
+#include "platform/ui/qt/WindowWidget.h"
 
 namespace ui {
 namespace {
@@ -181,6 +182,7 @@ TDialogAnswer ShowFileWindow(const TFileWindow& window, int& FilterIndex)
     if (window.MultiSelect)
         SelectTypedNames(dialog);
     FitFileColumns(dialog);
+    StandOverActiveWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {IDCANCEL, {}};
     FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
@@ -197,7 +199,11 @@ TDialogAnswer ShowColorWindow(const TDialogRequest& request, TStrings& customCol
             QColorDialog::setCustomColor(i, QColor(GetRValue(custom), GetGValue(custom), GetBValue(custom)));
     }
     QColor initial(Q("#" + request.Value));
-    QColor chosen = QColorDialog::getColor(initial, nullptr, Q(request.Caption), QColorDialog::DontUseNativeDialog);
+    QColorDialog dialog(initial);
+    dialog.setWindowTitle(Q(request.Caption));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    StandOverActiveWindow(dialog);
+    const QColor chosen = dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
     for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
         QColor c = QColorDialog::customColor(i);
         customColors.SetValues("Color" + std::string(1, static_cast<char>('A' + i)),
@@ -225,6 +231,7 @@ TDialogAnswer ShowFontWindow(const TDialogRequest& request, const TFont& font)
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(Q(request.Caption));
     dialog.setCurrentFont(initial);
+    StandOverActiveWindow(dialog);
     const QString offered = dialog.currentFont().family();
     if (dialog.exec() != QDialog::Accepted)
         return {IDCANCEL, {}};
@@ -244,6 +251,7 @@ TDialogAnswer ShowFolderWindow(const std::string& caption, const std::string& st
     dialog.setOption(QFileDialog::ReadOnly, !allowCreate);
     UseOwnFileWindow(dialog);
     FitFileColumns(dialog);
+    StandOverActiveWindow(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {IDCANCEL, {}};
     return {IDOK, dialog.selectedFiles().front().toStdString()};

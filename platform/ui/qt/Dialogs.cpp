@@ -16,6 +16,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/qt/MessageWindow.h"
+#include "platform/ui/qt/WindowWidget.h"
 
 namespace ui::backend {
 namespace {
@@ -77,6 +78,7 @@ TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
     EnsurePlatform();
     QMessageBox box;
     const std::vector<std::pair<QAbstractButton*, int>> buttons = SetUpMessageWindow(box, r, icon);
+    StandOverActiveWindow(box);
     box.exec();
     for (const auto& [button, result] : buttons)
         if (box.clickedButton() == button)
@@ -93,6 +95,7 @@ TDialogAnswer ShowInputWindow(const TDialogRequest& r)
     dialog.setTextValue(Q(r.Value));
     dialog.setOkButtonText("OK");
     dialog.setCancelButtonText("Abbrechen");
+    StandOverActiveWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {mrCancel, r.Value};
     return {mrOk, dialog.textValue().toStdString()};

@@ -18,4 +18,15 @@ TRect ScreenRect(bool workArea)
     return Bounds(r.x(), r.y(), r.width(), r.height());
 }
 
+std::vector<TRect> ScreenRects()
+{
+    std::vector<TRect> rects{ScreenRect(false)};
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen()) {
+            const QRect r = screen->geometry();
+            rects.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
+        }
+    return rects;
+}
+
 } // namespace ui::backend

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/ui/ToolkitHints.h"
 #include "platform/ui/qt/NativeWidget.h"
@@ -282,6 +283,13 @@ void DeactivateWindow(TWinControl* form)
 void CloseWindowByUser(TWinControl* form) { WidgetOf(form)->close(); }
 
 void ResizeWindowByUser(TWinControl* form, int width, int height) { WidgetOf(form)->resize(width, height); }
+
+void MaximizeWindowByUser(TWinControl* form, bool maximized)
+{
+    // Past the widget, as a window manager acts on the window itself.
+    if (QWindow* window = WidgetOf(form)->windowHandle())
+        window->setWindowStates(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
 
 void PauseOverWidget(TNativeControl* control, TPoint at)
 {

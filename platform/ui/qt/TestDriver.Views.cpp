@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 #include "platform/ui/qt/Cursors.h"
 #include "platform/ui/qt/NativeWidget.h"
@@ -117,6 +119,10 @@ TShownWindow ShownWindow(TWinControl* control)
     shown.FrameOrigin = {frame.x(), frame.y()};
     shown.Cursor = CursorNumberOf(widget->cursor().shape());
     shown.Parent = widget->parentWidget() ? ControlOfWidget(widget->parentWidget()) : nullptr;
+    if (const QWindow* window = widget->windowHandle(); window && window->transientParent())
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window->transientParent())
+                shown.Owner = ControlOfWidget(top);
     shown.HasIcon = !widget->windowIcon().isNull();
     return shown;
 }

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "platform/ui/qt/KeyPresses.h"
 #include "platform/ui/qt/Keys.h"
 #include "platform/ui/qt/Pictures.h"
+#include "platform/ui/qt/WindowManagerHints.h"
 
 namespace ui {
 namespace {
@@ -108,6 +110,17 @@ WPARAM MouseKeys(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
     return keys;
 }
 
+// WM_SIZE's kind for a window in the state: a full-screen window is a
+// maximised one without a frame.
+WPARAM SizeKind(Qt::WindowStates state)
+{
+    if (state & Qt::WindowMinimized)
+        return SIZE_MINIMIZED;
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return SIZE_MAXIMIZED;
+    return SIZE_RESTORED;
+}
+
 UINT MouseButtonMessage(QEvent::Type type, Qt::MouseButton button)
 {
     int base;
@@ -174,8 +187,12 @@ protected:
         case QEvent::FocusOut: return true;
         case QEvent::ToolTip: ShowHint(static_cast<QHelpEvent*>(e)); return true;
         case QEvent::Show:
-            if (isWindow())
+            if (isWindow()) {
                 storeAhead_.Prepare(*this);
+                // The native window exists now and is not mapped yet: the
+                // window system learns whose window it is as it maps it.
+                BelongToOwner();
+            }
             // The window system gives a grab only to a window on the screen.
             if (grabbing && isWindow())
                 QTimer::singleShot(0, this, [this] {
@@ -185,14 +202,13 @@ protected:
                     }
                 });
             return QWidget::event(e);
-        case QEvent::WindowStateChange: {
-            Qt::WindowStates s = windowState();
-            WPARAM kind = (s & Qt::WindowMinimized) ? SIZE_MINIMIZED
-                : (s & Qt::WindowMaximized)         ? SIZE_MAXIMIZED
-                                                    : SIZE_RESTORED;
-            Send(WM_SIZE, kind, MAKELPARAM(width(), height()));
+        case QEvent::WindowStateChange:
+            // The frame may have changed with the state (a maximised window
+            // has none at its sides).
+            if (isWindow())
+                owner_->SyncControlBounds();
+            Send(WM_SIZE, SizeKind(windowState()), MAKELPARAM(width(), height()));
             return QWidget::event(e);
-        }
         default: return QWidget::event(e);
         }
     }
@@ -216,7 +232,8 @@ protected:
         owner_->Resized(width(), height());
         if (!applyingGeometry && isWindow())
             owner_->SyncControlBounds();
-        Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
+        // A maximised window that the window system sizes stays maximised.
+        Send(WM_SIZE, isWindow() ? SizeKind(windowState()) : SIZE_RESTORED, MAKELPARAM(width(), height()));
     }
 
     void moveEvent(QMoveEvent*) override
@@ -254,6 +271,23 @@ protected:
 
 private:
     void Send(UINT msg, WPARAM w, LPARAM l) { SendMessage(owner_->Handle(), msg, w, l); }
+
+    // Tells the window system whose window this one is (WM_TRANSIENT_FOR):
+    // it keeps the window above its owner, also above a full-screen one.
+    void BelongToOwner()
+    {
+        TWindowSurface::Native& native = owner_->Toolkit();
+        QWindow* window = windowHandle();
+        if (!window || !native.OwnerChosen)
+            return; // the toolkit's own choice
+        QWidget* ownerWidget = native.Owner;
+        if (ownerWidget && ownerWidget != this) {
+            ownerWidget->winId(); // an owner not shown yet gets its native window now
+            window->setTransientParent(ownerWidget->windowHandle());
+        } else {
+            window->setTransientParent(nullptr);
+        }
+    }
 
     // A form's window that the window system focuses (when it activates it,
     // or on a click on the form) hands the focus on to the form's active
@@ -424,6 +458,12 @@ void TWindowSurface::SetGeometry(const TRect& bounds)
     auto* w = static_cast<SurfaceWidget*>(native_->Widget.data());
     if (!w)
         return;
+    if (following_) {
+        // The window has these bounds already; asking for them again would
+        // move a framed window by its frame, or a maximised one off its place.
+        Resized(bounds.Width(), bounds.Height());
+        return;
+    }
     w->applyingGeometry = true;
     if (w->isWindow()) {
         w->move(bounds.Left, bounds.Top);
@@ -437,8 +477,15 @@ void TWindowSurface::SetGeometry(const TRect& bounds)
 
 void TWindowSurface::SetShown(bool shown)
 {
-    if (QWidget* widget = native_->Widget)
-        widget->setVisible(shown);
+    QWidget* widget = native_->Widget;
+    if (!widget)
+        return;
+    const bool wasVisible = widget->isVisible();
+    widget->setVisible(shown);
+    if (shown && !wasVisible && widget->isWindow()) {
+        StandOverOwner(widget, *native_);
+        RenewOwnedWindows(widget);
+    }
 }
 
 bool TWindowSurface::IsShown() const
@@ -510,6 +557,12 @@ void TWindowSurface::MakePopup(const TWindowSurface* owner)
     widget->setAttribute(Qt::WA_X11NetWmWindowTypeDropDownMenu);
 }
 
+void TWindowSurface::SetOwner(const TWindowSurface* owner)
+{
+    native_->Owner = owner ? owner->native_->Widget.data() : nullptr;
+    native_->OwnerChosen = true;
+}
+
 void TWindowSurface::GrabInput(bool grab)
 {
     auto* widget = static_cast<SurfaceWidget*>(native_->Widget.data());
@@ -573,6 +626,15 @@ bool TWindowSurface::Reframe(const TWindowFrame& frame)
     if (widget->windowFlags() == flags)
         return false;
     bool wasVisible = widget->isVisible();
+    // A shown window of the same kind takes its new hints in place: taking
+    // it off the screen and showing it again would lose its state and place
+    // (the window system brings a full-screen window back as a plain one).
+    QWindow* window = widget->windowHandle();
+    if (wasVisible && window && (widget->windowFlags() & Qt::WindowType_Mask) == (flags & Qt::WindowType_Mask)) {
+        widget->overrideWindowFlags(flags);
+        window->setFlags(flags);
+        return false;
+    }
     widget->setWindowFlags(flags);
     return wasVisible;
 }
@@ -582,18 +644,35 @@ void TWindowSurface::ShowInState(TShowState state)
     QWidget* widget = native_->Widget;
     if (!widget)
         return;
+    const bool wasVisible = widget->isVisible();
     switch (state) {
     case TShowState::Minimized: widget->showMinimized(); break;
-    case TShowState::Maximized: widget->showMaximized(); break;
+    case TShowState::Maximized:
+        if (wasVisible || !MapNormalThenMaximise(widget))
+            widget->showMaximized();
+        break;
     case TShowState::FullScreen: widget->showFullScreen(); break;
     default: widget->showNormal(); break;
     }
+    if (!wasVisible) {
+        StandOverOwner(widget, *native_);
+        RenewOwnedWindows(widget);
+    }
 }
 
-bool TWindowSurface::IsFullScreen() const
+TShowState TWindowSurface::ShownState() const
 {
     QWidget* widget = native_->Widget;
-    return widget && widget->isFullScreen();
+    if (!widget)
+        return TShowState::Normal;
+    const Qt::WindowStates state = widget->windowState();
+    if (state & Qt::WindowMinimized)
+        return TShowState::Minimized;
+    if (state & Qt::WindowFullScreen)
+        return TShowState::FullScreen;
+    if (state & Qt::WindowMaximized)
+        return TShowState::Maximized;
+    return TShowState::Normal;
 }
 
 void TWindowSurface::Activate()
@@ -639,14 +718,20 @@ void TWindowSurface::SyncControlBounds()
     QWidget* widget = native_->Widget;
     if (!widget)
         return;
-    // A normal top-level window's position is that of its frame, as moving
-    // it takes it: the position of its inside would move it down by the
-    // title bar each time it is placed again. (A maximised or full-screen
-    // window is placed by the window system.)
+    // A top-level window's position is that of its frame, as moving it takes
+    // it: the position of its inside would move it down by the title bar each
+    // time it is placed again. (A window manager may size a window for a new
+    // state before it tells the state: the position does not depend on it.)
     QRect g = widget->geometry();
-    const bool framed = widget->isWindow() && widget->windowState() == Qt::WindowNoState;
-    const QPoint at = framed ? widget->pos() : g.topLeft();
-    control_->SetBounds(at.x(), at.y(), g.width(), g.height());
+    const QPoint at = widget->isWindow() ? widget->pos() : g.topLeft();
+    following_ = true;
+    try {
+        control_->SetBounds(at.x(), at.y(), g.width(), g.height());
+    } catch (...) {
+        following_ = false;
+        throw;
+    }
+    following_ = false;
 }
 
 QWidget* WidgetOf(TWinControl* control)
@@ -656,6 +741,17 @@ QWidget* WidgetOf(TWinControl* control)
 }
 
 QWidget* WidgetOf(const TWindowSurface* surface) { return surface ? surface->Toolkit().Widget.data() : nullptr; }
+
+void StandOverActiveWindow(QWidget& dialog)
+{
+    TWinControl* owner = TWinControl::FindControl(DialogOwnerWindow());
+    QWidget* ownerWidget = owner ? WidgetOf(owner->WindowSurface()) : nullptr;
+    if (!ownerWidget || !ownerWidget->windowHandle())
+        return;
+    dialog.winId();
+    if (QWindow* window = dialog.windowHandle())
+        window->setTransientParent(ownerWidget->windowHandle());
+}
 
 TWinControl* ControlOfWidget(const QWidget* widget)
 {

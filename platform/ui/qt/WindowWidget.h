@@ -21,6 +21,13 @@ struct TWindowSurface::Native {
     QSize Size;
     // While the widget paints: the part of it that this paint puts on screen.
     QRegion Presenting;
+    // The window this top-level window belongs to (see SetOwner), once the
+    // layer chose one or none.
+    QPointer<QWidget> Owner;
+    bool OwnerChosen = false;
+    // Shown while its owner was not: the window manager took it for a window
+    // of the whole program and must hear again whose it is.
+    bool ShownBeforeOwner = false;
 };
 
 // The window of a control (made on demand).
@@ -29,5 +36,9 @@ QWidget* WidgetOf(TWinControl* control);
 QWidget* WidgetOf(const TWindowSurface* surface);
 // The control whose window the widget is (nullptr for other widgets).
 TWinControl* ControlOfWidget(const QWidget* widget);
+// A dialog window of the toolkit's own (a message box, a file window) stands
+// over the window the user works in (ui::DialogOwnerWindow), for the window
+// manager too; called before it shows.
+void StandOverActiveWindow(QWidget& dialog);
 
 } // namespace ui

@@ -1,0 +1,106 @@
+// What the layer tells an X11 window manager beyond what the toolkit does.
+
+#include "platform/ui/qt/WindowManagerHints.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+
+#include "platform/ui/Controls.h"
+
+namespace ui {
+namespace {
+
+// The connection to the X server; nullptr on other window systems (the
+// offscreen one of the tests among them).
+xcb_connection_t* XConnection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+// Tells the window manager whose window a shown window is (WM_TRANSIENT_FOR)
+// once its owner is on the screen too. The toolkit writes the hint only for
+// windows of a dialog's kind, and takes it off the others as it maps them;
+// and a window manager that met the window before its owner took it for a
+// window of the whole program. Written after the map request, the hint
+// reaches the window manager after the windows it names.
+void StandOverOwner(QWidget* widget, TWindowSurface::Native& native)
+{
+    QWidget* owner = native.Owner;
+    native.ShownBeforeOwner = native.OwnerChosen && owner && !owner->isVisible();
+    xcb_connection_t* c = XConnection();
+    if (!c || !native.OwnerChosen || !owner || !owner->isVisible() || !widget->isVisible())
+        return;
+    const xcb_window_t ownerWindow = static_cast<xcb_window_t>(owner->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(widget->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &ownerWindow);
+}
+
+// Shows a window that is not on the screen yet maximised as a window manager
+// learns best where it comes back to: mapped at its normal rectangle, then
+// maximised (a window mapped maximised comes back where some managers guess,
+// off by their frame). False where no window manager runs, which could
+// maximise it.
+bool MapNormalThenMaximise(QWidget* widget)
+{
+    xcb_connection_t* c = XConnection();
+    if (!c)
+        return false;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_get_property_reply_t* check = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool managed = check && xcb_get_property_value_length(check) >= 4;
+    std::free(check);
+    if (!managed)
+        return false;
+    widget->showNormal();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(widget->winId());
+    message.type = Atom(c, "_NET_WM_STATE");
+    message.data.data32[0] = 1; // add
+    message.data.data32[1] = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 1; // from a program
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
+// The owner is asked onto the screen: the windows shown before it stand
+// over it now.
+void RenewOwnedWindows(QWidget* owner)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        TWinControl* control = top == owner ? nullptr : ControlOfWidget(top);
+        if (!control || !control->WindowSurface())
+            continue;
+        TWindowSurface::Native& native = control->WindowSurface()->Toolkit();
+        if (native.ShownBeforeOwner && native.Owner == owner)
+            StandOverOwner(top, native);
+    }
+}
+
+} // namespace ui
