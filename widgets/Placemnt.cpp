@@ -58,6 +58,24 @@ void WritePlacementValue(TObject* ini, const std::string& section, const std::st
     IniWriteString(ini, section, ident, value);
 }
 
+// A rectangle that lies on none of the screens (stored on a larger screen,
+// or on one that is gone) is moved onto the primary screen's work area,
+// keeping its size: a window there could not be reached.
+TRect MovedOntoScreen(const TRect& r)
+{
+    if (!Screen)
+        return r;
+    for (const TRect& monitor : Screen->MonitorRects()) {
+        const TRect common = gfx::IntersectRect(r, monitor);
+        if (common.Width() > 0 && common.Height() > 0)
+            return r;
+    }
+    const TRect area = Screen->WorkAreaRect();
+    const int left = std::max(area.Left, std::min(r.Left, area.Right - r.Width()));
+    const int top = std::max(area.Top, std::min(r.Top, area.Bottom - r.Height()));
+    return Bounds(left, top, r.Width(), r.Height());
+}
+
 bool IsMainFormOrNone(const TCustomForm* form)
 {
     return !Application || !Application->MainForm() || Application->MainForm() == form;
@@ -95,6 +113,7 @@ void ReadPosition(TCustomForm* form, TObject* ini, const std::string& section)
     }
     if (r.Right <= r.Left)
         return;
+    r = MovedOntoScreen(r);
     if ((form->Position() == poScreenCenter || form->Position() == poDesktopCenter) &&
         !(form->ComponentState() & csDesigning))
         form->SetPosition(poDesigned);
@@ -155,7 +174,9 @@ void WritePlacementRecord(TCustomForm* Form, TObject* IniObject, const std::stri
     IniWriteInteger(IniObject, Section, "ShowCmd", ShowCommandOf(Form));
     IniWriteInteger(IniObject, Section, "PixelsPerInch", Screen ? Screen->PixelsPerInch : 96);
     WritePlacementValue(IniObject, Section, "MinMaxPos", NoMinMaxPosition);
-    TRect r = Form->BoundsRect();
+    // A maximised window's bounds are the screen's: the normal rectangle is
+    // the one it comes back to.
+    TRect r = Form->RestoredBounds();
     WritePlacementValue(IniObject, Section, "NormPos", FourNumbers(r.Left, r.Top, r.Right, r.Bottom));
 }
 

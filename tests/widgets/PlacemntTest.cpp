@@ -218,6 +218,57 @@ TEST_F(PlacementTest, ShowRestoresAndCloseOrDestroySavesOnce)
     EXPECT_EQ(Stored("Visible"), "1");
 }
 
+TEST_F(PlacementTest, AMaximisedWindowComesBackMaximisedOverItsNormalRectangle)
+{
+    UseStore(true);
+    form_->Show();
+    ui::test::MaximizeWindowByUser(form_.get(), true);
+    Application->ProcessMessages();
+    ASSERT_EQ(form_->WindowState(), wsMaximized);
+    form_->Close();
+    EXPECT_EQ(Stored("ShowCmd"), "3");
+    EXPECT_EQ(Stored("NormPos"), "40,30,360,270");
+
+    form_ = std::make_unique<TForm>(nullptr);
+    placement_ = new TFormPlacement(form_.get());
+    placement_->IniSection = "Fenster";
+    UseStore(true);
+    form_->Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(form_->WindowState(), wsMaximized);
+    EXPECT_GT(form_->Width(), 320);
+    EXPECT_EQ(form_->RestoredBounds(), Bounds(40, 30, 320, 240));
+    form_->SetWindowState(wsNormal);
+    Application->ProcessMessages();
+    EXPECT_EQ(form_->BoundsRect(), Bounds(40, 30, 320, 240));
+}
+
+TEST_F(PlacementTest, ARectangleOffEveryScreenIsMovedOntoTheScreen)
+{
+    UseStore(false);
+    const TRect area = Screen->WorkAreaRect();
+    struct Case {
+        TRect stored;
+        TRect restored;
+    };
+    const Case cases[] = {
+        // Right of and below the screen (stored on a larger one): to its
+        // bottom right corner, keeping the size.
+        {Bounds(area.Right + 500, area.Bottom + 400, 320, 240), Bounds(area.Right - 320, area.Bottom - 240, 320, 240)},
+        // Left of and above it.
+        {Bounds(-2000, -1500, 320, 240), Bounds(area.Left, area.Top, 320, 240)},
+        // Partly on the screen: where it was.
+        {Bounds(-100, -50, 320, 240), Bounds(-100, -50, 320, 240)},
+    };
+    for (const Case& c : cases) {
+        Store("NormPos",
+              std::to_string(c.stored.Left) + "," + std::to_string(c.stored.Top) + "," +
+                  std::to_string(c.stored.Right) + "," + std::to_string(c.stored.Bottom));
+        placement_->RestoreFormPlacement();
+        EXPECT_EQ(form_->BoundsRect(), c.restored) << c.stored.Left;
+    }
+}
+
 TEST_F(PlacementTest, ActiveControlIsStoredByName)
 {
     UseStore(false);
