@@ -628,12 +628,15 @@ TEST_F(ShowInput, ClicksInThePictureToggleTheNavigationBarAndTheWindowMode)
         int areaHeight;
         int slideWidth;
         int areaWidth;
+        TRect bounds;
+        bool onTop;
     };
     std::vector<Seen> seen;
     auto look = [&] {
         seen.push_back({form.NavigationBarPanel->Visible(), form.WindowState(), form.BorderStyle(),
                         form.Display->SlideBitmap->Height(), form.DiaScrollBox->ClientHeight(),
-                        form.Display->SlideBitmap->Width(), form.DiaScrollBox->ClientWidth()});
+                        form.Display->SlideBitmap->Width(), form.DiaScrollBox->ClientWidth(), form.BoundsRect(),
+                        ui::IsWindowTopMost(form.Handle())});
     };
     Run([&] { return seen.size() >= 5; }, 5000,
         [&] {
@@ -656,6 +659,14 @@ TEST_F(ShowInput, ClicksInThePictureToggleTheNavigationBarAndTheWindowMode)
     EXPECT_EQ(seen[3].state, wsNormal);
     EXPECT_EQ(seen[3].border, bsSizeable);
     EXPECT_LT(seen[3].areaWidth, seen[2].areaWidth);
+    // The window takes the middle eight tenths of the work area and lets
+    // other windows come first; full screen stays on top.
+    const TRect area = Screen->WorkAreaRect();
+    EXPECT_EQ(seen[3].bounds,
+              Bounds(area.Width() / 10, area.Height() / 10, 8 * (area.Width() / 10), 8 * (area.Height() / 10)));
+    EXPECT_TRUE(seen[2].onTop);
+    EXPECT_FALSE(seen[3].onTop);
+    EXPECT_TRUE(seen[4].onTop);
     EXPECT_EQ(seen[4].state, wsMaximized);
     EXPECT_EQ(seen[4].border, bsNone);
     EXPECT_EQ(seen[4].areaWidth, seen[2].areaWidth);
