@@ -16,28 +16,13 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/qt/WindowWidget.h"
+#include "platform/ui/qt/XConnection.h"
 
 #include <xcb/xcb.h>
 
 namespace ui {
 
 namespace {
-
-xcb_connection_t* XConnection()
-{
-    EnsurePlatform();
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t ExistingAtom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 // The window a child of the root names in its virtual-root property; 0 for none.
 xcb_window_t VirtualRootNamed(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
@@ -62,7 +47,7 @@ std::uintptr_t VirtualRootWindow()
         return 0;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     // The property exists only once some program has named a virtual root.
-    const xcb_atom_t vroot = ExistingAtom(connection, "__SWM_VROOT");
+    const xcb_atom_t vroot = XAtom(connection, "__SWM_VROOT", true);
     if (vroot == XCB_ATOM_NONE)
         return root;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);

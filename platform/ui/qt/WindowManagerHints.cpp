@@ -6,37 +6,12 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-
-#include <xcb/xcb.h>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/qt/XConnection.h"
 
 namespace ui {
-namespace {
-
-// The connection to the X server; nullptr on other window systems (the
-// offscreen one of the tests among them).
-xcb_connection_t* XConnection()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
 
 // Tells the window manager whose window a shown window is (WM_TRANSIENT_FOR)
 // once its owner is on the screen too. The toolkit writes the hint only for
@@ -68,7 +43,7 @@ bool MapNormalThenMaximise(QWidget* widget)
         return false;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_get_property_reply_t* check = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        c, xcb_get_property(c, 0, screen->root, XAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
     const bool managed = check && xcb_get_property_value_length(check) >= 4;
     std::free(check);
     if (!managed)
@@ -78,10 +53,10 @@ bool MapNormalThenMaximise(QWidget* widget)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(widget->winId());
-    message.type = Atom(c, "_NET_WM_STATE");
+    message.type = XAtom(c, "_NET_WM_STATE");
     message.data.data32[0] = 1; // add
-    message.data.data32[1] = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
-    message.data.data32[2] = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[1] = XAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = XAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
     message.data.data32[3] = 1; // from a program
     xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
