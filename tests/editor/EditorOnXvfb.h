@@ -10,6 +10,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -59,6 +61,71 @@ inline Window FindWindow(Display* display, const std::string& title)
     if (children)
         XFree(children);
     return found;
+}
+
+// The process that made the window, as it says (0: it does not say).
+inline pid_t OwnerOf(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    pid_t owner = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (count == 1 && format == 32)
+            owner = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+        XFree(data);
+    }
+    return owner;
+}
+
+// The window manager's client window of the process whose title holds the
+// text (0: none): framed windows are no longer children of the root, and the
+// list may still name the window of the run before, gone by now.
+inline Window ManagedWindow(Display* display, const std::string& title, pid_t owner)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
+                           1024, False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return 0;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const auto* windows = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) {
+        unsigned long items = 0;
+        unsigned char* name = nullptr;
+        if (XGetWindowProperty(display, windows[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after,
+                               &name) == Success &&
+            name) {
+            if (std::string(reinterpret_cast<char*>(name), items).find(title) != std::string::npos &&
+                OwnerOf(display, windows[i]) == owner)
+                found = windows[i];
+            XFree(name);
+        }
+    }
+    XFree(data);
+    return found;
+}
+
+// The frame's close button, as the window manager passes it on.
+inline void CloseByFrame(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
 }
 
 // A key with the modifiers of state held, as the keyboard would send it to

@@ -16,6 +16,9 @@ target_link_libraries(test_editor PRIVATE X11::X11 X11::Xtst)
 # The CD folder under Xvfb is made from this build's program folder: the
 # player's run-time set and the start program must all be there.
 add_dependencies(test_editor Rollavin Autovane elamp standard_logo help_book)
+# Under the window managers the wallpaper program's and the screen saver's
+# dialogs are run too, from the same folder.
+add_dependencies(test_editor wallpaper slumbrix-launcher Slumbrix)
 target_compile_definitions(test_editor PRIVATE VISTELO_BIN_DIR_PATH="${VISTELO_BIN_DIR}")
 
 # The icon clipboard travels between two programs: the other one is this peer.

@@ -1,0 +1,465 @@
+// The programs under the window managers users run, one table over openbox,
+// xfwm4 and metacity: the player's full screen, its sizeable window and its
+// comments box, the editor's maximised window and its placement, and a modal
+// dialog of each program. Each case runs the real programs on a private X
+// server with the manager, drives them with keys and the mouse as a user
+// would, and reads what the manager made of their windows (their states,
+// whose windows they are, their stacking) and what the screen shows.
+// Skipped where Xvfb or the manager is not installed.
+
+#include "platform/rtl/Registry.h"
+#include "tests/editor/NoTipsAtStart.h"
+#include "tests/support/QuadrantPattern.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Last: Xlib defines macros such as Bool and None.
+#include "tests/editor/EditorOnXvfb.h"
+#include "tests/support/XvfbSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+
+namespace fs = std::filesystem;
+
+using namespace editor_xvfb;
+
+namespace {
+
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 1024;
+constexpr std::array<int, 3> White{255, 255, 255};
+constexpr auto Limit = std::chrono::seconds(90);
+
+// --- what the window manager made of the windows ---
+
+std::vector<Window> WindowList(Display* display, const char* property)
+{
+    std::vector<Window> windows;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0, 4096, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        const auto* ids = reinterpret_cast<const Window*>(data);
+        windows.assign(ids, ids + count);
+        XFree(data);
+    }
+    return windows;
+}
+
+bool HasState(Display* display, Window window, const char* state)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    const Atom wanted = XInternAtom(display, state, False);
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+        XFree(data);
+    }
+    return found;
+}
+
+bool Maximised(Display* display, Window window)
+{
+    return HasState(display, window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+        HasState(display, window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+Window TransientOwner(Display* display, Window window)
+{
+    Window owner = 0;
+    return XGetTransientForHint(display, window, &owner) ? owner : 0;
+}
+
+// Whether the manager stacks upper above lower.
+bool StackedAbove(Display* display, Window upper, Window lower)
+{
+    const std::vector<Window> stack = WindowList(display, "_NET_CLIENT_LIST_STACKING"); // bottom first
+    const auto u = std::find(stack.begin(), stack.end(), upper);
+    const auto l = std::find(stack.begin(), stack.end(), lower);
+    return u != stack.end() && l != stack.end() && u > l;
+}
+
+// The window's inside on the screen.
+xvfb::TWindowBox Inside(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+// Whether the manager draws a title bar above the window.
+bool Framed(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool framed = false;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+        framed = count == 4 && reinterpret_cast<const long*>(data)[2] > 0;
+        XFree(data);
+    }
+    return framed;
+}
+
+// --- what a user does ---
+
+// Maximises or restores the window as the title bar's button does.
+void AskToMaximise(Display* display, Window window, bool maximise)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximise ? 1 : 0;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 2; // as the user asks, through a pager or the frame
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+void RightClick(Display* display, int x, int y)
+{
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 3, True, CurrentTime);
+    XTestFakeButtonEvent(display, 3, False, CurrentTime);
+    XFlush(display);
+}
+
+// --- the screen ---
+
+// The colours at the points of the box's middle half.
+std::vector<std::array<int, 3>> ColoursIn(const xvfb::TScreenshot& shot, const xvfb::TWindowBox& box)
+{
+    std::vector<std::array<int, 3>> colours;
+    for (int fx : {3, 4, 5})
+        for (int fy : {3, 4, 5}) {
+            const int x = std::clamp(box.Left + box.Width * fx / 8, 0, shot.Width - 1);
+            const int y = std::clamp(box.Top + box.Height * fy / 8, 0, shot.Height - 1);
+            colours.push_back(shot.At(x, y));
+        }
+    return colours;
+}
+
+// Whether the screen shows the colour all over the box's middle half.
+bool ShowsColour(const xvfb::TPrivateServer& server, const xvfb::TWindowBox& box, const std::array<int, 3>& colour)
+{
+    xvfb::TScreenshot shot;
+    if (box.Width <= 0 || box.Height <= 0 || !server.Grab(shot))
+        return false;
+    const auto colours = ColoursIn(shot, box);
+    return std::all_of(colours.begin(), colours.end(),
+                       [&](const std::array<int, 3>& c) { return xvfb::NearColour(c, colour, 24); });
+}
+
+// Whether the screen shows something else than before in most of the box's
+// middle half: a window came up there.
+bool ChangedIn(const xvfb::TPrivateServer& server, const xvfb::TScreenshot& before, const xvfb::TWindowBox& box)
+{
+    xvfb::TScreenshot now;
+    if (box.Width <= 0 || box.Height <= 0 || !server.Grab(now))
+        return false;
+    const auto was = ColoursIn(before, box);
+    const auto is = ColoursIn(now, box);
+    int changed = 0;
+    for (size_t i = 0; i < was.size(); ++i)
+        changed += xvfb::NearColour(was[i], is[i], 8) ? 0 : 1;
+    return changed * 3 >= static_cast<int>(was.size()) * 2;
+}
+
+// The slide of four quadrants, seen where it is not covered.
+bool ShowsSlide(const xvfb::TPrivateServer& server)
+{
+    xvfb::TScreenshot shot;
+    if (!server.Grab(shot))
+        return false;
+    const auto quadrants = pattern::Quadrants(ScreenWidth, ScreenHeight);
+    return std::all_of(quadrants.begin(), quadrants.end(),
+                       [&](const pattern::TQuadrant& q) { return xvfb::NearColour(shot.At(q.X, q.Y), q.Rgb); });
+}
+
+// --- the desk ---
+
+// A private X server with the manager of the case on it, and a folder of the
+// test's own.
+class UnderAWindowManager : public ::testing::TestWithParam<xvfb::TWindowManager> {
+protected:
+    void SetUp() override
+    {
+        const std::string manager = xvfb::ProgramOf(GetParam());
+        if (!xvfb::OnPath("Xvfb") || !xvfb::OnPath(manager))
+            GTEST_SKIP() << "Xvfb or " << manager << " is not installed";
+        folder_ = fs::temp_directory_path() / ("vistelo_wm_" + manager + "_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        server_ = std::make_unique<xvfb::TPrivateServer>(ScreenWidth, ScreenHeight, 241);
+        ASSERT_NE(server_->Connection(), nullptr) << "Xvfb did not start";
+        manager_ = xvfb::StartWindowManager(*server_, GetParam());
+        ASSERT_NE(manager_, nullptr) << manager << " did not take over the screen";
+    }
+    void TearDown() override
+    {
+        programs_.clear();
+        manager_.reset();
+        server_.reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    Display* X() const { return server_->Connection(); }
+
+    // A program of the suite on the server; it ends with the test. Windows
+    // are looked for among those of the program started last.
+    xvfb::TChildProcess& Start(const std::vector<std::string>& command, const std::vector<std::string>& env = {})
+    {
+        std::vector<std::string> all = server_->ClientEnv();
+        all.push_back("ASAN_OPTIONS=detect_leaks=0");
+        all.insert(all.end(), env.begin(), env.end());
+        programs_.push_back(std::make_unique<xvfb::TChildProcess>(command, all));
+        EXPECT_TRUE(programs_.back()->Started()) << command.front();
+        return *programs_.back();
+    }
+
+    // The program's managed window whose title holds the text (0: none).
+    Window Managed(const std::string& title) const
+    {
+        return programs_.empty() ? 0 : ManagedWindow(X(), title, programs_.back()->Id());
+    }
+
+    // The same once it shows (0: not within the limit).
+    Window WaitForManaged(const std::string& title) const
+    {
+        Window window = 0;
+        WaitFor([&] { return (window = Managed(title)) != 0; }, Limit);
+        return window;
+    }
+
+    // The modal dialog the key opens over the owner's window: it belongs to
+    // that window (or to another of the owner's windows that had the focus),
+    // the manager stacks it above it, and the screen shows it.
+    Window ExpectDialogAbove(Window owner, KeySym key, unsigned modifiers, const std::string& title,
+                             const std::vector<Window>& alsoOwners = {})
+    {
+        xvfb::TScreenshot before;
+        EXPECT_TRUE(server_->Grab(before));
+        // The key again now and then: a window still coming up (the editor's
+        // logo) may take it first.
+        Window dialog = 0;
+        int tries = 0;
+        const bool shown = WaitFor(
+            [&] {
+                if ((dialog = Managed(title)) != 0)
+                    return true;
+                if (tries++ % 15 == 0)
+                    SendKey(X(), owner, key, modifiers);
+                return false;
+            },
+            Limit);
+        EXPECT_TRUE(shown) << "no window \"" << title << "\"";
+        if (!shown)
+            return 0;
+        std::vector<Window> owners = alsoOwners;
+        owners.push_back(owner);
+        EXPECT_TRUE(WaitFor(
+            [&] { return std::find(owners.begin(), owners.end(), TransientOwner(X(), dialog)) != owners.end(); },
+            std::chrono::seconds(20)))
+            << "\"" << title << "\" belongs to window " << TransientOwner(X(), dialog);
+        EXPECT_TRUE(WaitFor([&] { return StackedAbove(X(), dialog, owner); }, std::chrono::seconds(20)))
+            << "\"" << title << "\" lies under its owner";
+        EXPECT_TRUE(WaitFor([&] { return ChangedIn(*server_, before, Inside(X(), dialog)); }, Limit))
+            << "\"" << title << "\" is not seen";
+        return dialog;
+    }
+
+    fs::path folder_;
+    std::unique_ptr<xvfb::TPrivateServer> server_;
+    std::unique_ptr<xvfb::TWindowManagerProcess> manager_;
+    std::vector<std::unique_ptr<xvfb::TChildProcess>> programs_;
+};
+
+TEST_P(UnderAWindowManager, ThePlayersFullScreenWindowAndCommentsBox)
+{
+    // One slide of four quadrants that stays, full screen, with the box.
+    pattern::WriteQuadrantPicture((folder_ / "Muster.bmp").string(), ScreenWidth, ScreenHeight);
+    {
+        TConfigVistelo show;
+        pattern::MakeOneSlideShow(show, "Muster.bmp");
+        show.StartFullScreen = true;
+        show.ShowCommentsBox = true;
+        show.GetPicInfo(0)->Comments = "Vier Felder";
+        ASSERT_TRUE(show.SaveToFile((folder_ / "Muster.vsf").string()));
+    }
+    Start({std::string(VISTELO_BIN_DIR_PATH) + "/Rollavin", (folder_ / "Muster.vsf").string()});
+    Display* x = X();
+    Window player = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            player = Managed("Vistelo-Player");
+            return player && HasState(x, player, "_NET_WM_STATE_FULLSCREEN");
+        },
+        Limit))
+        << "no full-screen playback window";
+    // The box stands above the slide: the screen shows its white inside
+    // where the slide is red.
+    Window box = WaitForManaged("Kommentar");
+    ASSERT_NE(box, 0u) << "no comments box";
+    EXPECT_TRUE(WaitFor([&] { return ShowsSlide(*server_); }, Limit)) << "no slide";
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(*server_, Inside(x, box), White); }, Limit))
+        << "the comments box is not seen at the start";
+
+    // K closes the box and K opens it again, above the slide.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            SendKey(x, player, XK_k, 0);
+            return WaitFor([&] { return Managed("Kommentar") == 0; }, std::chrono::seconds(10));
+        },
+        Limit))
+        << "K did not close the box";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            SendKey(x, player, XK_k, 0);
+            return WaitFor([&] { return (box = Managed("Kommentar")) != 0; }, std::chrono::seconds(10));
+        },
+        Limit))
+        << "K did not open the box";
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(*server_, Inside(x, box), White); }, Limit))
+        << "the comments box is not seen after K, K";
+
+    // The right button makes the full screen the framed sizeable window of
+    // eight tenths of the screen, and back.
+    RightClick(x, ScreenWidth / 2, ScreenHeight / 2);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const xvfb::TWindowBox inside = Inside(x, player);
+            return !HasState(x, player, "_NET_WM_STATE_FULLSCREEN") && Framed(x, player) &&
+                inside.Width == ScreenWidth / 10 * 8 && inside.Height == ScreenHeight / 10 * 8;
+        },
+        Limit))
+        << "no framed 1024x816 window after the right click";
+    const xvfb::TWindowBox window = Inside(x, player);
+    RightClick(x, window.Left + window.Width / 2, window.Top + window.Height / 2);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const xvfb::TWindowBox inside = Inside(x, player);
+            return HasState(x, player, "_NET_WM_STATE_FULLSCREEN") && inside.Width == ScreenWidth &&
+                inside.Height == ScreenHeight;
+        },
+        Limit))
+        << "not full screen again after the second right click";
+    EXPECT_TRUE(WaitFor([&] { return ShowsColour(*server_, Inside(x, box), White); }, Limit))
+        << "the comments box is not seen in full screen again";
+
+    // The pause dialog stands above the slide, over the window it was opened
+    // from (the playback window, or its box where that had the focus).
+    ExpectDialogAbove(player, XK_p, 0, "Geschwindigkeit", {box});
+}
+
+TEST_P(UnderAWindowManager, TheEditorComesBackMaximisedOverItsNormalRectangle)
+{
+    {
+        TRegistry registry;
+        ::setenv("VISTELO_REGISTRY", (folder_ / "registry.reg").c_str(), 1);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrelind\\Vistelo\\3.5 (Shareware)", true));
+        registry.WriteBool("ConfirmExit", false);
+        ::unsetenv("VISTELO_REGISTRY");
+    }
+    const fs::path program = OwnProgramFolder(folder_);
+    const std::vector<std::string> env = EditorEnv({}, folder_);
+    Display* x = X();
+
+    xvfb::TChildProcess* editor = &Start({program.string()}, env);
+    Window window = WaitForManaged("Vistelo [Unbenannt.vsf]");
+    ASSERT_NE(window, 0u) << "no editor window";
+    // Where the manager placed it, once it stands still.
+    xvfb::TWindowBox normal{};
+    int still = 0;
+    WaitFor(
+        [&] {
+            const xvfb::TWindowBox now = Inside(x, window);
+            still = now == normal ? still + 1 : 0;
+            normal = now;
+            return still >= 5;
+        },
+        Limit);
+
+    AskToMaximise(x, window, true);
+    ASSERT_TRUE(WaitFor([&] { return Maximised(x, window) && Inside(x, window).Width == ScreenWidth; }, Limit))
+        << "not maximised";
+    // A modal window of the editor stands above it.
+    if (const Window catalog = ExpectDialogAbove(window, XK_k, ControlMask, "Katalog")) {
+        CloseByFrame(x, catalog);
+        ASSERT_TRUE(WaitFor([&] { return Managed("Katalog") == 0; }, Limit)) << "the catalog did not close";
+    }
+    CloseByFrame(x, window);
+    ASSERT_TRUE(WaitFor([&] { return !editor->Running(); }, Limit)) << "the editor did not close";
+
+    editor = &Start({program.string()}, env);
+    ASSERT_TRUE(
+        WaitFor([&] { return (window = Managed("Vistelo [Unbenannt.vsf]")) != 0 && Maximised(x, window); }, Limit))
+        << "not maximised again";
+    AskToMaximise(x, window, false);
+    EXPECT_TRUE(WaitFor([&] { return !Maximised(x, window) && Inside(x, window) == normal; }, Limit))
+        << "restored to " << Inside(x, window).Width << "x" << Inside(x, window).Height << "+" << Inside(x, window).Left
+        << "+" << Inside(x, window).Top << ", not to " << normal.Width << "x" << normal.Height << "+" << normal.Left
+        << "+" << normal.Top;
+    CloseByFrame(x, window);
+    EXPECT_TRUE(WaitFor([&] { return !editor->Running(); }, Limit)) << "the editor did not close";
+}
+
+TEST_P(UnderAWindowManager, TheWallpaperAndScreenSaverDialogsStandAboveTheirOwners)
+{
+    const std::vector<std::string> env{"HOME=" + folder_.string(), "XDG_RUNTIME_DIR=" + folder_.string(),
+                                       "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+                                       "XDG_DATA_HOME=" + (folder_ / "data").string()};
+    // The wallpaper program's options, and the file window of their show.
+    Start({std::string(VISTELO_BIN_DIR_PATH) + "/wallpaper", "/C"}, env);
+    const Window options = WaitForManaged("Optionen - Wallpaper-Vistelo");
+    ASSERT_NE(options, 0u) << "no options";
+    ExpectDialogAbove(options, XK_Down, Mod1Mask, "Öffnen");
+    programs_.clear();
+
+    // The screen saver's settings and their About box.
+    Start({std::string(VISTELO_BIN_DIR_PATH) + "/slumbrix-launcher", "/C"}, env);
+    const Window settings = WaitForManaged("Vistelo - Bildschirmschoner");
+    ASSERT_NE(settings, 0u) << "no settings";
+    ExpectDialogAbove(settings, XK_i, Mod1Mask, "Info");
+}
+
+std::string ManagerName(const ::testing::TestParamInfo<xvfb::TWindowManager>& info)
+{
+    return xvfb::ProgramOf(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, UnderAWindowManager,
+                         ::testing::Values(xvfb::TWindowManager::Openbox, xvfb::TWindowManager::Xfwm4,
+                                           xvfb::TWindowManager::Metacity),
+                         ManagerName);
+
+} // namespace
