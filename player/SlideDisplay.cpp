@@ -367,11 +367,11 @@ void TSlideDisplay::ShowPicture(bool Draw, bool NewStep)
     }
     if (Draw)
         ShowNavBarComment(*pic);
-    if (Draw && NewStep) {
-        if (OnSlideShown)
-            OnSlideShown(*pic);
+    if (Draw && NewStep && OnSlideShown)
+        OnSlideShown(*pic);
+    // A slide drawn again (for a new size) also ends its loading note.
+    if (Draw)
         ShowFileLabels(*pic, file);
-    }
     render.Picture.reset();
     PreloadNextPicture();
 }

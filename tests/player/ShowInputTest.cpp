@@ -619,6 +619,7 @@ TEST_F(ShowInput, ClicksInThePictureToggleTheNavigationBarAndTheWindowMode)
 {
     TVistelo& show = NewShow(1, 100000);
     show.StartFullScreen = true;
+    show.ShowFilenameInNavigationBar = true;
     TShowForm& form = Start();
     struct Seen {
         bool bar;
@@ -630,13 +631,16 @@ TEST_F(ShowInput, ClicksInThePictureToggleTheNavigationBarAndTheWindowMode)
         int areaWidth;
         TRect bounds;
         bool onTop;
+        std::string file;
+        std::string message;
     };
     std::vector<Seen> seen;
     auto look = [&] {
         seen.push_back({form.NavigationBarPanel->Visible(), form.WindowState(), form.BorderStyle(),
                         form.Display->SlideBitmap->Height(), form.DiaScrollBox->ClientHeight(),
                         form.Display->SlideBitmap->Width(), form.DiaScrollBox->ClientWidth(), form.BoundsRect(),
-                        ui::IsWindowTopMost(form.Handle())});
+                        ui::IsWindowTopMost(form.Handle()), form.FilenameLabel->FileName(),
+                        form.MessageLabel->Caption()});
     };
     Run([&] { return seen.size() >= 5; }, 5000,
         [&] {
@@ -670,9 +674,14 @@ TEST_F(ShowInput, ClicksInThePictureToggleTheNavigationBarAndTheWindowMode)
     EXPECT_EQ(seen[4].state, wsMaximized);
     EXPECT_EQ(seen[4].border, bsNone);
     EXPECT_EQ(seen[4].areaWidth, seen[2].areaWidth);
+    // The slide drawn again for the new size leaves the bar as it was: its
+    // file name, not the note that it is loading.
+    EXPECT_FALSE(seen[0].file.empty());
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].slideHeight, seen[i].areaHeight) << i;
         EXPECT_EQ(seen[i].slideWidth, seen[i].areaWidth) << i;
+        EXPECT_EQ(seen[i].file, seen[0].file) << i;
+        EXPECT_EQ(seen[i].message, seen[0].message) << i;
     }
 }
 
