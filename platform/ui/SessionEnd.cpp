@@ -34,6 +34,9 @@ std::function<void()>& OnEndCall()
     return *call;
 }
 
+// Only lock-free atomics may be touched in a signal handler.
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 extern "C" void EndSignalArrived(int signal)
 {
     if (asked.exchange(true)) {
@@ -42,8 +45,12 @@ extern "C" void EndSignalArrived(int signal)
         ::raise(signal);
         return;
     }
+    // The interrupted code may be about to read errno: a failed write must
+    // not change it under its feet.
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(wakeFds[1], &byte, 1);
+    errno = savedErrno;
 }
 
 // On the main thread.

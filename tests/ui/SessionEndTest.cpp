@@ -11,6 +11,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -84,6 +86,25 @@ TEST_F(SessionEndTest, AMessageBoxThatWaitsClosesAsCancelled)
     EXPECT_EQ(answer, IDNO);
     EXPECT_TRUE(EndRuns());
     EXPECT_EQ(ends_, 1);
+}
+
+// A program whose end hangs is not kept alive by its watch: the second
+// signal ends it as if nothing watched. In a process of its own, which dies.
+TEST(SessionEndSecondSignal, ASecondSignalEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                ui::EndWithSession([] {});
+                ::raise(signal);
+                std::fputs("survived the first\n", stderr);
+                ::raise(signal);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(signal), "survived the first");
+    }
 }
 
 } // namespace
