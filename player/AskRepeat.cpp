@@ -2,7 +2,6 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Resources.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
@@ -77,6 +76,9 @@ TAskRepeatBaseForm::TAskRepeatBaseForm(TComponent* AOwner, const TAskRepeatWordi
     EndButton = AddButton("&Nein, beenden", arEnd);
     EndButton->Cancel = true;
     DontAskButton = AddButton(Wording.DontAsk, arDontAskMore);
+    // The window is as wide as its title when it shows: the question takes
+    // the width it gets.
+    QuestionLabel->SetAnchors(TAnchors{akLeft, akTop, akRight});
 }
 
 TButton* TAskRepeatBaseForm::AddButton(const std::string& Caption, int Answer)
@@ -106,9 +108,6 @@ void TAskRepeatBaseForm::Layout()
 {
     SetClientWidth(TextLeft + TextWidth + Margin);
     SetClientHeight(nextButtonTop_ - ButtonGap + Margin);
-    ui::WidenForTitle(*this);
-    // As wide as the title: the question takes the width the window got.
-    QuestionLabel->SetWidth(ClientWidth() - TextLeft - Margin);
 }
 
 int TAskRepeatBaseForm::Run(bool Stopped)

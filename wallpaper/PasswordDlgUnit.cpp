@@ -1,6 +1,5 @@
 #include "wallpaper/PasswordDlgUnit.h"
 
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "wallpaper/WallPaperDialogs.h"
@@ -40,13 +39,12 @@ TPasswordDlg::TPasswordDlg(TComponent* AOwner) : TForm(AOwner)
     CancelBtn->ModalResult = mrCancel;
     CancelBtn->SetBounds(150, 59, 75, 25);
 
-    // As wide as the title: the text and the field grow, the buttons keep
-    // to the right.
+    // As wide as the title when it shows: the text and the field grow, the
+    // buttons keep to the right.
     Label1->SetAnchors(TAnchors{akLeft, akTop, akRight});
     Password->SetAnchors(TAnchors{akLeft, akTop, akRight});
     OKBtn->SetAnchors(TAnchors{akRight, akTop});
     CancelBtn->SetAnchors(TAnchors{akRight, akTop});
-    ui::WidenForTitle(*this);
 }
 
 bool TPasswordDlg::AskQuitPassword()

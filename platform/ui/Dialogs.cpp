@@ -100,6 +100,9 @@ std::string ButtonCaption(TMsgDlgBtn Button)
 
 void WidenForTitle(TCustomForm& Form)
 {
+    // Only a window of its own with a frame has a title bar.
+    if (Form.BorderStyle() == bsNone || Form.Parent() || Form.Caption().empty())
+        return;
     const int needed = TitleBarWidth(Form.Caption());
     if (Form.Width() < needed)
         Form.SetWidth(needed);

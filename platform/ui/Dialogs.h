@@ -134,10 +134,12 @@ std::string ButtonCaption(TMsgDlgBtn Button);
 // The width a window needs for a window manager to draw its title whole:
 // the title in the largest bold face the desktops' window managers use,
 // with the frame's icon and buttons beside it. Message boxes are at least
-// this wide, and so must dialogs be.
+// this wide, and so are forms.
 int TitleBarWidth(const std::string& Caption);
-// Widens a form narrower than its title needs to that width; its controls
-// follow as their anchors say (anchored right they move or grow with it).
+// Widens a framed form narrower than its title needs to that width; its
+// controls follow as their anchors say (anchored right they move or grow
+// with it). Every form is widened so when it is first placed on the screen;
+// a form that lays itself out by its width calls it before.
 void WidenForTitle(TCustomForm& Form);
 
 } // namespace ui

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Setters.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WindowSurface.h"
 
@@ -249,6 +250,9 @@ void TCustomForm::PlaceOnScreen()
     if (placed_)
         return;
     placed_ = true;
+    // The window manager cuts a title wider than the window: the form takes
+    // the width first, so that it is centred as it shows.
+    ui::WidenForTitle(*this);
     TRect area = Screen->WorkAreaRect();
     TCustomForm* centreOn = nullptr;
     if (position_ == poMainFormCenter && Application->MainForm() != this)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "UiFixture.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/ChildProcess.h"
@@ -363,6 +364,40 @@ TEST_F(FormsTest, TimerDrivenModalLoopRunsInVirtualTime)
     EXPECT_EQ(form->ShowModal(), mrOk);
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(GetTickCount(), 25000u);
+}
+
+// A framed form narrower than its title takes the title's width as it
+// first shows, before it is centred; what is anchored right goes along. A
+// form without a frame has no title bar and keeps its width.
+TEST_F(FormsTest, AFramedFormIsAsWideAsItsTitleWhenItFirstShows)
+{
+    const std::string title = "Alle Bilder aus einem Verzeichnis hinzufügen";
+    const int needed = ui::TitleBarWidth(title);
+    ASSERT_GT(needed, 200);
+    const struct {
+        TFormBorderStyle border;
+        int wantWidth;
+    } cases[] = {{bsDialog, needed}, {bsSizeable, needed}, {bsNone, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.border));
+        TForm* form = NewForm(200, 100);
+        form->SetBorderStyle(c.border);
+        form->SetCaption(title);
+        form->SetPosition(poScreenCenter);
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(form->ClientWidth() - 90, 60, 80, 25);
+        button->SetAnchors(TAnchors{akRight, akTop});
+        const int gap = form->ClientWidth() - button->Left();
+        EXPECT_EQ(form->Width(), 200) << "not before it shows";
+
+        form->Show();
+        Turn();
+        EXPECT_EQ(form->Width(), c.wantWidth);
+        EXPECT_EQ(form->ClientWidth() - button->Left(), gap) << "the button keeps to the right";
+        const TRect area = Screen->WorkAreaRect();
+        EXPECT_NEAR(form->Left() - area.Left, area.Right - form->BoundsRect().Right, 1) << "centred as wide as it is";
+    }
 }
 
 TEST_F(FormsTest, ConstraintsHoldForCodeAlignmentAndTheUsersResizing)

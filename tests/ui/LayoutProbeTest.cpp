@@ -133,13 +133,17 @@ namespace {
 
 // A window manager draws the title above the window: a narrow form, and a
 // message box whose text is shorter than its title, must still leave it
-// room. A message box makes that room itself.
+// room. Both make that room themselves as they first show; the probe sees
+// a form narrowed afterwards.
 TEST_F(LayoutProbeTest, TitlesNeedTheRoomAWindowManagerDrawsThemIn)
 {
     const std::string title = "Alle Bilder aus einem Verzeichnis hinzufügen";
     TForm* form = NewForm(300, 200);
     form->SetCaption(title);
     form->Show();
+    Turn();
+    EXPECT_TRUE(AllFit(form)) << "widened as it showed";
+    form->SetWidth(300);
     Turn();
     EXPECT_FALSE(AllFit(form)) << "300 pixels";
     EXPECT_GT(ui::TitleBarWidth(title), ui::TitleBarWidth("Vistelo-Player"));
