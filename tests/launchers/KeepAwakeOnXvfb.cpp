@@ -10,6 +10,7 @@
 #include "platform/graphics/Canvas.h"
 #include "tests/media/TestSounds.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -81,13 +82,7 @@ bool SaverReaches(Display* display, int state, std::chrono::seconds within)
     return SaverState(display) == state;
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return done();
-}
+using testwait::WaitFor;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "tests/media/TestSounds.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/QuadrantPattern.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -40,17 +41,7 @@ constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 using Clock = std::chrono::steady_clock;
 
-// Waits up to the time for the condition, checking every 100 ms.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
-{
-    const auto start = Clock::now();
-    while (Clock::now() - start < limit) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
+using testwait::WaitFor;
 
 class SaverOnXvfb : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "rtl/StorageTestSupport.h"
 #include "screensaver/ScreenSaverSetup.h"
 #include "tests/support/QuadrantPattern.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -46,16 +47,7 @@ constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 constexpr std::array<int, 3> DesktopGreen{0, 160, 0};
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
-{
-    const auto start = Clock::now();
-    while (Clock::now() - start < limit) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
+using testwait::WaitFor;
 
 // The process's parent and state from /proc; nothing once it is gone.
 struct ProcessState {

@@ -12,19 +12,14 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysPaths.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/XvfbSession.h"
 #include "wallpaper/OnlyStartOnce.h"
 #include "wallpaper/WallpaperScratch.h"
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return done();
-}
+using testwait::WaitFor;
 
 // Whether the process takes the signal with a handler of its own, as /proc
 // tells.
