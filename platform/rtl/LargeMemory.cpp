@@ -11,6 +11,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace rtl {
 namespace {
 
@@ -54,6 +58,27 @@ KeptBlocks& Kept()
     return *kept;
 }
 
+// A kept block belongs to no one. Before blocks were kept, a use of a freed
+// one faulted on the unmapped memory; in a sanitized build it is reported
+// again, from the kept block being marked until it is given out or back.
+void MarkKept([[maybe_unused]] const KeptBlock& kept)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(kept.Block, kept.Size);
+#endif
+}
+
+void* GiveOut(const KeptBlock& kept)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(kept.Block, kept.Size);
+#endif
+    return kept.Block;
+}
+
+// The addresses may be mapped again by anyone, unmarked.
+void GiveBack(const KeptBlock& kept) { ::munmap(GiveOut(kept), kept.Size); }
+
 // A kept block of exactly `size` mapped bytes, or nullptr; then every kept
 // block goes back before a new one is mapped, so that keeping blocks never
 // raises the program's peak of memory: what is kept was in use before.
@@ -65,16 +90,16 @@ void* TakeKept(std::size_t size)
         const std::lock_guard<std::mutex> hold(kept.Lock);
         for (auto it = kept.Blocks.rbegin(); it != kept.Blocks.rend(); ++it)
             if (it->Size == size) {
-                void* block = it->Block;
+                const KeptBlock taken = *it;
                 kept.Bytes -= size;
                 kept.Blocks.erase(std::next(it).base());
-                return block;
+                return GiveOut(taken);
             }
         unused.swap(kept.Blocks);
         kept.Bytes = 0;
     }
     for (const KeptBlock& old : unused)
-        ::munmap(old.Block, old.Size);
+        GiveBack(old);
     return nullptr;
 }
 
@@ -89,6 +114,7 @@ bool Keep(void* block, std::size_t size)
         KeptBlocks& kept = Kept();
         const std::lock_guard<std::mutex> hold(kept.Lock);
         kept.Blocks.push_back({block, size});
+        MarkKept(kept.Blocks.back());
         kept.Bytes += size;
         while (kept.Bytes > MostKept) {
             surplus.push_back(kept.Blocks.front());
@@ -97,7 +123,7 @@ bool Keep(void* block, std::size_t size)
         }
     }
     for (const KeptBlock& old : surplus)
-        ::munmap(old.Block, old.Size);
+        GiveBack(old);
     return true;
 }
 

@@ -3,15 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/utsname.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -121,6 +128,60 @@ TEST(LargeMemory, AFreedBlockServesTheNextOfItsSizeAndGoesBackForAnother)
     void* hugeBlock = rtl::AllocateLarge(huge);
     rtl::FreeLarge(hugeBlock, huge);
     EXPECT_EQ(HugePagesEligible(hugeBlock), -1) << "a block of 100 MB is kept";
+}
+
+// Threads that free and take blocks at once, mostly of one size (so kept
+// blocks are taken), now and then of another (which sends the kept ones
+// back): a block goes to one of them only, and comes zeroed when asked so,
+// whatever the thread before it left there.
+TEST(LargeMemory, BlocksFreedAndTakenOnManyThreadsAreNeverShared)
+{
+    const std::size_t common = 3 * rtl::LargeBlockSize + 5, other = rtl::LargeBlockSize + 1;
+    std::atomic<int> dirty{0}, shared{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const auto mark = static_cast<unsigned char>(0x10 + t);
+            for (int round = 0; round < 16; ++round) {
+                const std::size_t bytes = (round + t) % 5 == 0 ? other : common;
+                const bool zeroed = round % 2 == 0;
+                auto* block = static_cast<unsigned char*>(
+                    rtl::AllocateLarge(bytes, zeroed ? rtl::clZeroed : rtl::clUncleared));
+                if (zeroed && std::any_of(block, block + bytes, [](unsigned char b) { return b != 0; }))
+                    ++dirty;
+                std::memset(block, mark, bytes);
+                std::this_thread::yield();
+                if (std::any_of(block, block + bytes, [mark](unsigned char b) { return b != mark; }))
+                    ++shared;
+                rtl::FreeLarge(block, bytes);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(dirty.load(), 0) << "blocks not zeroed";
+    EXPECT_EQ(shared.load(), 0) << "blocks written by another thread";
+}
+
+// A freed block is kept, not unmapped, so a use of it after it was freed
+// no longer faults; a sanitized build reports it instead, until the block
+// is given out again.
+TEST(LargeMemory, AKeptBlockIsMarkedUnusableUntilItIsGivenOutAgain)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const std::size_t bytes = 5 * rtl::LargeBlockSize + 7;
+    auto* block = static_cast<unsigned char*>(rtl::AllocateLarge(bytes));
+    EXPECT_FALSE(__asan_address_is_poisoned(block + bytes / 2));
+    rtl::FreeLarge(block, bytes);
+    ASSERT_NE(HugePagesEligible(block), -1) << "the block was not kept";
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + bytes - 1));
+    auto* again = static_cast<unsigned char*>(rtl::AllocateLarge(bytes, rtl::clUncleared));
+    ASSERT_EQ(again, block);
+    EXPECT_EQ(__asan_region_is_poisoned(again, bytes), nullptr);
+    rtl::FreeLarge(again, bytes);
+#else
+    GTEST_SKIP() << "only a sanitized build marks memory";
+#endif
 }
 
 // Written page by page, a fresh block of 4 kB pages costs one trip through
