@@ -298,6 +298,23 @@ protected:
         return dialog;
     }
 
+    // Closes the program's window by its frame until the program ends. A
+    // close asked while the start's logo stands over the window is not
+    // taken, as a click on its frame would not be then: it is asked again.
+    bool ClosedByFrame(Window window, xvfb::TChildProcess& program) const
+    {
+        int tries = 0;
+        return WaitFor(
+            [&] {
+                if (!program.Running())
+                    return true;
+                if (tries++ % 100 == 0)
+                    CloseByFrame(X(), window);
+                return false;
+            },
+            Limit);
+    }
+
     fs::path folder_;
     std::unique_ptr<xvfb::TPrivateServer> server_;
     std::unique_ptr<xvfb::TWindowManagerProcess> manager_;
@@ -417,8 +434,7 @@ TEST_P(UnderAWindowManager, TheEditorComesBackMaximisedOverItsNormalRectangle)
         CloseByFrame(x, catalog);
         ASSERT_TRUE(WaitFor([&] { return Managed("Katalog") == 0; }, Limit)) << "the catalog did not close";
     }
-    CloseByFrame(x, window);
-    ASSERT_TRUE(WaitFor([&] { return !editor->Running(); }, Limit)) << "the editor did not close";
+    ASSERT_TRUE(ClosedByFrame(window, *editor)) << "the editor did not close";
 
     editor = &Start({program.string()}, env);
     ASSERT_TRUE(
@@ -429,8 +445,7 @@ TEST_P(UnderAWindowManager, TheEditorComesBackMaximisedOverItsNormalRectangle)
         << "restored to " << Inside(x, window).Width << "x" << Inside(x, window).Height << "+" << Inside(x, window).Left
         << "+" << Inside(x, window).Top << ", not to " << normal.Width << "x" << normal.Height << "+" << normal.Left
         << "+" << normal.Top;
-    CloseByFrame(x, window);
-    EXPECT_TRUE(WaitFor([&] { return !editor->Running(); }, Limit)) << "the editor did not close";
+    EXPECT_TRUE(ClosedByFrame(window, *editor)) << "the editor did not close";
 }
 
 TEST_P(UnderAWindowManager, TheWallpaperAndScreenSaverDialogsStandAboveTheirOwners)
