@@ -103,8 +103,8 @@ void ForceDirectories(const std::string& dir);
 // EFOpenError, EFCreateError, EReadError or EWriteError naming the file; a
 // file is never copied onto itself. A progress control of a class the
 // progress registry knows (Ksprgrss: a progress bar, a gauge, ...) shows the
-// bytes copied (kibibytes and larger steps for a file beyond its 32-bit
-// range), and goes back to 0 at the end.
+// bytes copied (for a file beyond its 32-bit range in units of 2, 4, 8 ...
+// bytes, the smallest that fits), and goes back to 0 at the end.
 void CopyFile(const std::string& fileName, const std::string& destName, TControl* progress = nullptr);
 // With shellDialog the desktop's file operation copies (ShellCopyMove, asking
 // before replacing unless read-only files may be overwritten).
