@@ -266,10 +266,6 @@ bool TSpinEdit::IsValidChar(char32_t Key) const
 void TSpinEdit::DoExit()
 {
     TCustomEdit::DoExit();
-    // A form going away takes the focus from the edit; its handlers of the
-    // correction's change are gone by then.
-    if (ComponentState() & csDestroying)
-        return;
     std::optional<int> typed = ParseInteger(Text());
     if (!typed || CheckValue(*typed) != *typed)
         SetValue(Value());

@@ -209,7 +209,12 @@ void TWinControl::WndProc(TMessage& Message)
         }
         break;
     case WM_SETFOCUS: DoEnter(); break;
-    case WM_KILLFOCUS: DoExit(); break;
+    case WM_KILLFOCUS:
+        // A form going away takes the focus last, when the parts its exit
+        // handlers read may be gone already.
+        if (!(ComponentState() & csDestroying))
+            DoExit();
+        break;
     case CM_MOUSEENTER:
         if (Application)
             Application->HintMouseMessage(this);

@@ -243,6 +243,33 @@ TEST_F(InputTest, FocusMovesWithEnterAndExit)
     EXPECT_THROW(b->SetFocus(), EInvalidOperation);
 }
 
+// A form going away takes the focus from its control after its other
+// parts, which an exit handler reads, may be gone: leaving then is told to
+// no one.
+TEST_F(InputTest, AFormGoingAwayTellsItsFocusedControlNoExit)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(10, 10, 240, 150);
+    auto* first = new TPanel(form.get());
+    first->SetParent(form.get());
+    first->SetTabStop(true);
+    auto* focused = new TPanel(form.get());
+    focused->SetParent(form.get());
+    focused->SetTabStop(true);
+    int exits = 0;
+    focused->OnExit = [&](TObject*) {
+        ++exits;
+        first->SetCaption("read on leaving");
+    };
+    form->Show();
+    ui::test::ActivateWindow(form.get());
+    focused->SetFocus();
+    ASSERT_TRUE(focused->Focused());
+    form.reset();
+    Turn();
+    EXPECT_EQ(exits, 0);
+}
+
 TEST_F(InputTest, WheelReportsDeltaAndScreenPosition)
 {
     int delta = 0;

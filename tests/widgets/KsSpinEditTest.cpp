@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +253,39 @@ TEST_F(KsSpinEditTest, PasteAndCutAreRefusedWhileTypingIsOff)
     edit_->SetReadOnly(false);
     press('V');
     EXPECT_EQ(edit_->Text(), "77");
+}
+
+// A form going away takes the focus from its edit only after the form's
+// own parts, which the change handlers belong to, are gone: the correction
+// that leaving writes then must reach no handler, in either kind of spin
+// edit.
+TEST(SpinEditTeardown, TheCorrectionWrittenAsTheFormGoesAwayTellsNoHandler)
+{
+    ui::EnsurePlatform();
+    const struct {
+        const char* kind;
+        std::function<TKsSpinEdit*(TForm*)> make;
+    } kinds[] = {{"TKsSpinEdit", [](TForm* form) { return new TKsSpinEdit(form); }},
+                 {"TSpinEdit", [](TForm* form) { return new TSpinEdit(form); }}};
+    for (const auto& k : kinds) {
+        int changes = 0;
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(10, 10, 240, 150);
+        TKsSpinEdit* edit = k.make(form.get());
+        edit->SetParent(form.get());
+        edit->SetBounds(10, 10, 100, 24);
+        edit->MinValue = 1;
+        edit->MaxValue = 10;
+        form->Show();
+        Application->ProcessMessages();
+        ui::test::FocusWidget(edit);
+        ASSERT_EQ(ui::GetFocus(), edit->Handle()) << k.kind;
+        edit->SetText("50"); // out of range: leaving would write "10"
+        edit->OnChange = [&](TObject*) { ++changes; };
+        form.reset();
+        Application->ProcessMessages();
+        EXPECT_EQ(changes, 0) << k.kind;
+    }
 }
 
 } // namespace
