@@ -212,7 +212,10 @@ size_t KernelCopy(int in, int out, size_t count, const std::string& dest)
 // Copies the bytes into the staged file in blocks, reporting after each.
 void CopyBlocks(int in, const std::string& staged, std::int64_t size, const TCopyProgress& progress)
 {
-    FileHandle out(open(staged.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    // The staged file was made empty; truncating it again would have the
+    // file system write it out at close, as it does for a file rewritten
+    // in place.
+    FileHandle out(open(staged.c_str(), O_WRONLY | O_CLOEXEC));
     if (out.Get() < 0)
         throw EFCreateError("Cannot open file \"" + staged + "\"", errno);
     bool inKernel = true;

@@ -149,7 +149,6 @@ TCDResult TCDFolderMaker::CreateShowCD(const TVistelo& Show, bool SingleShow, co
     // alone makes the player folder.
     if (SingleShow)
         WritePlayerIniInto(PlayerDir(), errors);
-    copier_.Finish(); // the folder on the disk before it is called done
     if (ok) {
         result.Status = result.Failures ? cdsDoneWithFailures : cdsDone;
         if (SingleShow)
@@ -219,7 +218,6 @@ bool TCDFolderMaker::CreateListCD(const TVisteloList& List)
     starts = starts && CopyPlayerFiles(errors);
     WritePlayerIniInto(PlayerDir(), errors);
     starts = starts && WriteAutorunInf(listName, errors) && CopyStartProgram(errors);
-    copier_.Finish();
     const std::string hint = BurnHint() + "\r\r";
     if (!starts)
         TellDone(FillIn(Failed, {Tools::DirName(target_), errors}), HelpFailed);
@@ -256,7 +254,6 @@ void CopyTickedPictures(const TVistelo& Show, const std::string& ShowFile, const
         ++failures;
         notCopied.push_back(reason); // names the file
     }
-    copier.Finish();
     ui::MessageDlg(failures ? FillIn(CopyDoneWithFailures, {Folder, std::to_string(failures), Lines(notCopied)})
                             : FillIn(CopyDone, {Folder}),
                    mtInformation, {mbOK}, 0);

@@ -98,10 +98,8 @@ public:
     // free one after it.
     std::string ReserveName(const std::string& Name);
     const std::string& Folder() const { return folder_; }
-    // The copies' batch: each copy replaces its file only once complete, and
-    // the folders are flushed once, by Finish (or at the end of the copier).
+    // The copies' batch: each copy replaces its file only once complete.
     rtl::TFolderBatch& Batch() { return batch_; }
-    void Finish() { batch_.Finish(); }
 
 private:
     std::string FreeName(const std::string& Name) const;

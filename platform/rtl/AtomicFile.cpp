@@ -238,7 +238,7 @@ void ReplaceFileAtomically(const std::string& path, const std::function<void(con
 
 TFolderBatch::TFolderBatch() = default;
 
-TFolderBatch::~TFolderBatch() { Finish(); }
+TFolderBatch::~TFolderBatch() = default;
 
 void TFolderBatch::Replace(const std::string& path, const std::function<void(const std::string& stagedPath)>& Fill)
 {
@@ -250,14 +250,6 @@ void TFolderBatch::Replace(const std::string& path, const std::function<void(con
     RemoveStaleStagedFiles(target, listed->second);
     const bool replacing = Exists(target);
     PutInPlace(StagedCopy(target, Fill), target, replacing);
-    touched_.insert(folder);
-}
-
-void TFolderBatch::Finish()
-{
-    for (const std::string& folder : touched_)
-        SyncFolder(folder);
-    touched_.clear();
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes)

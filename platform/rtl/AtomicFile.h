@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,26 +31,22 @@ void ReplaceFileAtomically(const std::string& path, const std::function<void(con
 
 // Many files saved into a few folders, as the pictures of a CD folder are:
 // each is still replaced only once it is complete, but each folder is read
-// for leftovers of killed saves once, not once per file, and flushed once,
-// when the batch finishes. The bytes of a new file are not flushed on their
-// own (the system writes them soon); those of a file that replaces another
-// are, before it takes the old one's place, as the old one is at stake.
+// for leftovers of killed saves once, not once per file. The bytes of a new
+// file are not flushed (the system writes them soon, as it does a copy made
+// by hand); those of a file that replaces another are, before it takes the
+// old one's place, as the old one is at stake.
 class TFolderBatch {
 public:
     TFolderBatch();
-    // Finishes the batch.
     ~TFolderBatch();
     TFolderBatch(const TFolderBatch&) = delete;
     TFolderBatch& operator=(const TFolderBatch&) = delete;
 
     // As ReplaceFileAtomically, with the flushing of the batch.
     void Replace(const std::string& path, const std::function<void(const std::string& stagedPath)>& Fill);
-    // Flushes the folders written since the last call.
-    void Finish();
 
 private:
     std::map<std::string, std::vector<std::string>> names_; // each folder's entries when first written
-    std::set<std::string> touched_;
 };
 
 // Removes the staged files beside path that saves of it left when they were

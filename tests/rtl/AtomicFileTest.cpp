@@ -162,14 +162,11 @@ TEST(AtomicFileTest, ABatchReplacesEachFileOnlyWhenCompleteAndClearsLeftovers)
                                    }),
                      EWriteError);
         batch.Replace(folder.File("c.jpg"), [&](const std::string& staged) { WriteBytes(staged, "new c"); });
-        batch.Finish();
-        batch.Replace(folder.File("d.jpg"), [&](const std::string& staged) { WriteBytes(staged, "new d"); });
     }
     EXPECT_EQ(ReadBytes(folder.File("a.jpg")), "new a.jpg");
     EXPECT_EQ(ReadBytes(folder.File("b.jpg")), "new b.jpg") << "the failed save kept the file before it";
     EXPECT_EQ(ReadBytes(folder.File("c.jpg")), "new c");
-    EXPECT_EQ(ReadBytes(folder.File("d.jpg")), "new d") << "a batch goes on after a flush";
-    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
 }
 
 TEST(SaveErrorsTest, AFailedSaveTellsWhyInGerman)
