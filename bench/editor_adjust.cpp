@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <magick/MagickCore.h>
-
+#include "bench/ReferenceLibrary.h"
 #include "core/BitmapTools.h"
 #include "editor/tools/BitmapBC.h"
 #include "editor/tools/BitmapRotate.h"
@@ -45,12 +44,7 @@ const TBitmap& Picture()
 
 Image* MagickPicture(ExceptionInfo* exception)
 {
-    static const bool started = [] {
-        MagickCoreGenesis(nullptr, MagickFalse);
-        SetMagickResourceLimit(ThreadResource, 1);
-        return true;
-    }();
-    benchmark::DoNotOptimize(started);
+    benchtools::StartReferenceLibrary();
     const TBitmap& source = Picture();
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(Width) * Height * 3);
     for (int y = 0; y < Height; ++y)

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <magick/MagickCore.h>
-
 #include "bench/PhotoJpegs.h"
+#include "bench/ReferenceLibrary.h"
 #include "core/VisteloNPics.h"
 #include "editor/tools/ConvertAssistentLogic.h"
 
@@ -56,8 +55,7 @@ void Ours(benchmark::State& state)
 void Reference(benchmark::State& state)
 {
     const auto& files = SourceFiles();
-    MagickCoreGenesis(nullptr, MagickFalse);
-    SetMagickResourceLimit(ThreadResource, 1);
+    benchtools::StartReferenceLibrary();
     ExceptionInfo* exception = AcquireExceptionInfo();
     for (auto _ : state) {
         state.PauseTiming();

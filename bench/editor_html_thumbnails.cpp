@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <magick/MagickCore.h>
-
 #include "bench/PhotoJpegs.h"
+#include "bench/ReferenceLibrary.h"
 #include "editor/controls/JPEGCompressionWord.h"
 #include "editor/tools/HTMLThumbnail.h"
 
@@ -56,8 +55,7 @@ void Ours(benchmark::State& state)
 void Reference(benchmark::State& state)
 {
     const auto& files = SourceFiles();
-    MagickCoreGenesis(nullptr, MagickFalse);
-    SetMagickResourceLimit(ThreadResource, 1);
+    benchtools::StartReferenceLibrary();
     ExceptionInfo* exception = AcquireExceptionInfo();
     PixelPacket page{};
     page.red = page.green = page.blue = static_cast<Quantum>(0xC0 * 257); // 16-bit quanta

@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include <magick/MagickCore.h>
-
 #include "bench/BenchMain.h"
+#include "bench/ReferenceLibrary.h"
 #include "bench/ReferenceTools.h"
 #include "core/PictureLoading.h"
 #include "core/VisteloNPics.h"
@@ -77,12 +76,7 @@ void Ours(benchmark::State& state, const Bytes& file)
 
 void Reference(benchmark::State& state, const Bytes& file)
 {
-    static const bool started = [] {
-        MagickCoreGenesis(nullptr, MagickFalse);
-        SetMagickResourceLimit(ThreadResource, 1);
-        return true;
-    }();
-    benchmark::DoNotOptimize(started);
+    benchtools::StartReferenceLibrary();
     ExceptionInfo* exception = AcquireExceptionInfo();
     ImageInfo* info = AcquireImageInfo();
     std::strcpy(info->magick, "WMF");

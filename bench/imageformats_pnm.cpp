@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include <magick/MagickCore.h>
-
+#include "bench/ReferenceLibrary.h"
 #include "bench/ReferenceTools.h"
 #include "imageformats/PCXGraphic.h"
 #include "imageformats/PPMGraphic.h"
@@ -16,16 +15,6 @@
 namespace {
 
 using namespace benchtools;
-
-void StartMagick()
-{
-    static const bool started = [] {
-        MagickCoreGenesis(nullptr, MagickFalse);
-        SetMagickResourceLimit(ThreadResource, 1);
-        return true;
-    }();
-    benchmark::DoNotOptimize(started);
-}
 
 // Smooth gradients with flat patches and fine noise: runs of every length.
 std::uint8_t Sample(int x, int y, int channel, std::uint32_t& noise)
@@ -66,7 +55,7 @@ Bytes PortableMap(int channels, bool plain)
 // reduces it to a palette picture first.
 Bytes Paintbrush(unsigned colours)
 {
-    StartMagick();
+    benchtools::StartReferenceLibrary();
     const Bytes ppm = PortableMap(3, false);
     ExceptionInfo* exception = AcquireExceptionInfo();
     ImageInfo* info = AcquireImageInfo();
@@ -99,7 +88,7 @@ Bytes Paintbrush(unsigned colours)
 
 void Reference(benchmark::State& state, const Bytes& file, const char* magick)
 {
-    StartMagick();
+    benchtools::StartReferenceLibrary();
     ExceptionInfo* exception = AcquireExceptionInfo();
     ImageInfo* info = AcquireImageInfo();
     std::strcpy(info->magick, magick);

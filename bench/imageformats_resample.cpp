@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <magick/MagickCore.h>
-
+#include "bench/ReferenceLibrary.h"
 #include "imageformats/Resample.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -28,16 +27,6 @@ std::unique_ptr<TBitmap> MakePicture(int width, int height)
         }
     }
     return bitmap;
-}
-
-void StartMagick()
-{
-    static const bool started = [] {
-        MagickCoreGenesis(nullptr, MagickFalse);
-        SetMagickResourceLimit(ThreadResource, 1);
-        return true;
-    }();
-    benchmark::DoNotOptimize(started);
 }
 
 struct Figure {
@@ -58,7 +47,7 @@ void Ours(benchmark::State& state, TResamplingFilter filter, int sw, int sh, int
 
 void Reference(benchmark::State& state, FilterTypes filter, int sw, int sh, int tw, int th)
 {
-    StartMagick();
+    benchtools::StartReferenceLibrary();
     auto source = MakePicture(sw, sh);
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(sw) * sh * 3);
     for (int y = 0; y < sh; ++y)

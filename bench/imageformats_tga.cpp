@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-#include <magick/MagickCore.h>
-
+#include "bench/ReferenceLibrary.h"
 #include "bench/ReferenceTools.h"
 #include "imageformats/TargaGraphic.h"
 
@@ -37,12 +36,7 @@ Bytes MakeFile(TPixelFormat format, bool compressed)
 
 void Reference(benchmark::State& state, const Bytes& file)
 {
-    static const bool started = [] {
-        MagickCoreGenesis(nullptr, MagickFalse);
-        SetMagickResourceLimit(ThreadResource, 1);
-        return true;
-    }();
-    benchmark::DoNotOptimize(started);
+    benchtools::StartReferenceLibrary();
     ExceptionInfo* exception = AcquireExceptionInfo();
     ImageInfo* info = AcquireImageInfo();
     std::strcpy(info->magick, "TGA");
