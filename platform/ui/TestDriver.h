@@ -375,6 +375,9 @@ private:
 // them whose text does not fit their column (shown cut).
 struct TShownDialog {
     bool Shown = false;
+    // It has the keyboard: a key pressed now reaches it. A window the
+    // toolkit shows gets it from the window manager a little later.
+    bool HasKeys = false;
     std::string Title;
     std::vector<std::string> Texts;
     // What its one-line edits hold (the file name typed so far).

@@ -65,6 +65,7 @@ TShownDialog ShownToolkitDialog()
     if (!dialog)
         return shown;
     shown.Shown = true;
+    shown.HasKeys = dialog->isActiveWindow();
     shown.Title = dialog->windowTitle().toStdString();
     for (const QLabel* label : dialog->findChildren<QLabel*>())
         if (label->isVisible())

@@ -33,11 +33,12 @@ bool Holds(const std::vector<std::string>& texts, const std::string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// Whether the toolkit's window shown now shows the text.
+// Whether the toolkit's window shown now shows the text and has the
+// keyboard, so that a key pressed next reaches it and is not lost.
 bool Shows(const std::string& text)
 {
     const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
-    return shown.Shown && Holds(shown.Texts, text);
+    return shown.Shown && shown.HasKeys && Holds(shown.Texts, text);
 }
 
 // Steps run one after the other while the toolkit's window runs its own loop,
@@ -127,7 +128,7 @@ TEST_F(FileWindows, NamesTypedInQuotesAllArrive)
     TToolkitSteps steps({
         [] {
             const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
-            return shown.Shown && Holds(shown.ListedCells, "IMG_0017.jpg");
+            return shown.Shown && shown.HasKeys && Holds(shown.ListedCells, "IMG_0017.jpg");
         },
         [&] {
             onscreen::TypeText(typed);
@@ -179,7 +180,7 @@ TEST_F(FileWindows, TheQuestionBeforeReplacingAFileKeepsItAndGoesBackToTheSaveWi
             [&] {
                 const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
                 askedAgain = shown.Shown && Holds(shown.Texts, "Datei&name:") && Holds(shown.Edits, "Urlaub.vsf");
-                return askedAgain;
+                return askedAgain && shown.HasKeys;
             },
             [] {
                 onscreen::PressKey("Escape");
