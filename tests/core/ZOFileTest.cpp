@@ -261,9 +261,14 @@ TEST_F(ZOFileTest, AFileThatExistsButCannotBeOpenedRaisesMinus2)
     ASSERT_GE(fd, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    ASSERT_LT(name.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, name.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A socket's address holds at most 107 bytes and the folder may lie
+    // deeper: the socket is bound by its name from inside the folder.
+    std::strcpy(address.sun_path, "socket.zo");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    std::filesystem::current_path(before);
+    ASSERT_EQ(bound, 0);
     EXPECT_EQ(RaisedText([&] { c_zofile zo(name, zoRead); }), ErrorText(name, "Datei kann nicht geöffnet werden!"));
     ::close(fd);
 }
