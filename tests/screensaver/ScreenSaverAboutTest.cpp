@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 // Tells when the form that owns it is freed.
@@ -30,15 +32,20 @@ TEST(ScreenSaverAbout, TheCreditsRunWhileTheBoxIsOpenAndTheBoxGoesWhenClosed)
     TScrollLabel* credits = about->CreditsLabel;
     bool running = false;
     int scrolled = 0;
-    TTimer later(nullptr);
-    later.SetInterval(600);
-    later.OnTimer = [&](TObject*) {
-        later.SetEnabled(false);
+    // Looked at until the credits have moved: a busy machine may take
+    // seconds for the first steps, a quiet one a fraction.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    TTimer watch(nullptr);
+    watch.SetInterval(50);
+    watch.OnTimer = [&](TObject*) {
         running = credits->Active();
         scrolled = credits->ScrollPos();
+        if (scrolled == 0 && std::chrono::steady_clock::now() < giveUp)
+            return;
+        watch.SetEnabled(false);
         about->OKButton->Click();
     };
-    later.SetEnabled(true);
+    watch.SetEnabled(true);
     EXPECT_EQ(about->ShowModal(), mrOk);
     EXPECT_EQ(about->Caption(), "Info");
     EXPECT_TRUE(running);
