@@ -10,6 +10,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "widgets/DrawUtils.h"
 
 IMPLEMENT_CLASS(TMusicPreview)
 
@@ -19,6 +20,22 @@ std::string Replace(std::string text, const std::string& value)
 {
     const auto at = text.find("%s");
     return at == std::string::npos ? text : text.replace(at, 2, value);
+}
+
+// The path when it fits the width; else its end from a folder on, after
+// "...", so that the file's name stays whole; at worst the name alone,
+// shortened.
+std::string PathThatFits(const std::string& path, TCanvas& canvas, int width)
+{
+    if (canvas.TextWidth(path) <= width)
+        return path;
+    for (auto slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string tail = "..." + path.substr(slash);
+        if (canvas.TextWidth(tail) <= width)
+            return tail;
+    }
+    const auto slash = path.rfind('/');
+    return DrawUtils::MinimizeText(slash == std::string::npos ? path : path.substr(slash + 1), canvas, width);
 }
 
 } // namespace
@@ -42,6 +59,7 @@ TMusicPreview::TMusicPreview(TComponent* AOwner) : TForm(AOwner)
 
     FilenameLabel = new TLabel(this);
     FilenameLabel->SetParent(this);
+    FilenameLabel->SetAutoSize(false);
     FilenameLabel->SetBounds(72, 12, 276, 16);
 
     InfoLabel = new TLabel(this);
@@ -103,7 +121,10 @@ void TMusicPreview::FormActivate(TObject*)
         return;
     started_ = true;
     const std::string resolved = PictureLoading::RelFileName(FileName, Setup::VisteloFilename);
-    FilenameLabel->SetCaption(resolved.empty() ? FileName : resolved);
+    const std::string shown = resolved.empty() ? FileName : resolved;
+    TBitmap measure(1, 1);
+    measure.Canvas().Font.Assign(FilenameLabel->Font());
+    FilenameLabel->SetCaption(PathThatFits(shown, measure.Canvas(), FilenameLabel->Width()));
     if (!resolved.empty() && SoundPlayer->LoadFromFile(resolved, true, Setup::ForceUseInternalMP3Player)) {
         SoundPlayer->Play();
         return;

@@ -12,6 +12,13 @@
 
 namespace {
 
+// The label shows the path, or its end from a folder on after "...".
+bool ShowsPath(const std::string& caption, const std::string& path)
+{
+    return caption == path ||
+        (caption.starts_with(".../") && path.ends_with(caption.substr(3)) && caption.size() < path.size() + 3);
+}
+
 class MusicPreview : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,6 +63,22 @@ TEST_F(MusicPreview, AFileThatCannotBePlayedIsNamedAndTheWindowClosesByItself)
     EXPECT_TRUE(freed_);
 }
 
+// A path wider than the window keeps the file's name whole and drops
+// folders from its front.
+TEST_F(MusicPreview, ALongPathKeepsTheFilesNameWithinTheWindow)
+{
+    const std::string path = "/home/benutzer/Musik/Sammlungen/Urlaubsreisen nach Norwegen und Schweden/Sommer 2026/"
+                             "Begleitmusik zur Vorfuehrung.wav";
+    form_->FileName = path;
+    form_->Show();
+    form_->FormActivate(form_);
+    const std::string caption = form_->FilenameLabel->Caption();
+    EXPECT_NE(caption, path);
+    EXPECT_PRED2(ShowsPath, caption, path);
+    EXPECT_TRUE(caption.ends_with("/Begleitmusik zur Vorfuehrung.wav")) << caption;
+    EXPECT_LE(form_->FilenameLabel->BoundsRect().Right, form_->ClientWidth());
+}
+
 TEST_F(MusicPreview, PlaysTheFileAgainAndAgainUntilClosed)
 {
     const std::string file = testsounds::SineWav(folder_, "kurz.wav", 60);
@@ -63,7 +86,7 @@ TEST_F(MusicPreview, PlaysTheFileAgainAndAgainUntilClosed)
     form_->Show();
     form_->FormActivate(form_);
     EXPECT_TRUE(ui::RecordedDialogs().empty());
-    EXPECT_EQ(form_->FilenameLabel->Caption(), file);
+    EXPECT_PRED2(ShowsPath, form_->FilenameLabel->Caption(), file);
     EXPECT_TRUE(form_->SoundPlayer->RepeatSound);
     RunFor(400); // several times the file's length
     EXPECT_FALSE(freed_);
