@@ -209,7 +209,29 @@ size_t KernelCopy(int in, int out, size_t count, const std::string& dest)
     }
 }
 
-// Copies the bytes into the staged file in blocks, reporting after each.
+// The kernel copies best in large pieces: one call per block of
+// CopyBlockSize took half as long again as the whole copy by cp.
+constexpr std::int64_t KernelPiece = 4 * 1024 * 1024;
+
+// Brings the staged file to at least `until` bytes (`done` so far): inside
+// the kernel a large piece at a time, through a buffer a block at a time.
+void CopyUntil(int in, int out, const std::string& staged, std::int64_t size, std::int64_t until, std::int64_t& done,
+               bool& inKernel, std::vector<char>& buffer)
+{
+    while (done < until) {
+        size_t got = inKernel ? KernelCopy(in, out, static_cast<size_t>(std::min(KernelPiece, size - done)), staged)
+                              : 0;
+        if (got == 0) {
+            inKernel = false;
+            buffer.resize(static_cast<size_t>(CopyBlockSize));
+            got = ReadSome(in, buffer.data(), static_cast<size_t>(until - done));
+            WriteAll(out, buffer.data(), got, staged);
+        }
+        done += static_cast<std::int64_t>(got);
+    }
+}
+
+// Copies the bytes into the staged file, reporting block by block.
 void CopyBlocks(int in, const std::string& staged, std::int64_t size, const TCopyProgress& progress)
 {
     // The staged file was made empty; truncating it again would have the
@@ -220,20 +242,10 @@ void CopyBlocks(int in, const std::string& staged, std::int64_t size, const TCop
         throw EFCreateError("Cannot open file \"" + staged + "\"", errno);
     bool inKernel = true;
     std::vector<char> buffer;
+    std::int64_t done = 0;
     for (std::int64_t copied = 0; copied < size;) {
-        const std::int64_t count = std::min(CopyBlockSize, size - copied);
-        for (std::int64_t blockDone = 0; blockDone < count;) {
-            const size_t wanted = static_cast<size_t>(count - blockDone);
-            size_t got = inKernel ? KernelCopy(in, out.Get(), wanted, staged) : 0;
-            if (got == 0) {
-                inKernel = false;
-                buffer.resize(static_cast<size_t>(CopyBlockSize));
-                got = ReadSome(in, buffer.data(), wanted);
-                WriteAll(out.Get(), buffer.data(), got, staged);
-            }
-            blockDone += static_cast<std::int64_t>(got);
-        }
-        copied += count;
+        copied += std::min(CopyBlockSize, size - copied);
+        CopyUntil(in, out.Get(), staged, size, copied, done, inKernel, buffer);
         if (progress)
             progress(copied, size);
         if (Application)

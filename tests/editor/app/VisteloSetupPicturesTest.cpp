@@ -154,6 +154,35 @@ TEST_F(PictureFiles, ACopyKeepsBytesTimeAndPermissions)
     }
 }
 
+// The copy reports after every block of 415029 bytes, however the bytes
+// travel: a file of exactly one block in one step, a byte more in two.
+TEST_F(PictureFiles, TheProgressComesBlockByBlock)
+{
+    const struct {
+        size_t Size;
+        std::vector<std::int64_t> Reported;
+    } rows[] = {
+        {0, {0}},
+        {415029, {0, 415029}},
+        {415030, {0, 415029, 415030}},
+        {415029 * 11 + 5,
+         {0, 415029, 830058, 1245087, 1660116, 2075145, 2490174, 2905203, 3320232, 3735261, 4150290, 4565319, 4565324}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Size);
+        const std::string source = WriteBytes("quelle.bin", row.Size);
+        std::vector<std::int64_t> reported;
+        const TCopyProgress progress = [&](std::int64_t copied, std::int64_t size) {
+            EXPECT_EQ(size, static_cast<std::int64_t>(row.Size));
+            reported.push_back(copied);
+        };
+        ASSERT_TRUE(CopyFileKeepDateReporting(source, PathOf("ziel.bin"), progress));
+        EXPECT_EQ(reported, row.Reported);
+        EXPECT_EQ(Bytes(PathOf("ziel.bin")), Bytes(source));
+        fs::remove(PathOf("ziel.bin"));
+    }
+}
+
 // The reason a copy failed, as the user reads it; "" when it was copied.
 std::string WhyNotCopied(const std::string& source, const std::string& dest)
 {
