@@ -180,19 +180,71 @@ bool ShowsColour(const xvfb::TPrivateServer& server, const xvfb::TWindowBox& box
                        [&](const std::array<int, 3>& c) { return xvfb::NearColour(c, colour, 24); });
 }
 
-// Whether the screen shows something else than before in most of the box's
-// middle half: a window came up there.
-bool ChangedIn(const xvfb::TPrivateServer& server, const xvfb::TScreenshot& before, const xvfb::TWindowBox& box)
+// Whether the window's inside was painted: a good part of it shows other
+// pixels than before it came (an unpainted window keeps what lay there). The
+// whole inside counts, not a few points: a dialog's white list may come to
+// lie just where its owner showed a white panel.
+bool PaintedOver(const xvfb::TPrivateServer& server, const xvfb::TScreenshot& before, const xvfb::TWindowBox& box)
 {
     xvfb::TScreenshot now;
     if (box.Width <= 0 || box.Height <= 0 || !server.Grab(now))
         return false;
-    const auto was = ColoursIn(before, box);
-    const auto is = ColoursIn(now, box);
-    int changed = 0;
-    for (size_t i = 0; i < was.size(); ++i)
-        changed += xvfb::NearColour(was[i], is[i], 8) ? 0 : 1;
-    return changed * 3 >= static_cast<int>(was.size()) * 2;
+    int looked = 0, changed = 0;
+    for (int y = std::max(box.Top, 0); y < std::min(box.Top + box.Height, now.Height); y += 3)
+        for (int x = std::max(box.Left, 0); x < std::min(box.Left + box.Width, now.Width); x += 3) {
+            ++looked;
+            changed += xvfb::NearColour(before.At(x, y), now.At(x, y), 8) ? 0 : 1;
+        }
+    return looked > 0 && changed * 10 >= looked;
+}
+
+// The window's frame: its ancestor among the root's children.
+Window FrameOf(Display* display, Window window)
+{
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
+xvfb::TWindowBox BoxOf(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    return {attributes.x, attributes.y, attributes.width, attributes.height};
+}
+
+bool Overlap(const xvfb::TWindowBox& a, const xvfb::TWindowBox& b)
+{
+    return a.Width > 0 && b.Width > 0 && a.Left < b.Left + b.Width && b.Left < a.Left + a.Width &&
+        a.Top < b.Top + b.Height && b.Top < a.Top + a.Height;
+}
+
+// Whether no window the X server shows above the window's frame covers a
+// part of the window: the server's stacking is what the screen shows,
+// whatever the manager says of it.
+bool Uncovered(Display* display, Window window)
+{
+    const Window frame = FrameOf(display, window);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!frame || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    const xvfb::TWindowBox box = BoxOf(display, frame);
+    Window* end = children + count;
+    Window* at = std::find(children, end, frame);
+    const bool uncovered = box.Width > 0 && at != end &&
+        std::none_of(at + 1, end, [&](Window above) { return Overlap(BoxOf(display, above), box); });
+    XFree(children);
+    return uncovered;
 }
 
 // The slide of four quadrants, seen where it is not covered.
@@ -293,7 +345,8 @@ protected:
             << "\"" << title << "\" belongs to window " << TransientOwner(X(), dialog);
         EXPECT_TRUE(WaitFor([&] { return StackedAbove(X(), dialog, owner); }, std::chrono::seconds(20)))
             << "\"" << title << "\" lies under its owner";
-        EXPECT_TRUE(WaitFor([&] { return ChangedIn(*server_, before, Inside(X(), dialog)); }, Limit))
+        EXPECT_TRUE(WaitFor(
+            [&] { return Uncovered(X(), dialog) && PaintedOver(*server_, before, Inside(X(), dialog)); }, Limit))
             << "\"" << title << "\" is not seen";
         return dialog;
     }
