@@ -138,9 +138,7 @@ void TCustomForm::ApplyWindowState()
 {
     using ui::TShowState;
     // Where the user left the normal window counts before it is maximised.
-    if (settlingBounds_ && !PlacedByWindowSystem())
-        restoredBounds_ = *settlingBounds_;
-    settlingBounds_.reset();
+    SettleBounds();
     switch (windowState_) {
     case wsMinimized: WindowSurface()->ShowInState(TShowState::Minimized); break;
     case wsMaximized:
@@ -159,6 +157,15 @@ void TCustomForm::ApplyWindowState()
     }
     }
     RaiseOwnedWindows();
+}
+
+void TCustomForm::SettleBounds()
+{
+    if (settlingBounds_ && !PlacedByWindowSystem()) {
+        replacedRestoredBounds_ = restoredBounds_;
+        restoredBounds_ = *settlingBounds_;
+    }
+    settlingBounds_.reset();
 }
 
 bool TCustomForm::PlacedByWindowSystem() const

@@ -385,9 +385,10 @@ void TCustomForm::Dispatch(TMessage& Message)
             Deactivate();
         }
         return;
-    case WM_SIZE:
+    case WM_SIZE: {
         // The window system's word on the state (a full-screen window is a
         // maximised one).
+        const TWindowState was = windowState_;
         if (Message.WParam == SIZE_MINIMIZED)
             windowState_ = wsMinimized;
         else if (Message.WParam == SIZE_MAXIMIZED)
@@ -396,12 +397,14 @@ void TCustomForm::Dispatch(TMessage& Message)
             windowState_ = wsNormal;
         if (windowState_ != wsNormal)
             settlingBounds_.reset();
+        // Settled already at the size the maximise gave: the rectangle
+        // before that one is where the window comes back to.
+        if (windowState_ == wsMaximized && was != wsMaximized && restoredBounds_.Width() == Width() &&
+            restoredBounds_.Height() == Height())
+            restoredBounds_ = replacedRestoredBounds_;
         break;
-    case CM_BOUNDSSETTLED:
-        if (settlingBounds_ && !PlacedByWindowSystem())
-            restoredBounds_ = *settlingBounds_;
-        settlingBounds_.reset();
-        return;
+    }
+    case CM_BOUNDSSETTLED: SettleBounds(); return;
     case CM_DIALOGKEY:
         if (Message.WParam == VK_TAB && !ui::GetShiftState().Contains(ssCtrl)) {
             Message.Result = SelectNext(activeControl_, !ui::GetShiftState().Contains(ssShift), true) ? 1 : 0;

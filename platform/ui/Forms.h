@@ -171,6 +171,9 @@ private:
     void PlaceOnScreen();
     void CloseModal();
     bool PlacedByWindowSystem() const;
+    // Takes the bounds the window system gave the normal window as the ones
+    // it comes back to.
+    void SettleBounds();
     // The window this one belongs to for the window system.
     void BelongTo(HWND Owner);
     HWND ModalOwner() const;
@@ -184,6 +187,9 @@ private:
     // events of the moment are handled: a window manager may size a window
     // to the screen before it says that it maximised it.
     std::optional<TRect> settlingBounds_;
+    // The restored rectangle the last settled bounds replaced: a manager may
+    // say that it maximised the window only after those were taken.
+    TRect replacedRestoredBounds_;
     // The window given as WndParent, and the one it belongs to now.
     HWND ownerWindow_ = nullptr;
     HWND belongsTo_ = nullptr;

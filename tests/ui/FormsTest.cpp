@@ -306,6 +306,29 @@ TEST_F(FormsTest, TheWindowSystemsMaximiseKeepsTheNormalRectangle)
     EXPECT_EQ(form->BoundsRect(), Bounds(50, 60, 200, 100));
 }
 
+TEST_F(FormsTest, AManagerThatSaysMaximisedOnlyAfterSizingKeepsTheNormalRectangle)
+{
+    TForm* form = NewForm(320, 240);
+    form->SetBounds(40, 30, 320, 240);
+    form->Show();
+    Turn();
+    // The window is sized to the screen, and the program handles that,
+    // before the word that it is maximised arrives (xfwm4 under load).
+    ui::test::MaximizeWindowByUser(form, true);
+    Turn();
+    const TRect maximised = form->BoundsRect();
+    ui::test::MaximizeWindowByUser(form, false);
+    Turn();
+    ASSERT_EQ(form->BoundsRect(), Bounds(40, 30, 320, 240));
+    ui::test::ResizeWindowByUser(form, maximised.Width(), maximised.Height());
+    Turn();
+    ASSERT_EQ(form->WindowState(), wsNormal);
+    ui::test::MaximizeWindowByUser(form, true);
+    Turn();
+    ASSERT_EQ(form->WindowState(), wsMaximized);
+    EXPECT_EQ(form->RestoredBounds(), Bounds(40, 30, 320, 240));
+}
+
 TEST_F(FormsTest, OwnedAndModalWindowsStandOverTheirOwners)
 {
     TForm* owner = NewForm();
