@@ -6,6 +6,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdLabel.h"
 
 namespace DrawUtils {
 
@@ -26,6 +27,26 @@ std::string MinimizeText(const std::string& Text, TCanvas& Canvas, int MaxWidth)
             return candidate;
     }
     return ellipsis;
+}
+
+std::string MinimizePath(const std::string& Path, TCanvas& Canvas, int MaxWidth)
+{
+    if (Canvas.TextWidth(Path) <= MaxWidth)
+        return Path;
+    for (auto slash = Path.find('/', 1); slash != std::string::npos; slash = Path.find('/', slash + 1)) {
+        const std::string tail = "..." + Path.substr(slash);
+        if (Canvas.TextWidth(tail) <= MaxWidth)
+            return tail;
+    }
+    const auto slash = Path.rfind('/');
+    return MinimizeText(slash == std::string::npos ? Path : Path.substr(slash + 1), Canvas, MaxWidth);
+}
+
+void SetPathCaption(TLabel& Label, const std::string& Path)
+{
+    TBitmap measure(1, 1);
+    measure.Canvas().Font.Assign(Label.Font());
+    Label.SetCaption(MinimizePath(Path, measure.Canvas(), Label.Width()));
 }
 
 char32_t UpperAscii(char32_t Char) { return Char >= 'a' && Char <= 'z' ? Char - 'a' + 'A' : Char; }

@@ -33,6 +33,7 @@ class TControl;
 class TCustomControl;
 class TCustomForm;
 class TImageList;
+class TLabel;
 class TWinControl;
 
 // The reading order of a control's text.
@@ -78,6 +79,12 @@ extern std::int16_t WaitCursor;
 // The text when it fits MaxWidth; else its head followed by "..." (at worst
 // "..." alone).
 std::string MinimizeText(const std::string& Text, TCanvas& Canvas, int MaxWidth);
+// The path when it fits MaxWidth; else its end from a folder on, after
+// "...", so that the file's name stays whole; at worst the name alone,
+// shortened.
+std::string MinimizePath(const std::string& Path, TCanvas& Canvas, int MaxWidth);
+// Shows the path in a label that keeps its width, shortened to fit it.
+void SetPathCaption(TLabel& Label, const std::string& Path);
 
 // The greyed-out form of a glyph: the pixels of OutlineColor become an
 // embossed shape (HighlightColor one pixel down-right when DrawHighlight,

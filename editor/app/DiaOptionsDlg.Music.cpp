@@ -18,6 +18,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "widgets/DrawUtils.h"
 
 using MusicListMoves::TMusicList;
 
@@ -101,7 +102,10 @@ void TDiaOptionsDlg::MusicFileNamesListBoxClick()
     const int current = MusicFileNamesListBox->ItemIndex();
     const bool shown = current >= 0 && current < MusicFileNamesListBox->Items().Count() &&
         MusicFileNamesListBox->Selected(current);
-    MusicFilenameLabel->SetCaption(shown ? MusicFileNamesListBox->Items().Strings(current) : "nichts ausgewählt");
+    if (shown)
+        DrawUtils::SetPathCaption(*MusicFilenameLabel, MusicFileNamesListBox->Items().Strings(current));
+    else
+        MusicFilenameLabel->SetCaption("nichts ausgewählt");
     MusicFilenameLabel->SetEnabled(MusicFileNamesListBox->Focused());
 }
 

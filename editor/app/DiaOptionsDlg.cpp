@@ -127,6 +127,9 @@ void TDiaOptionsDlg::CreateMusicPanel()
     LinksBtn->OnClick = [this](TObject*) { TLinkForm::Execute(this); };
 
     MusicFilenameLabel = FormKit::Label(MusicPanel, "nichts ausgewählt", 0, 146);
+    // A long path is shortened to the panel's width, so the file's name shows.
+    MusicFilenameLabel->SetAutoSize(false);
+    MusicFilenameLabel->SetWidth(PreviewMusicBtn->BoundsRect().Right);
     MusicFilenameLabel->SetEnabled(false);
     AutoRewindCheck = FormKit::Boxed<TCheckBox>(MusicPanel, "Musik am Ende &wiederholen", 0, 168, 300, 17);
     AutoStartMusicCheck = FormKit::Boxed<TCheckBox>(MusicPanel, "Musik automatisch &starten", 0, 189, 300, 17);

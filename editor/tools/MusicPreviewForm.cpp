@@ -22,22 +22,6 @@ std::string Replace(std::string text, const std::string& value)
     return at == std::string::npos ? text : text.replace(at, 2, value);
 }
 
-// The path when it fits the width; else its end from a folder on, after
-// "...", so that the file's name stays whole; at worst the name alone,
-// shortened.
-std::string PathThatFits(const std::string& path, TCanvas& canvas, int width)
-{
-    if (canvas.TextWidth(path) <= width)
-        return path;
-    for (auto slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string tail = "..." + path.substr(slash);
-        if (canvas.TextWidth(tail) <= width)
-            return tail;
-    }
-    const auto slash = path.rfind('/');
-    return DrawUtils::MinimizeText(slash == std::string::npos ? path : path.substr(slash + 1), canvas, width);
-}
-
 } // namespace
 
 TMusicPreview::TMusicPreview(TComponent* AOwner) : TForm(AOwner)
@@ -122,9 +106,7 @@ void TMusicPreview::FormActivate(TObject*)
     started_ = true;
     const std::string resolved = PictureLoading::RelFileName(FileName, Setup::VisteloFilename);
     const std::string shown = resolved.empty() ? FileName : resolved;
-    TBitmap measure(1, 1);
-    measure.Canvas().Font.Assign(FilenameLabel->Font());
-    FilenameLabel->SetCaption(PathThatFits(shown, measure.Canvas(), FilenameLabel->Width()));
+    DrawUtils::SetPathCaption(*FilenameLabel, shown);
     if (!resolved.empty() && SoundPlayer->LoadFromFile(resolved, true, Setup::ForceUseInternalMP3Player)) {
         SoundPlayer->Play();
         return;

@@ -374,6 +374,33 @@ TEST(MinimizeTextTest, ShortensByWholeCharactersToTheWidth)
     }
 }
 
+TEST(MinimizePathTest, KeepsTheFilesNameWholeWhileItCan)
+{
+    TBitmap scratch(10, 10);
+    TCanvas& canvas = scratch.Canvas();
+    const std::string path = "/home/benutzer/Musik/Urlaub in Norwegen/Sommer 2026/Begleitmusik.wav";
+    const int full = canvas.TextWidth(path);
+    const int nameOnly = canvas.TextWidth(".../Begleitmusik.wav");
+    const struct Case {
+        int width;
+        std::string shown;
+    } cases[] = {
+        {full, path},
+        {full - 1, ".../benutzer/Musik/Urlaub in Norwegen/Sommer 2026/Begleitmusik.wav"},
+        {canvas.TextWidth(".../Sommer 2026/Begleitmusik.wav"), ".../Sommer 2026/Begleitmusik.wav"},
+        {nameOnly, ".../Begleitmusik.wav"},
+        {nameOnly - 1, DrawUtils::MinimizeText("Begleitmusik.wav", canvas, nameOnly - 1)},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = DrawUtils::MinimizePath(path, canvas, c.width);
+        EXPECT_EQ(shown, c.shown) << "width " << c.width;
+        EXPECT_LE(canvas.TextWidth(shown), c.width) << shown;
+    }
+    EXPECT_EQ(DrawUtils::MinimizePath("Begleitmusik.wav", canvas, nameOnly / 2),
+              DrawUtils::MinimizeText("Begleitmusik.wav", canvas, nameOnly / 2))
+        << "a name without a folder";
+}
+
 TEST(WriteTextTest, OneLineIsPlacedByAlignmentAndWrappedTextStaysInTheCell)
 {
     auto reference = Filled(200, 20, clWhite);

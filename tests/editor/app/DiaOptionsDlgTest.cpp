@@ -401,6 +401,28 @@ TEST_F(DiaOptionsDlgTest, TheMusicListAddsMovesDeletesAndPreviews)
     EXPECT_EQ(show_.MusicFileNames, "") << "an empty list writes no music";
 }
 
+TEST_F(DiaOptionsDlgTest, ALongMusicPathShowsTheFilesNameWithinThePanel)
+{
+    const std::string path = "/home/benutzer/Musik/Sammlungen/Urlaubsreisen nach Norwegen und Schweden/Sommer 2026/"
+                             "Begleitmusik zur Vorfuehrung.wav";
+    show_.PlayMusic = true;
+    show_.MusicFileNames = path + "\r\n";
+    EXPECT_FALSE(Run([&](TDiaOptionsDlg& dialog) {
+        dialog.MusicFileNamesListBox->SetItemIndex(0);
+        dialog.MusicFileNamesListBox->SetSelected(0, true);
+        dialog.MusicFileNamesListBoxClick();
+        const TLabel& label = *dialog.MusicFilenameLabel;
+        EXPECT_TRUE(label.Caption().starts_with(".../") &&
+                    label.Caption().ends_with("/Begleitmusik zur Vorfuehrung.wav"))
+            << label.Caption();
+        EXPECT_LE(label.BoundsRect().Right, dialog.MusicPanel->ClientWidth());
+        TBitmap measure(1, 1);
+        measure.Canvas().Font.Assign(label.Font());
+        EXPECT_LE(measure.Canvas().TextWidth(label.Caption()), label.Width());
+        dialog.CancelBtn->Click();
+    }));
+}
+
 TEST_F(DiaOptionsDlgTest, TheInfoPictureIsFittedIntoItsBoxAsAJpegOfQualityHundred)
 {
     TBitmap wide(300, 100, pf24bit);
