@@ -137,6 +137,25 @@ Window ManagedWindow(const xvfb::TPrivateServer& server, const std::string& patt
     return static_cast<Window>(std::strtoul(search.Output.c_str(), nullptr, 10));
 }
 
+// Whether the editor's preview shows the first picture: its red and blue
+// quadrants, scaled down, cover a good many pixels; nothing else the editor
+// draws is that red or that blue.
+bool PreviewShowsThePattern(const xvfb::TPrivateServer& server)
+{
+    xvfb::TScreenshot shot;
+    if (!server.Grab(shot))
+        return false;
+    int red = 0;
+    int blue = 0;
+    for (int y = 0; y < shot.Height; ++y)
+        for (int x = 0; x < shot.Width; ++x) {
+            red += xvfb::NearColour(shot.At(x, y), Quadrants[0].Rgb) ? 1 : 0;
+            blue += xvfb::NearColour(shot.At(x, y), Quadrants[2].Rgb) ? 1 : 0;
+        }
+    constexpr int Enough = 500;
+    return red >= Enough && blue >= Enough;
+}
+
 } // namespace
 
 // A user deletes a picture and closes the editor with Alt+F4, pressing Enter
@@ -166,16 +185,30 @@ TEST(VisteloOnXvfb, ClosingAChangedShowWithEnterSavesIt)
             std::chrono::seconds(60));
     ASSERT_NE(window, Window{0}) << "the editor did not show the opened show";
 
-    // The first picture is selected after opening; Ctrl+D removes it.
+    // The first picture is selected and previewed after opening; Ctrl+D
+    // removes it. The close waits until the preview shows that: a key lost
+    // while the window manager still hands the window the keyboard would
+    // leave the show unchanged, and the close would then ask only whether
+    // to quit.
+    ASSERT_TRUE(WaitFor([&] { return PreviewShowsThePattern(server); }, std::chrono::seconds(60)))
+        << "the first picture is not previewed";
     int tries = 0;
-    const auto removed = [&] { return ManagedWindow(server, "^Bestätigen$") != 0; };
+    const bool removed = WaitFor(
+        [&] {
+            if (!PreviewShowsThePattern(server))
+                return true;
+            if (tries++ % 25 == 0)
+                SendCtrlKey(display, window, XK_d);
+            return false;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(removed) << "Ctrl+D did not remove the first picture";
+    tries = 0;
     const bool asked = WaitFor(
         [&] {
-            if (removed())
+            if (ManagedWindow(server, "^Bestätigen$") != 0)
                 return true;
             if (tries++ % 10 == 0) {
-                SendCtrlKey(display, window, XK_d);
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 XRaiseWindow(display, window);
                 XSetInputFocus(display, window, RevertToParent, CurrentTime);
                 XFlush(display);
