@@ -398,9 +398,10 @@ void TCustomForm::Dispatch(TMessage& Message)
         if (windowState_ != wsNormal)
             settlingBounds_.reset();
         // Settled already at the size the maximise gave: the rectangle
-        // before that one is where the window comes back to.
+        // before that one is where the window comes back to (where there
+        // was one: a window first shown at that size keeps it).
         if (windowState_ == wsMaximized && was != wsMaximized && restoredBounds_.Width() == Width() &&
-            restoredBounds_.Height() == Height())
+            restoredBounds_.Height() == Height() && !replacedRestoredBounds_.IsEmpty())
             restoredBounds_ = replacedRestoredBounds_;
         break;
     }
