@@ -225,12 +225,19 @@ TEST_F(SaverOnXvfb, WithoutAShowItsMessageIsLargeEnoughToRead)
                 }
         return right - left;
     };
-    // The whole message, not the first letters drawn.
-    EXPECT_TRUE(WaitFor([&] { return redSpan() >= Width * 3 / 10 || !saver->Running(); }, std::chrono::seconds(90)))
-        << "the message spans " << left << " to " << right;
-    ASSERT_TRUE(saver->Running());
-    EXPECT_LE(left, Width / 2);
-    EXPECT_GE(right, Width / 2);
+    // The whole message, not the first letters drawn: the slides follow each
+    // other with transitions, and a wipe caught half-way shows only a part of
+    // the letters, so a frame between two slides does not count.
+    const auto wholeMessage = [&] { return redSpan() >= Width * 3 / 10 && left <= Width / 2 && right >= Width / 2; };
+    bool seen = false;
+    WaitFor(
+        [&] {
+            seen = wholeMessage();
+            return seen || !saver->Running();
+        },
+        std::chrono::seconds(90));
+    EXPECT_TRUE(seen) << "the message spans " << left << " to " << right;
+    EXPECT_TRUE(saver->Running());
 }
 
 // Another program's window taking the focus ends the run, unless other
