@@ -128,13 +128,20 @@ inline void CloseByFrame(Display* display, Window window)
     XFlush(display);
 }
 
+// Whether the window is on the screen: a toolkit names its window before it
+// maps it, and keys typed into a window not yet shown go elsewhere.
+inline bool Viewable(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 // A key with the modifiers of state held, as the keyboard would send it to
 // the window. Nothing is sent before the window is on the screen: the focus
 // cannot go to a window that is not, and the server would refuse it.
 inline void SendKey(Display* display, Window window, KeySym key, unsigned state)
 {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+    if (!Viewable(display, window))
         return;
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     for (int type : {KeyPress, KeyRelease}) {

@@ -93,14 +93,15 @@ TEST(PrintOnXvfb, WithoutAQueueTheListsPictureGoesIntoTheNamedPdfFile)
     tries = 0;
     WaitFor(
         [&] {
+            // Typed into before it is shown, the name would go to the print window.
             if ((save = FindWindow(display, "Drucken in eine PDF-Datei")) != 0)
-                return true;
+                return Viewable(display, save);
             if (tries++ % 10 == 0)
                 Type(server.Name(), print, "key alt+d");
             return false;
         },
         std::chrono::seconds(90));
-    ASSERT_NE(save, Window{0}) << "\"Drucken\" did not ask for the PDF file";
+    ASSERT_TRUE(Viewable(display, save)) << "\"Drucken\" did not ask for the PDF file";
     Type(server.Name(), save, "type --delay 10 '" + pdf.string() + "'");
     Type(server.Name(), save, "key Return");
 
