@@ -52,6 +52,23 @@ std::string TitleOf(Display* display, Window window)
     return title;
 }
 
+// Whether the pointer lies over the window or a window inside it.
+bool PointerOver(Display* display, Window window)
+{
+    Window under = DefaultRootWindow(display);
+    while (under) {
+        if (under == window)
+            return true;
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(display, under, &root, &child, &rootX, &rootY, &x, &y, &mask))
+            return false;
+        under = child;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ToolsInstalled() { return xvfb::OnPath("Xvfb") && xvfb::OnPath("trayer") && xvfb::OnPath("xdotool"); }
@@ -135,6 +152,28 @@ bool TDesktop::ColourNear(int x, int y, const std::array<int, 3>& rgb, int toler
     xvfb::TScreenshot shot;
     return parts_->server.Grab(shot) && x >= 0 && y >= 0 && x < shot.Width && y < shot.Height &&
         xvfb::NearColour(shot.At(x, y), rgb, tolerance);
+}
+
+bool TDesktop::PointAtIcon(std::chrono::milliseconds limit) const
+{
+    Display* display = parts_->server.Connection();
+    const auto overIcon = [&] {
+        const TPlace icon = DockedIcon();
+        if (!icon.Id)
+            return false;
+        if (PointerOver(display, icon.Id))
+            return true;
+        Xdotool({"mousemove", std::to_string(icon.X + icon.Width / 2), std::to_string(icon.Y + icon.Height / 2)});
+        return false;
+    };
+    return WaitFor(
+        [&] {
+            if (!overIcon())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            return overIcon();
+        },
+        limit);
 }
 
 bool TDesktop::Xdotool(std::vector<std::string> args) const

@@ -59,6 +59,11 @@ public:
 
     // The icon window the area embeds; Id 0 when none is on screen.
     TPlace DockedIcon() const;
+    // Moves the pointer onto the middle of the docked icon and waits until
+    // the server has it over the icon on two looks a while apart: the panel
+    // lays itself out again as an icon joins it, so an icon first seen may
+    // still move. False when that does not come within the limit.
+    bool PointAtIcon(std::chrono::milliseconds limit) const;
     // The shown top-level window whose title holds the text (0: none).
     unsigned long WindowTitled(const std::string& title) const;
     // The number of windows on the screen.

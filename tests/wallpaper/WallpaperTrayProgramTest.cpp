@@ -86,11 +86,10 @@ TEST_F(WallpaperProgramOnXvfb, ItsMenuOpensOnTheIconAndQuitsTheProgram)
 {
     desktop_->StartArea();
     const auto program = Start();
-    const trayhost::TPlace icon = WaitForIcon();
-    ASSERT_NE(icon.Id, 0u);
+    ASSERT_NE(WaitForIcon().Id, 0u);
     const std::size_t windows = desktop_->ShownWindowCount();
-    ASSERT_TRUE(desktop_->Xdotool({"mousemove", std::to_string(icon.X + icon.Width / 2),
-                                   std::to_string(icon.Y + icon.Height / 2), "click", "3"}));
+    ASSERT_TRUE(desktop_->PointAtIcon(std::chrono::seconds(60))) << "the pointer does not stay on the icon";
+    ASSERT_TRUE(desktop_->Xdotool({"click", "3"}));
     ASSERT_TRUE(trayhost::WaitFor([&] { return desktop_->ShownWindowCount() > windows; }, std::chrono::seconds(60)))
         << "the menu shows";
     EXPECT_EQ(WaitForWindow("Wallpaper-Vistelo", std::chrono::seconds(1)), 0u) << "no notice with an area";
