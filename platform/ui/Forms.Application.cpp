@@ -68,6 +68,24 @@ void TApplication::Terminate()
     ui::PostQuitMessage(0);
 }
 
+namespace {
+
+// Keys and clicks that reached the program before a modal window opened over
+// their window (typed ahead while the program was busy) do not go to it: the
+// window system holds back what comes after, and a shortcut pressed twice
+// would otherwise open its window a second time from under the first.
+bool HeldBackByModalWindow(const TMsg& msg)
+{
+    const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+        (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+    if (!input)
+        return false;
+    TWinControl* control = TWinControl::FindControl(msg.hwnd);
+    return control && control->WindowSurface() && control->WindowSurface()->BlockedByModal();
+}
+
+} // namespace
+
 bool TApplication::ProcessMessage(TMsg& Msg)
 {
     if (!ui::PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
@@ -76,6 +94,8 @@ bool TApplication::ProcessMessage(TMsg& Msg)
         terminated_ = true;
         return true;
     }
+    if (HeldBackByModalWindow(Msg))
+        return true;
     bool handled = false;
     if (OnMessage)
         OnMessage(Msg, handled);

@@ -117,6 +117,9 @@ public:
     // While modal, the window takes every input of the application.
     bool ApplicationModal() const;
     void SetApplicationModal(bool modal);
+    // True while a modal window of the program stands over this one, so
+    // that input meant for it is not taken.
+    bool BlockedByModal() const;
 
     // The toolkit's side (the widget and the back buffer), reached by the
     // backend only.

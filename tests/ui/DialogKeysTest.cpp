@@ -17,6 +17,8 @@
 
 namespace {
 
+using ui::test::kmCtrl;
+using ui::test::Letter;
 using ui::test::TKey;
 
 // The dialogs of the table: what they hold and how they end.
@@ -243,6 +245,39 @@ TEST_F(DialogKeys, TheReleaseOfTheKeyThatClosedADialogStaysAwayFromTheWindowBelo
     SendKey(below, TKeyAction::Release, TKey::Escape);
     Turn();
     EXPECT_EQ(releases, std::vector<WORD>{VK_ESCAPE});
+}
+
+TEST_F(DialogKeys, KeysTypedAheadStayAwayFromTheWindowAModalOneNowCovers)
+{
+    TForm* below = NewForm(300, 200);
+    below->KeyPreview = true;
+    int opened = 0;
+    below->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+        if (key != 'K')
+            return;
+        ++opened;
+        TDialogParts dialog = MessageDialog();
+        Later([form = dialog.Form] { form->ModalResult = mrOk; });
+        dialog.Form->ShowModal();
+        delete dialog.Form;
+    };
+    below->Show();
+    Turn();
+
+    // Ctrl+K twice while the program was busy: both wait when the first one
+    // opens its dialog.
+    for (int i = 0; i < 2; ++i) {
+        SendKey(below, TKeyAction::Press, Letter('K'), {kmCtrl}, "\x0b");
+        SendKey(below, TKeyAction::Release, Letter('K'), {kmCtrl});
+    }
+    Turn();
+    EXPECT_EQ(opened, 1) << "the second Ctrl+K opened a dialog from under the first";
+
+    // Once the dialog is gone, the window takes its keys again.
+    SendKey(below, TKeyAction::Press, Letter('K'), {kmCtrl}, "\x0b");
+    SendKey(below, TKeyAction::Release, Letter('K'), {kmCtrl});
+    Turn();
+    EXPECT_EQ(opened, 2);
 }
 
 } // namespace

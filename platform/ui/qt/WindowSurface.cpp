@@ -701,6 +701,19 @@ void TWindowSurface::SetApplicationModal(bool modal)
         widget->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
 }
 
+bool TWindowSurface::BlockedByModal() const
+{
+    // The toolkit's own rule for input from the window system: a program
+    // modal window blocks every window but itself and those it owns, and an
+    // open popup takes the input whatever blocks its owner.
+    const QWidget* widget = native_->Widget;
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (!widget || !modal || QApplication::activePopupWidget())
+        return false;
+    const QWindow* window = widget->window()->windowHandle();
+    return window && window != modal && !modal->isAncestorOf(window, QWindow::IncludeTransients);
+}
+
 void TWindowSurface::Resized(int width, int height)
 {
     const QSize size(std::max(width, 0), std::max(height, 0));
