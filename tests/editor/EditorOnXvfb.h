@@ -81,37 +81,59 @@ inline pid_t OwnerOf(Display* display, Window window)
     return owner;
 }
 
-// The window manager's client window of the process whose title holds the
-// text (0: none): framed windows are no longer children of the root, and the
-// list may still name the window of the run before, gone by now.
-inline Window ManagedWindow(Display* display, const std::string& title, pid_t owner)
+struct TManagedWindow {
+    Window Id;
+    std::string Title;
+};
+
+// The window manager's client windows of the process, with their titles:
+// framed windows are no longer children of the root, and the list may still
+// name the window of the run before, gone by now.
+inline std::vector<TManagedWindow> ManagedWindows(Display* display, pid_t owner)
 {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    Window found = 0;
+    std::vector<TManagedWindow> found;
     if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
                            1024, False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
         !data)
-        return 0;
+        return found;
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const auto* windows = reinterpret_cast<const Window*>(data);
-    for (unsigned long i = 0; i < count && !found; ++i) {
+    for (unsigned long i = 0; i < count; ++i) {
         unsigned long items = 0;
         unsigned char* name = nullptr;
         if (XGetWindowProperty(display, windows[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after,
                                &name) == Success &&
             name) {
-            if (std::string(reinterpret_cast<char*>(name), items).find(title) != std::string::npos &&
-                OwnerOf(display, windows[i]) == owner)
-                found = windows[i];
+            if (OwnerOf(display, windows[i]) == owner)
+                found.push_back({windows[i], std::string(reinterpret_cast<char*>(name), items)});
             XFree(name);
         }
     }
     XFree(data);
     return found;
+}
+
+// The process's managed window whose title holds the text (0: none).
+inline Window ManagedWindow(Display* display, const std::string& title, pid_t owner)
+{
+    for (const TManagedWindow& window : ManagedWindows(display, owner))
+        if (window.Title.find(title) != std::string::npos)
+            return window.Id;
+    return 0;
+}
+
+// The titles of the process's managed windows, for a failure's message.
+inline std::string ManagedTitles(Display* display, pid_t owner)
+{
+    std::string titles;
+    for (const TManagedWindow& window : ManagedWindows(display, owner))
+        titles += (titles.empty() ? "\"" : ", \"") + window.Title + "\"";
+    return titles;
 }
 
 // The frame's close button, as the window manager passes it on.

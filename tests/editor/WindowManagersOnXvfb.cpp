@@ -485,7 +485,8 @@ TEST_P(UnderAWindowManager, TheEditorComesBackMaximisedOverItsNormalRectangle)
     // A modal window of the editor stands above it.
     if (const Window catalog = ExpectDialogAbove(window, XK_k, ControlMask, "Katalog")) {
         CloseByFrame(x, catalog);
-        ASSERT_TRUE(WaitFor([&] { return Managed("Katalog") == 0; }, Limit)) << "the catalog did not close";
+        ASSERT_TRUE(WaitFor([&] { return Managed("Katalog") == 0; }, Limit))
+            << "the catalog did not close; the editor's windows: " << ManagedTitles(x, editor->Id());
     }
     ASSERT_TRUE(ClosedByFrame(window, *editor)) << "the editor did not close";
 
