@@ -32,6 +32,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "widgets/DropTarget.h"
 #include "widgets/KSSplit.h"
@@ -42,6 +43,11 @@
 IMPLEMENT_CLASS(TAAForm)
 
 using FormKit::GroupMargin;
+
+namespace {
+// The window's message to itself that runs the start step.
+constexpr UINT WM_STARTSTEP = WM_APP + 0x0571;
+} // namespace
 
 TAAForm::TAAForm(TComponent* AOwner) : TForm(AOwner)
 {
@@ -68,10 +74,6 @@ TAAForm::TAAForm(TComponent* AOwner) : TForm(AOwner)
     // The tips follow one another from run to run ("TipNr" is the next).
     DidYouKnow->RandomTips = false;
     EditorTips::FillTips(DidYouKnow->Tips());
-    StartTimer = new TTimer(this);
-    StartTimer->SetEnabled(false);
-    StartTimer->SetInterval(1);
-    StartTimer->OnTimer = [this](TObject* Sender) { StartTimerTimer(Sender); };
     ScrollPicListBoxTimer = new TTimer(this);
     ScrollPicListBoxTimer->SetInterval(50);
     ScrollPicListBoxTimer->OnTimer = [this](TObject* Sender) { ScrollPicListBoxTimerTimer(Sender); };
@@ -228,13 +230,30 @@ void TAAForm::FormCreate()
     DropFileTarget1->Register(PreviewImagePanel);
     PreviewDragRunning = false;
     NewVisteloClick(nullptr);
-    StartTimer->SetEnabled(true);
+    // The start step runs as soon as the loop runs, ahead of every key and
+    // click: a timer would wait behind input, and on a busy machine a key
+    // typed while the window came up (Ctrl+K) would open its window first,
+    // with the new show, the logo and the tip coming inside it (the logo,
+    // modal above the catalog, swallowed the catalog's close).
+    startPending_ = true;
+    ui::PostMessage(Handle(), WM_STARTSTEP, 0, 0);
+}
+
+void TAAForm::Dispatch(TMessage& Message)
+{
+    if (Message.Msg != WM_STARTSTEP) {
+        TForm::Dispatch(Message);
+        return;
+    }
+    // A test or a second message may have run it already.
+    if (startPending_)
+        StartTimerTimer(nullptr);
 }
 
 void TAAForm::StartTimerTimer(TObject*)
 {
     NewVisteloClick(nullptr);
-    StartTimer->SetEnabled(false);
+    startPending_ = false;
     if (!CommandLineShow.empty())
         LoadShowIntoList(CommandLineShow);
     CommandLineShow.clear();

@@ -166,7 +166,6 @@ public:
     TGroupBox* CommentGroupBox = nullptr;
     TMemo* CommentsMemo = nullptr;
     TStatusBar* StatusBar = nullptr;
-    TTimer* StartTimer = nullptr;
     TOpenDialog* OpenPictureDialog = nullptr;
     TOpenDialog* OpenVisteloDialog = nullptr;
     TSaveDialog* SaveVisteloDialog = nullptr;
@@ -354,6 +353,8 @@ public:
     void MoveItemBelow(int Source, int Target);
 
     // --- start and close ---
+    // The start step: runs once by itself, from a message the window posts
+    // to itself when it is made (see Dispatch).
     void StartTimerTimer(TObject* Sender);
     // The application's hint handler: the long hint goes into the status
     // bar named "StatusBar" of the active window, else into this window's.
@@ -363,6 +364,9 @@ public:
     void FormResize(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
+
+protected:
+    void Dispatch(TMessage& Message) override;
 
 private:
     void BindCommands();
@@ -390,6 +394,8 @@ private:
     PicturePanel::TListState ListState() const;
     void CreateDialogs();
     void FormCreate();
+    // The start step has not run yet.
+    bool startPending_ = false;
     void FormKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
     void PicListBoxKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     void DropFileTargetDrop(TObject* Sender, TShiftState ShiftState, TPoint Point, DWORD& Effect);

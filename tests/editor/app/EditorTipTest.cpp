@@ -1,6 +1,8 @@
-// The main window's tip of the day: shown by the start step while tips are
-// on, from the help menu always, and remembered in the registry.
+// The main window's start step, which comes before anything the user
+// types, and its tip of the day: shown by the start step while tips are on,
+// from the help menu always, and remembered in the registry.
 
+#include "catalog/CatalogUnit.h"
 #include "core/Setup.h"
 #include "editor/app/Config.h"
 #include "editor/app/EditorTips.h"
@@ -15,12 +17,17 @@
 #include "tests/editor/EditorScratch.h"
 #include "tests/ui/UiFixture.h"
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
+
+using ui::test::kmCtrl;
+using ui::test::Letter;
 
 class EditorTipTest : public UiTest {
 protected:
@@ -100,6 +107,23 @@ private:
     std::string savedHomeDir_;
     bool savedConfirmExit_ = false;
 };
+
+TEST_F(EditorTipTest, TheStartStepComesBeforeAKeyTypedWhileTheWindowCameUp)
+{
+    WriteTipValues(false, 0);
+    std::ofstream(scratch_.Path("Vistelo.jpg")) << "logo";
+    std::vector<std::string> steps;
+    std::unique_ptr<TAAForm> form(new TAAForm(nullptr));
+    form->ShowLogo = [&](const std::string&, int) { steps.push_back("logo"); };
+    form->OnCatalogShown = [&](TCatalogForm&) { steps.push_back("catalog"); };
+    form->Show();
+    // Ctrl+K, typed while a busy machine was still bringing the window up.
+    SendKey(form.get(), TKeyAction::Press, Letter('K'), {kmCtrl}, "\x0b");
+    SendKey(form.get(), TKeyAction::Release, Letter('K'), {kmCtrl});
+    Turn();
+    EXPECT_EQ(steps, (std::vector<std::string>{"logo", "catalog"}))
+        << "the catalog opened before the start step, which then ran inside it";
+}
 
 TEST_F(EditorTipTest, AFirstStartShowsTheFirstTipAndClosingRemembersTheNext)
 {
