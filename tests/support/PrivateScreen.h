@@ -68,10 +68,13 @@ private:
         if (::pipe2(ready, O_CLOEXEC) != 0)
             return;
         const std::string name = ":" + std::to_string(number);
+        // No key repeats ("-r"): a busy machine can stall the server between
+        // a typed key's press and its release for longer than the repeat
+        // delay, and the key would be typed twice.
         auto server = std::make_unique<TChildProcess>(
             std::vector<std::string>{"Xvfb", name, "-screen", "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-                                     "-noreset", "-displayfd", "3"},
+                                     "-noreset", "-r", "-displayfd", "3"},
             std::vector<std::string>{}, testproc::TStartOptions{{}, ready[1]});
         ::close(ready[1]);
         const std::string told = ReadLine(ready[0]);
