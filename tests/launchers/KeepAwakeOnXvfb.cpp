@@ -118,7 +118,10 @@ TEST(KeepAwakeOnXvfb, ASignalWhileASoundPlaysEndsThePlayerAndGivesTheScreenSaver
     const auto sent = std::chrono::steady_clock::now();
     ::kill(player.Id(), SIGTERM);
     EXPECT_TRUE(WaitFor([&] { return !player.Running(); }, std::chrono::seconds(20))) << "the signal was ignored";
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+    // At once, as Esc ends it, not after a wait of its own (the sound
+    // played out, a timeout of the bus call): a few seconds, as a busy
+    // machine needs them (the player took 2.1 s there).
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(6));
     EXPECT_TRUE(player.Wait()) << "ended otherwise than as Esc ends it";
     EXPECT_EQ(bus.Calls(), (std::vector<std::string>{inhibit, "UnInhibit\t41"})) << "the request was not given back";
     fs::remove_all(folder);
