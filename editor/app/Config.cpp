@@ -245,7 +245,7 @@ void TAAForm::Dispatch(TMessage& Message)
         TForm::Dispatch(Message);
         return;
     }
-    // A test or a second message may have run it already.
+    // A test may have run it already.
     if (startPending_)
         StartTimerTimer(nullptr);
 }

@@ -394,8 +394,6 @@ private:
     PicturePanel::TListState ListState() const;
     void CreateDialogs();
     void FormCreate();
-    // The start step has not run yet.
-    bool startPending_ = false;
     void FormKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
     void PicListBoxKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     void DropFileTargetDrop(TObject* Sender, TShiftState ShiftState, TPoint Point, DWORD& Effect);
@@ -418,6 +416,8 @@ private:
     // The list as the access layer of the dialogs and tools reads it.
     class TListAccess;
     std::unique_ptr<TPicListAccess> listAccess_;
+    // The start step has not run yet.
+    bool startPending_ = false;
 };
 
 namespace Config {
