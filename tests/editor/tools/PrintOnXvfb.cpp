@@ -105,8 +105,21 @@ TEST(PrintOnXvfb, WithoutAQueueTheListsPictureGoesIntoTheNamedPdfFile)
     Type(server.Name(), save, "type --delay 10 '" + pdf.string() + "'");
     Type(server.Name(), save, "key Return");
 
-    EXPECT_TRUE(WaitFor([&] { return Output("pdfinfo '" + pdf.string() + "'").find("Pages:") != std::string::npos; },
-                        std::chrono::seconds(90)))
+    // The file window's completion list can open after the name was typed,
+    // once the folder's files have come in; Return then only closes the
+    // list, and the window stays, as it does for a user, who presses Return
+    // again. Only the save window is sent the key, so that none reaches the
+    // print window once the save window has gone.
+    tries = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (Output("pdfinfo '" + pdf.string() + "'").find("Pages:") != std::string::npos)
+                return true;
+            if (++tries % 25 == 0)
+                SendKey(display, save, XK_Return, 0);
+            return false;
+        },
+        std::chrono::seconds(90)))
         << "no PDF file was written";
     EXPECT_TRUE(editor.Running()) << "the editor ended while printing";
     editor.Stop();
