@@ -210,13 +210,22 @@ TEST_F(FileWindows, TheFontWindowKeepsAStoredFontsNameUnlessAnotherIsPicked)
         TFontDialog fonts(nullptr);
         fonts.Font().SetName("Arial");
         fonts.Font().SetSize(14);
+        // On a busy machine a typed name has not always reached the family
+        // list (the window still showed the old family a minute later). As a
+        // user whose keys went astray would, the name is typed again after a
+        // pause until the window shows it.
+        std::chrono::steady_clock::time_point typedAt{};
         TToolkitSteps steps({
             [] { return Shows("&Schriftart"); },
             [&] {
-                onscreen::TypeText(c.Typed);
-                return true;
+                if (c.Typed.empty() || Holds(ui::test::ShownToolkitDialog().Edits, c.Typed))
+                    return true;
+                if (std::chrono::steady_clock::now() - typedAt > std::chrono::seconds(5)) {
+                    onscreen::TypeText(c.Typed);
+                    typedAt = std::chrono::steady_clock::now();
+                }
+                return false;
             },
-            [&] { return c.Typed.empty() || Holds(ui::test::ShownToolkitDialog().Edits, c.Typed); },
             [&] {
                 onscreen::KeepScreenshot(std::string("schriftart-") + (c.Typed.empty() ? "ok" : "gewaehlt"));
                 onscreen::PressKey("Return");
