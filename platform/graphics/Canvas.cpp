@@ -195,11 +195,7 @@ bool TCanvas::SelectClipPath(int mode)
 {
     if (inPath_ || mode < RGN_AND || mode > RGN_COPY)
         return false;
-    TRegion shape;
-    for (const auto& figure : path_) {
-        const TRegion part = TRegion::FromPolygon(figure.data(), static_cast<int>(figure.size()), PolyFillMode);
-        shape = TRegion::Combined(shape, part, PolyFillMode == WINDING ? RGN_OR : RGN_XOR);
-    }
+    const TRegion shape = TRegion::FromPolyPolygon(path_, PolyFillMode);
     path_.clear();
     if (mode == RGN_COPY || !clip_) {
         clip_ = std::make_unique<TRegion>(

@@ -92,16 +92,7 @@ void PlaybackDevice::SelectClipPath(int mode)
 {
     if (inPath_ || mode < RGN_AND || mode > RGN_COPY)
         return;
-    TRegion shape;
-    const TRect guard = gfx::InflateRect(view_, 2, 2);
-    for (const Figure& figure : path_) {
-        const std::vector<TPoint> pixels = ToPixels(ClipPolygon(figure.Points, guard));
-        if (pixels.size() >= 3)
-            shape = TRegion::Combined(
-                shape, TRegion::FromPolygon(pixels.data(), static_cast<int>(pixels.size()), state_.PolyFillMode),
-                state_.PolyFillMode == WINDING ? RGN_OR : RGN_XOR);
-    }
-    CombineClip(shape, mode);
+    CombineClip(FilledShape(PathPolygons()), mode);
     ClearPath();
 }
 

@@ -59,23 +59,29 @@ void PlaybackDevice::StrokeOutput(const std::vector<PointF>& points, bool closed
     }
 }
 
-void PlaybackDevice::FillOutput(const std::vector<std::vector<PointF>>& polygons)
+TRegion PlaybackDevice::FilledShape(const std::vector<std::vector<PointF>>& polygons) const
 {
-    if (!HasBrush())
-        return;
+    // Cut to the visible area, each outline keeps its direction and so its
+    // winding round every visible pixel.
     const TRect guard = gfx::InflateRect(view_, 2, 2);
-    TRegion shape;
+    std::vector<std::vector<TPoint>> outlines;
     for (const std::vector<PointF>& polygon : polygons) {
         std::vector<PointF> finite;
         for (const PointF& p : polygon)
             if (Finite(p))
                 finite.push_back(p);
-        const std::vector<TPoint> pixels = ToPixels(ClipPolygon(finite, guard));
-        if (pixels.size() < 3)
-            continue;
-        const TRegion part = TRegion::FromPolygon(pixels.data(), static_cast<int>(pixels.size()), state_.PolyFillMode);
-        shape = TRegion::Combined(shape, part, state_.PolyFillMode == WINDING ? RGN_OR : RGN_XOR);
+        std::vector<TPoint> pixels = ToPixels(ClipPolygon(finite, guard));
+        if (pixels.size() >= 3)
+            outlines.push_back(std::move(pixels));
     }
+    return TRegion::FromPolyPolygon(outlines, state_.PolyFillMode);
+}
+
+void PlaybackDevice::FillOutput(const std::vector<std::vector<PointF>>& polygons)
+{
+    if (!HasBrush())
+        return;
+    const TRegion shape = FilledShape(polygons);
     if (shape.IsEmpty())
         return;
     ApplyClip();

@@ -228,6 +228,8 @@ private:
 
     // Lines and fills of output-space points, cut to the visible area.
     void StrokeOutput(const std::vector<PointF>& points, bool closed);
+    // The pixels output-space polygons enclose under the fill mode.
+    TRegion FilledShape(const std::vector<std::vector<PointF>>& polygons) const;
     void FillOutput(const std::vector<std::vector<PointF>>& polygons);
     void DrawClosedOutput(const std::vector<std::vector<PointF>>& polygons);
     void AddToPath(const std::vector<PointF>& outputPoints, bool closed, bool continues);

@@ -10,10 +10,12 @@ namespace {
 std::vector<int> NormalizeSpans(std::vector<int> spans)
 {
     std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(spans.size() / 2);
     for (size_t i = 0; i + 1 < spans.size(); i += 2)
         if (spans[i] < spans[i + 1])
             pairs.emplace_back(spans[i], spans[i + 1]);
-    std::sort(pairs.begin(), pairs.end());
+    if (!std::is_sorted(pairs.begin(), pairs.end()))
+        std::sort(pairs.begin(), pairs.end());
     std::vector<int> out;
     for (const auto& [a, b] : pairs) {
         if (!out.empty() && a <= out.back()) {
@@ -140,46 +142,106 @@ TRegion TRegion::FromRoundRect(const TRect& bounds, int cornerWidth, int cornerH
 
 namespace {
 
-// Scan-converts a polygon: a pixel is inside when the sample point
-// (x + offset, y + offset) is, with left and top edges inside.
-TRegion ScanPolygon(const TPoint* points, int count, int fillMode, double offset)
-{
-    TRegionBuilder builder;
-    if (!points || count < 3)
-        return builder.Finish();
-    int top = points[0].Y, bottom = points[0].Y;
-    for (int i = 1; i < count; ++i) {
-        top = std::min(top, points[i].Y);
-        bottom = std::max(bottom, points[i].Y);
+// One closed outline of a shape.
+struct Ring {
+    const TPoint* Points = nullptr;
+    int Count = 0;
+};
+
+// One edge of a ring, kept as the ring runs (so each row's crossing is
+// worked out the same way whatever other rings there are), and the rows
+// whose sample points lie within its height.
+struct Edge {
+    TPoint From, To;
+    int FirstRow = 0, EndRow = 0;
+    int Direction = 0; // +1 running down, -1 running up
+
+    double XAt(double py) const
+    {
+        return From.X + (py - From.Y) * (To.X - From.X) / static_cast<double>(To.Y - From.Y);
     }
-    std::vector<std::pair<double, int>> crossings; // x, winding direction
-    for (int y = top; y < bottom; ++y) {
-        const double py = y + offset;
-        crossings.clear();
-        for (int i = 0; i < count; ++i) {
-            const TPoint& p = points[i];
-            const TPoint& q = points[(i + 1) % count];
+};
+
+struct Crossing {
+    double X;
+    int Direction;
+    const Edge* Of;
+    bool operator<(const Crossing& other) const { return X < other.X || (X == other.X && Direction < other.Direction); }
+};
+
+std::vector<Edge> EdgesOf(const std::vector<Ring>& rings, double offset)
+{
+    std::vector<Edge> edges;
+    for (const Ring& ring : rings) {
+        if (!ring.Points || ring.Count < 3)
+            continue;
+        for (int i = 0; i < ring.Count; ++i) {
+            const TPoint& p = ring.Points[i];
+            const TPoint& q = ring.Points[(i + 1) % ring.Count];
             if (p.Y == q.Y)
                 continue;
-            const bool down = q.Y > p.Y;
-            const double y0 = down ? p.Y : q.Y, y1 = down ? q.Y : p.Y;
-            if (py < y0 || py >= y1)
-                continue;
-            const double x = p.X + (py - p.Y) * (q.X - p.X) / static_cast<double>(q.Y - p.Y);
-            crossings.emplace_back(x, down ? 1 : -1);
+            // Rows y whose sample y + offset lies in [top, bottom).
+            const int top = std::min(p.Y, q.Y), bottom = std::max(p.Y, q.Y);
+            const int first = static_cast<int>(std::ceil(top - offset));
+            const int end = static_cast<int>(std::ceil(bottom - offset));
+            if (first < end)
+                edges.push_back({p, q, first, end, q.Y > p.Y ? 1 : -1});
         }
-        std::sort(crossings.begin(), crossings.end());
-        std::vector<int> spans;
-        int winding = 0;
-        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-            winding += fillMode == WINDING ? crossings[i].second : 1;
-            const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
-            if (!inside)
-                continue;
-            spans.push_back(static_cast<int>(std::ceil(crossings[i].first - offset)));
-            spans.push_back(static_cast<int>(std::ceil(crossings[i + 1].first - offset)));
+    }
+    std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.FirstRow < b.FirstRow; });
+    return edges;
+}
+
+// The spans of one row from its sorted crossings: even-odd counts every
+// crossing, nonzero winding adds each edge's direction, so a ring running
+// the other way round cuts a hole into the one around it.
+std::vector<int> RowSpans(const std::vector<Crossing>& crossings, int fillMode, double offset)
+{
+    std::vector<int> spans;
+    int winding = 0;
+    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+        winding += fillMode == WINDING ? crossings[i].Direction : 1;
+        const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
+        if (!inside)
+            continue;
+        spans.push_back(static_cast<int>(std::ceil(crossings[i].X - offset)));
+        spans.push_back(static_cast<int>(std::ceil(crossings[i + 1].X - offset)));
+    }
+    return spans;
+}
+
+// Scan-converts rings that make one shape: a pixel is inside when the
+// sample point (x + offset, y + offset) is, with left and top edges inside.
+// The edges crossing a row are kept from row to row, in the order of their
+// crossings, which mostly stays sorted: a row costs the edges it meets, not
+// every edge of the shape.
+TRegion ScanRings(const std::vector<Ring>& rings, int fillMode, double offset)
+{
+    const std::vector<Edge> edges = EdgesOf(rings, offset);
+    TRegionBuilder builder;
+    std::vector<Crossing> active, arriving;
+    std::size_t next = 0;
+    int y = edges.empty() ? 0 : edges.front().FirstRow;
+    while (next < edges.size() || !active.empty()) {
+        if (active.empty())
+            y = std::max(y, edges[next].FirstRow);
+        const double py = y + offset;
+        std::erase_if(active, [y](const Crossing& c) { return c.Of->EndRow <= y; });
+        for (Crossing& c : active)
+            c.X = c.Of->XAt(py);
+        if (!std::is_sorted(active.begin(), active.end()))
+            std::sort(active.begin(), active.end());
+        arriving.clear();
+        for (; next < edges.size() && edges[next].FirstRow <= y; ++next)
+            arriving.push_back({edges[next].XAt(py), edges[next].Direction, &edges[next]});
+        if (!arriving.empty()) {
+            std::sort(arriving.begin(), arriving.end());
+            const auto middle = static_cast<std::ptrdiff_t>(active.size());
+            active.insert(active.end(), arriving.begin(), arriving.end());
+            std::inplace_merge(active.begin(), active.begin() + middle, active.end());
         }
-        builder.AddRow(y, std::move(spans));
+        builder.AddRow(y, RowSpans(active, fillMode, offset));
+        ++y;
     }
     return builder.Finish();
 }
@@ -188,12 +250,21 @@ TRegion ScanPolygon(const TPoint* points, int count, int fillMode, double offset
 
 TRegion TRegion::FromPolygon(const TPoint* points, int count, int fillMode)
 {
-    return ScanPolygon(points, count, fillMode, 0.5);
+    return ScanRings({{points, count}}, fillMode, 0.5);
 }
 
 TRegion TRegion::FromOutlinedPolygon(const TPoint* points, int count, int fillMode)
 {
-    return ScanPolygon(points, count, fillMode, 0.0);
+    return ScanRings({{points, count}}, fillMode, 0.0);
+}
+
+TRegion TRegion::FromPolyPolygon(const std::vector<std::vector<TPoint>>& polygons, int fillMode)
+{
+    std::vector<Ring> rings;
+    rings.reserve(polygons.size());
+    for (const std::vector<TPoint>& polygon : polygons)
+        rings.push_back({polygon.data(), static_cast<int>(polygon.size())});
+    return ScanRings(rings, fillMode, 0.5);
 }
 
 int TRegion::Combine(const TRegion& a, const TRegion& b, int mode)

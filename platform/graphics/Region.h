@@ -46,6 +46,11 @@ public:
     // columns are sampled on the vertices' own grid (the points lines pass
     // through), so the fill meets the outline without a gap on slanted edges.
     static TRegion FromOutlinedPolygon(const TPoint* points, int count, int fillMode = ALTERNATE);
+    // Several polygons filled as one shape: under ALTERNATE a pixel is inside
+    // when a ray from it crosses the outlines an odd number of times; under
+    // WINDING when the outlines wind round it, each counted in the direction
+    // it runs, so a polygon inside another that runs the other way is a hole.
+    static TRegion FromPolyPolygon(const std::vector<std::vector<TPoint>>& polygons, int fillMode = ALTERNATE);
 
     // this := a (mode) b; returns the complexity of the result.
     int Combine(const TRegion& a, const TRegion& b, int mode);

@@ -369,26 +369,50 @@ TEST_F(CanvasTest, SaveAndRestoreStateBringBackPenBrushClipAndOrigins)
     EXPECT_FALSE(gfx::RestoreDC(C(), -1));
 }
 
+// A path's figures become the clip; under nonzero winding a figure inside
+// another that runs the other way round cuts a hole into it.
 TEST_F(CanvasTest, PathClipBecomesARegion)
 {
-    C().BeginPath();
-    C().MoveTo(1, 1);
-    C().LineTo(5, 1);
-    C().LineTo(5, 4);
-    C().LineTo(1, 4);
-    C().LineTo(1, 1);
-    C().EndPath();
-    EXPECT_EQ(Picture().find('#'), std::string::npos); // paths draw nothing
-    ASSERT_TRUE(C().SelectClipPath(RGN_COPY));
-    C().Brush.Color = clBlack;
-    C().FillRect({0, 0, 8, 6});
-    EXPECT_EQ(Picture(),
-              "........\n"
-              ".####...\n"
-              ".####...\n"
-              ".####...\n"
-              "........\n"
-              "........\n");
+    using Figure = std::vector<TPoint>;
+    const struct {
+        int FillMode;
+        std::vector<Figure> Figures;
+        const char* Expected;
+    } cases[] = {
+        {ALTERNATE,
+         {{{1, 1}, {5, 1}, {5, 4}, {1, 4}}},
+         "........\n"
+         ".####...\n"
+         ".####...\n"
+         ".####...\n"
+         "........\n"
+         "........\n"},
+        {WINDING,
+         {{{1, 0}, {7, 0}, {7, 6}, {1, 6}}, {{3, 2}, {3, 4}, {5, 4}, {5, 2}}},
+         ".######.\n"
+         ".######.\n"
+         ".##..##.\n"
+         ".##..##.\n"
+         ".######.\n"
+         ".######.\n"},
+    };
+    for (const auto& c : cases) {
+        C().SetClipRegion(nullptr);
+        Reset(8, 6);
+        C().PolyFillMode = c.FillMode;
+        C().BeginPath();
+        for (const Figure& figure : c.Figures) {
+            C().MoveTo(figure[0].X, figure[0].Y);
+            for (std::size_t i = 1; i <= figure.size(); ++i)
+                C().LineTo(figure[i % figure.size()].X, figure[i % figure.size()].Y);
+        }
+        C().EndPath();
+        EXPECT_EQ(Picture().find('#'), std::string::npos); // paths draw nothing
+        ASSERT_TRUE(C().SelectClipPath(RGN_COPY));
+        C().Brush.Color = clBlack;
+        C().FillRect({0, 0, 8, 6});
+        EXPECT_EQ(Picture(), c.Expected) << (c.FillMode == WINDING ? "winding" : "alternate");
+    }
 }
 
 TEST_F(CanvasTest, GlyphMasksAreClippedAndBlended)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -389,6 +390,78 @@ TEST(Metafile, ShapesFarBeyondThePictureAreCutNotWalked)
                 red += Rgb(*page, x, y) == 0xFF0000u;
         EXPECT_EQ(red, 200 * 150) << (enhanced ? "EMF" : "WMF"); // filled, and no far outline reaches in
     }
+}
+
+// The records that fill outlines, each given a square with a square inside
+// it: under ALTERNATE the inner one is a hole, under WINDING only when it
+// runs the other way round. Charts draw their frame and bars so.
+enum class FillRecord { EmfPolyPolygon16, EmfPolyPolygon, WmfPolyPolygon, FillPath, StrokeAndFillPath, ClipPath };
+
+std::vector<std::uint8_t> SquareInSquare(FillRecord record, int fillMode, bool innerRunsBack)
+{
+    const std::vector<TPoint> outer = {{100, 50}, {300, 50}, {300, 250}, {100, 250}}; // clockwise on the page
+    const std::vector<TPoint> inner = innerRunsBack
+        ? std::vector<TPoint>{{150, 200}, {250, 200}, {250, 100}, {150, 100}}
+        : std::vector<TPoint>{{150, 100}, {250, 100}, {250, 200}, {150, 200}};
+    Scene scene;
+    scene.WmfRecords().Record(0x0106, {fillMode});
+    scene.EmfRecords().Record(19, {fillMode});
+    scene.Brush(kRed).Pen(0, 0, 5);
+    EmfWriter& emf = scene.EmfRecords();
+    std::vector<std::uint8_t> points16, points32;
+    for (const auto* ring : {&outer, &inner})
+        for (const TPoint& p : *ring) {
+            mftest::Put16(points16, p.X), mftest::Put16(points16, p.Y);
+            mftest::Put32(points32, p.X), mftest::Put32(points32, p.Y);
+        }
+    switch (record) {
+    case FillRecord::EmfPolyPolygon16: emf.Record(91, {100, 50, 300, 250, 2, 8, 4, 4}, points16); break;
+    case FillRecord::EmfPolyPolygon: emf.Record(8, {100, 50, 300, 250, 2, 8, 4, 4}, points32); break;
+    case FillRecord::WmfPolyPolygon: {
+        std::vector<std::uint8_t> counts;
+        mftest::Put16(counts, 4);
+        counts.insert(counts.end(), points16.begin(), points16.end());
+        scene.WmfRecords().Record(0x0538, {2, 4}, counts);
+        return scene.Wmf();
+    }
+    default:
+        emf.Record(59, {}); // a path of two closed figures
+        for (const auto* ring : {&outer, &inner}) {
+            emf.Record(27, {(*ring)[0].X, (*ring)[0].Y});
+            for (std::size_t i = 1; i < ring->size(); ++i)
+                emf.Record(54, {(*ring)[i].X, (*ring)[i].Y});
+            emf.Record(61, {});
+        }
+        emf.Record(60, {});
+        if (record == FillRecord::FillPath)
+            emf.Record(62, {100, 50, 300, 250});
+        else if (record == FillRecord::StrokeAndFillPath)
+            emf.Record(63, {100, 50, 300, 250});
+        else
+            scene.EmfRecords().Record(67, {RGN_COPY}), scene.Rectangle(0, 0, 401, 301);
+    }
+    return scene.Emf();
+}
+
+TEST(Metafile, AnInnerOutlineIsAHoleAsTheFillModeAndItsDirectionSay)
+{
+    const std::pair<FillRecord, const char*> records[] = {
+        {FillRecord::EmfPolyPolygon16, "EMR_POLYPOLYGON16"},      {FillRecord::EmfPolyPolygon, "EMR_POLYPOLYGON"},
+        {FillRecord::WmfPolyPolygon, "META_POLYPOLYGON"},         {FillRecord::FillPath, "EMR_FILLPATH"},
+        {FillRecord::StrokeAndFillPath, "EMR_STROKEANDFILLPATH"}, {FillRecord::ClipPath, "EMR_SELECTCLIPPATH"},
+    };
+    for (const auto& [record, name] : records)
+        for (const int fillMode : {ALTERNATE, WINDING})
+            for (const bool innerRunsBack : {false, true}) {
+                auto metafile = Load(SquareInSquare(record, fillMode, innerRunsBack));
+                auto page = Render(*metafile, 400, 300);
+                const bool hole = fillMode == ALTERNATE || innerRunsBack;
+                const std::string what = std::string(name) + (fillMode == WINDING ? ", winding" : ", alternate") +
+                    (innerRunsBack ? ", inner square running back" : ", both running one way");
+                EXPECT_EQ(Rgb(*page, 200, 150), hole ? 0xFFFFFFu : 0xFF0000u) << what;
+                EXPECT_EQ(Rgb(*page, 120, 150), 0xFF0000u) << what;
+                EXPECT_EQ(Rgb(*page, 50, 150), 0xFFFFFFu) << what;
+            }
 }
 
 // Text of a record against the same text drawn on a canvas where the

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +69,68 @@ TEST(RegionTest, PolygonFillModesDifferOnlyForSelfOverlap)
     const TPoint twice[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {4, 0}, {4, 4}, {0, 4}};
     EXPECT_TRUE(TRegion::FromPolygon(twice, 8, ALTERNATE).IsEmpty());
     EXPECT_EQ(TRegion::FromPolygon(twice, 8, WINDING), TRegion(TRect{0, 0, 4, 4}));
+}
+
+// Two squares, one inside the other, filled as one shape: even-odd always
+// leaves the inner one out, nonzero winding only where it runs the other
+// way round (its edges then take back what the outer ones added).
+TEST(RegionTest, AnInnerPolygonIsAHoleAsTheFillModeAndItsDirectionSay)
+{
+    const std::vector<TPoint> outer = {{0, 0}, {6, 0}, {6, 6}, {0, 6}};
+    const std::vector<TPoint> sameWay = {{2, 2}, {4, 2}, {4, 4}, {2, 4}};
+    const std::vector<TPoint> otherWay = {{2, 2}, {2, 4}, {4, 4}, {4, 2}};
+    const std::string hole = "######\n"
+                             "######\n"
+                             "##..##\n"
+                             "##..##\n"
+                             "######\n"
+                             "######\n";
+    const std::string solid = "######\n######\n######\n######\n######\n######\n";
+    const struct {
+        int FillMode;
+        const std::vector<TPoint>* Inner;
+        const std::string* Expected;
+    } cases[] = {
+        {WINDING, &otherWay, &hole},
+        {WINDING, &sameWay, &solid},
+        {ALTERNATE, &otherWay, &hole},
+        {ALTERNATE, &sameWay, &hole},
+    };
+    for (const auto& c : cases) {
+        const TRegion shape = TRegion::FromPolyPolygon({outer, *c.Inner}, c.FillMode);
+        EXPECT_EQ(Picture(shape, 6, 6), *c.Expected) << (c.FillMode == WINDING ? "winding, " : "alternate, ")
+                                                     << (c.Inner == &sameWay ? "same way" : "other way");
+    }
+    // Outlines of fewer than three points enclose nothing.
+    EXPECT_EQ(TRegion::FromPolyPolygon({outer, {{1, 1}, {5, 5}}}, ALTERNATE), TRegion(TRect{0, 0, 6, 6}));
+}
+
+// Many outlines that each cross every row: the rows are found from the
+// edges that reach them, and the spans come out as a row-by-row test of
+// every edge would give them.
+TEST(RegionTest, AZigzagOfManyEdgesGivesEveryRowsSpans)
+{
+    std::vector<TPoint> zigzag;
+    for (int x = 0; x <= 40; x += 4)
+        zigzag.insert(zigzag.end(), {{x, 0}, {x + 2, 30}});
+    zigzag.push_back({44, 40});
+    zigzag.push_back({0, 40});
+    const TRegion shape = TRegion::FromPolygon(zigzag.data(), static_cast<int>(zigzag.size()), ALTERNATE);
+    for (int y = 0; y < 40; ++y) {
+        const double py = y + 0.5;
+        std::vector<double> crossings;
+        for (std::size_t i = 0; i < zigzag.size(); ++i) {
+            const TPoint p = zigzag[i], q = zigzag[(i + 1) % zigzag.size()];
+            if (p.Y != q.Y && py >= std::min(p.Y, q.Y) && py < std::max(p.Y, q.Y))
+                crossings.push_back(p.X + (py - p.Y) * (q.X - p.X) / (q.Y - p.Y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (int x = -1; x < 46; ++x) {
+            const auto before = std::count_if(crossings.begin(), crossings.end(),
+                                              [&](double c) { return std::ceil(c - 0.5) <= x; });
+            EXPECT_EQ(shape.Contains(x, y), before % 2 == 1) << x << ", " << y;
+        }
+    }
 }
 
 TEST(RegionTest, CombinesWithEveryMode)
