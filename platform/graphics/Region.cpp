@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -195,7 +196,7 @@ std::vector<Edge> EdgesOf(const std::vector<Ring>& rings, double offset)
 // The spans of one row from its sorted crossings: even-odd counts every
 // crossing, nonzero winding adds each edge's direction, so a ring running
 // the other way round cuts a hole into the one around it.
-std::vector<int> RowSpans(const std::vector<Crossing>& crossings, int fillMode, double offset)
+std::vector<int> InsideSpans(const std::vector<Crossing>& crossings, int fillMode, double offset)
 {
     std::vector<int> spans;
     int winding = 0;
@@ -240,7 +241,7 @@ TRegion ScanRings(const std::vector<Ring>& rings, int fillMode, double offset)
             active.insert(active.end(), arriving.begin(), arriving.end());
             std::inplace_merge(active.begin(), active.begin() + middle, active.end());
         }
-        builder.AddRow(y, RowSpans(active, fillMode, offset));
+        builder.AddRow(y, InsideSpans(active, fillMode, offset));
         ++y;
     }
     return builder.Finish();
@@ -279,24 +280,40 @@ TRegion TRegion::Combined(const TRegion& a, const TRegion& b, int mode)
 {
     if (mode == RGN_COPY)
         return a;
-    std::vector<int> edges;
-    for (const TRegion* r : {&a, &b})
-        for (const Band& band : r->bands_) {
-            edges.push_back(band.Top);
-            edges.push_back(band.Bottom);
-        }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    // Both band lists are walked together, top to bottom: each stretch of
+    // rows where neither changes is combined once.
     TRegion result;
-    for (size_t i = 0; i + 1 < edges.size(); ++i) {
-        std::vector<int> spans = CombineSpans(a.RowSpans(edges[i]), b.RowSpans(edges[i]), mode);
-        if (spans.empty())
-            continue;
-        auto& bands = result.bands_;
-        if (!bands.empty() && bands.back().Bottom == edges[i] && bands.back().X == spans)
-            bands.back().Bottom = edges[i + 1];
-        else
-            bands.push_back({edges[i], edges[i + 1], std::move(spans)});
+    auto& bands = result.bands_;
+    bands.reserve(a.bands_.size() + b.bands_.size());
+    const std::size_t countA = a.bands_.size(), countB = b.bands_.size();
+    std::size_t ia = 0, ib = 0;
+    int y = 0;
+    if (countA && countB)
+        y = std::min(a.bands_[0].Top, b.bands_[0].Top);
+    else if (countA || countB)
+        y = countA ? a.bands_[0].Top : b.bands_[0].Top;
+    while (ia < countA || ib < countB) {
+        const Band* inA = ia < countA && a.bands_[ia].Top <= y ? &a.bands_[ia] : nullptr;
+        const Band* inB = ib < countB && b.bands_[ib].Top <= y ? &b.bands_[ib] : nullptr;
+        int next = std::numeric_limits<int>::max();
+        if (ia < countA)
+            next = std::min(next, inA ? inA->Bottom : a.bands_[ia].Top);
+        if (ib < countB)
+            next = std::min(next, inB ? inB->Bottom : b.bands_[ib].Top);
+        if (inA || inB) {
+            std::vector<int> spans = CombineSpans(inA ? &inA->X : nullptr, inB ? &inB->X : nullptr, mode);
+            if (!spans.empty()) {
+                if (!bands.empty() && bands.back().Bottom == y && bands.back().X == spans)
+                    bands.back().Bottom = next;
+                else
+                    bands.push_back({y, next, std::move(spans)});
+            }
+        }
+        y = next;
+        if (ia < countA && a.bands_[ia].Bottom <= y)
+            ++ia;
+        if (ib < countB && b.bands_[ib].Bottom <= y)
+            ++ib;
     }
     return result;
 }
