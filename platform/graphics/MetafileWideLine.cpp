@@ -1,7 +1,9 @@
 #include "platform/graphics/MetafileWideLine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace gfx::metafile {
 
@@ -17,15 +19,21 @@ int PixelFrom(double v, int low, int high)
     return first < high ? static_cast<int>(first) : high;
 }
 
-// The covered spans of each row of the area, kept sorted and apart. A row
-// that is covered from edge to edge takes no more work.
+// The covered pixels of the area, a bit each: covering a span sets its
+// bits, so a line of many pieces crossing one row costs each piece its own
+// width, whatever else the row holds. A row covered from edge to edge in
+// one go is kept as such and takes no more work.
 class Coverage {
 public:
-    explicit Coverage(const TRect& area) : area_(area), rows_(static_cast<std::size_t>(std::max(0, area.Height()))) { }
+    explicit Coverage(const TRect& area)
+        : area_(area), words_((std::max(0, area.Width()) + 63) / 64),
+          whole_(static_cast<std::size_t>(std::max(0, area.Height())), 0),
+          bits_(whole_.size() * static_cast<std::size_t>(words_), 0)
+    { }
 
     // True once every row is covered from edge to edge: nothing more can
     // change the shape.
-    bool Full() const { return fullRows_ == rows_.size(); }
+    bool Full() const { return fullRows_ == whole_.size(); }
 
     // The rows whose centres lie in [top, bottom).
     int RowFrom(double top) const { return PixelFrom(top, area_.Top, area_.Bottom); }
@@ -34,55 +42,73 @@ public:
     void Add(int y, double left, double right)
     {
         const int x0 = PixelFrom(left, area_.Left, area_.Right), x1 = PixelFrom(right, area_.Left, area_.Right);
-        if (x0 >= x1)
+        const std::size_t row = static_cast<std::size_t>(y - area_.Top);
+        if (x0 >= x1 || whole_[row])
             return;
-        std::vector<int>& spans = rows_[static_cast<std::size_t>(y - area_.Top)];
-        if (Whole(spans))
+        if (x0 == area_.Left && x1 == area_.Right) {
+            whole_[row] = 1;
+            ++fullRows_;
             return;
-        // The first span that ends at or after x0 and the first that starts
-        // after x1: everything between merges with [x0, x1).
-        auto ends = [&](std::size_t pair) { return spans[2 * pair + 1]; };
-        auto starts = [&](std::size_t pair) { return spans[2 * pair]; };
-        const std::size_t pairs = spans.size() / 2;
-        std::size_t first = 0;
-        while (first < pairs && ends(first) < x0)
-            ++first;
-        std::size_t last = first;
-        int from = x0, to = x1;
-        while (last < pairs && starts(last) <= x1) {
-            from = std::min(from, starts(last));
-            to = std::max(to, ends(last));
-            ++last;
         }
-        auto at = [&](std::size_t pair) { return spans.begin() + static_cast<std::ptrdiff_t>(2 * pair); };
-        if (last == first) {
-            spans.insert(at(first), {from, to});
-        } else {
-            spans[2 * first] = from;
-            spans[2 * first + 1] = to;
-            if (last > first + 1)
-                spans.erase(at(first + 1), at(last));
-        }
-        fullRows_ += Whole(spans);
+        SetRun(Row(row), x0 - area_.Left, x1 - area_.Left);
     }
 
     TRegion Finish()
     {
         TRegionBuilder builder;
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            if (!rows_[i].empty())
-                builder.AddRow(area_.Top + static_cast<int>(i), std::move(rows_[i]));
+        for (std::size_t row = 0; row < whole_.size(); ++row) {
+            const int y = area_.Top + static_cast<int>(row);
+            if (whole_[row])
+                builder.AddRow(y, {area_.Left, area_.Right});
+            else
+                builder.AddRow(y, Runs(Row(row)));
+        }
         return builder.Finish();
     }
 
 private:
-    bool Whole(const std::vector<int>& spans) const
+    std::uint64_t* Row(std::size_t row) { return bits_.data() + row * static_cast<std::size_t>(words_); }
+
+    // Sets bits [from, to) of a row.
+    static void SetRun(std::uint64_t* words, int from, int to)
     {
-        return spans.size() == 2 && spans[0] <= area_.Left && spans[1] >= area_.Right;
+        const int first = from / 64, last = (to - 1) / 64;
+        const std::uint64_t head = ~std::uint64_t{0} << (from % 64);
+        const std::uint64_t tail = ~std::uint64_t{0} >> (63 - (to - 1) % 64);
+        if (first == last) {
+            words[first] |= head & tail;
+            return;
+        }
+        words[first] |= head;
+        std::fill(words + first + 1, words + last, ~std::uint64_t{0});
+        words[last] |= tail;
+    }
+
+    // The row's set bits as [x0, x1) pairs in area coordinates.
+    std::vector<int> Runs(const std::uint64_t* words) const
+    {
+        std::vector<int> spans;
+        bool inside = false;
+        for (int w = 0; w < words_; ++w) {
+            // Bits that differ from the state the run so far is in.
+            std::uint64_t changes = inside ? ~words[w] : words[w];
+            while (changes) {
+                const int bit = std::countr_zero(changes);
+                spans.push_back(area_.Left + 64 * w + bit);
+                inside = !inside;
+                const std::uint64_t after = bit == 63 ? 0 : ~std::uint64_t{0} << (bit + 1);
+                changes = (inside ? ~words[w] : words[w]) & after;
+            }
+        }
+        if (inside)
+            spans.push_back(area_.Right);
+        return spans;
     }
 
     TRect area_;
-    std::vector<std::vector<int>> rows_;
+    int words_; // per row
+    std::vector<std::uint8_t> whole_;
+    std::vector<std::uint64_t> bits_;
     std::size_t fullRows_ = 0;
 };
 
@@ -144,7 +170,25 @@ TRegion WideLineShape(const std::vector<PointF>& points, bool closed, double wid
     };
     // Whole numbers name pixels, whose centres lie half a pixel on.
     auto centred = [](PointF p) { return PointF{p.X + 0.5, p.Y + 0.5}; };
-    Coverage coverage(area);
+    // The line's box within the reach, widened by the pen: only its pixels
+    // are kept, so a short line costs what it covers.
+    double left = reachBox.Right, top = reachBox.Bottom, right = reachBox.Left, bottom = reachBox.Top;
+    for (const PointF& p : points)
+        if (Finite(p)) {
+            left = std::min(left, std::max(p.X, double(reachBox.Left)));
+            right = std::max(right, std::min(p.X, double(reachBox.Right)));
+            top = std::min(top, std::max(p.Y, double(reachBox.Top)));
+            bottom = std::max(bottom, std::min(p.Y, double(reachBox.Bottom)));
+        }
+    if (left > right || top > bottom)
+        return {};
+    const TRect lineBox = gfx::IntersectRect(
+        area,
+        {static_cast<int>(std::floor(left)) - reach, static_cast<int>(std::floor(top)) - reach,
+         static_cast<int>(std::ceil(right)) + reach + 1, static_cast<int>(std::ceil(bottom)) + reach + 1});
+    if (lineBox.IsEmpty())
+        return {};
+    Coverage coverage(lineBox);
     // Each corner's disc, then the band to the next corner: a wide pen
     // covers the area after a few of them.
     for (std::size_t i = 0; i < points.size() && !coverage.Full(); ++i) {
