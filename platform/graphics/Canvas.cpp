@@ -512,57 +512,13 @@ void TCanvas::FillRegion(const TRegion& region)
 void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style)
 {
     Painter painter(*this);
-    const TPoint start = LogicalToDevice(x, y);
-    if (!painter.Ready() || !painter.Clip().Contains(start.X, start.Y))
+    if (!painter.Ready())
         return;
-    const TPixelBuffer& b = painter.Buffer();
-    const std::uint32_t key = gfx::ColorToPixel(color);
-    auto fillable = [&](int px, int py) {
-        const bool same = gfx::ReadPixel(b, px, py) == key;
-        return style == fsSurface ? same : !same;
-    };
-    if (!fillable(start.X, start.Y))
-        return;
-    // Collect the connected area first, then paint it, so the brush's own
+    // The connected area is found first, then painted, so the brush's own
     // colour never stops or extends the fill.
-    std::vector<std::uint8_t> seen(static_cast<size_t>(b.Width) * b.Height, 0);
-    TRegionBuilder rows;
-    std::vector<std::vector<int>> spans(b.Height);
-    std::vector<TPoint> stack{start};
-    while (!stack.empty()) {
-        const TPoint p = stack.back();
-        stack.pop_back();
-        auto ok = [&](int px) {
-            return px >= 0 && px < b.Width && !seen[static_cast<size_t>(p.Y) * b.Width + px] &&
-                painter.Clip().Contains(px, p.Y) && fillable(px, p.Y);
-        };
-        if (!ok(p.X))
-            continue;
-        int left = p.X, right = p.X;
-        while (ok(left - 1))
-            --left;
-        while (ok(right + 1))
-            ++right;
-        for (int px = left; px <= right; ++px)
-            seen[static_cast<size_t>(p.Y) * b.Width + px] = 1;
-        spans[p.Y].insert(spans[p.Y].end(), {left, right + 1});
-        // One seed per run of the neighbouring rows keeps the stack small.
-        for (int ny : {p.Y - 1, p.Y + 1}) {
-            if (ny < 0 || ny >= b.Height)
-                continue;
-            bool inRun = false;
-            for (int px = left; px <= right; ++px) {
-                const bool open = !seen[static_cast<size_t>(ny) * b.Width + px] && fillable(px, ny);
-                if (open && !inRun)
-                    stack.push_back({px, ny});
-                inRun = open;
-            }
-        }
-    }
-    for (int row = 0; row < b.Height; ++row)
-        if (!spans[row].empty())
-            rows.AddRow(row, std::move(spans[row]));
-    painter.Fill(rows.Finish(), BrushFill(), pmCopy);
+    const TRegion area = gfx::raster::FloodArea(painter.Buffer(), painter.Clip(), LogicalToDevice(x, y),
+                                                gfx::ColorToPixel(color), style == fsSurface);
+    painter.Fill(area, BrushFill(), pmCopy);
 }
 
 void TCanvas::DrawFocusRect(const TRect& r)

@@ -1,7 +1,9 @@
 #include "platform/graphics/Raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/ByteOrder.h"
@@ -201,6 +203,155 @@ void FillRegion(const TPixelBuffer& b, const TRegion& region, const BrushPattern
                 FillSpan(b, y, band.X[i], band.X[i + 1], pattern, mode);
 }
 
+namespace {
+
+// The pixels a flood may still take, a bit each over the clip's box: of
+// the colour it takes, inside the clip, not yet taken. A row's bits are
+// read from the picture when the flood first reaches the row; runs are
+// then found a word of 64 pixels at a time.
+class FloodField {
+public:
+    FloodField(const TPixelBuffer& buffer, const TRegion& clip, std::uint32_t key, bool sameAsKey)
+        : buffer_(buffer), clip_(clip), box_(clip.Box()), key_(key), sameAsKey_(sameAsKey),
+          words_((box_.Width() + 63) / 64), ready_(static_cast<std::size_t>(box_.Height()), 0),
+          open_(ready_.size() * static_cast<std::size_t>(words_), 0)
+    { }
+
+    const TRect& Box() const { return box_; }
+
+    bool Open(int x, int y) { return (Row(y)[Bit(x) / 64] >> (Bit(x) % 64)) & 1; }
+
+    // The open run through the open pixel x of row y, as [left, right).
+    std::pair<int, int> RunThrough(int x, int y)
+    {
+        const std::uint64_t* row = Row(y);
+        int right = Bit(x);
+        for (int w = right / 64;; ++w) {
+            const std::uint64_t closed = ~row[w] & (~std::uint64_t{0} << (w == right / 64 ? right % 64 : 0));
+            if (closed || w + 1 == words_) {
+                right = closed ? 64 * w + std::countr_zero(closed) : 64 * words_;
+                break;
+            }
+        }
+        int left = Bit(x);
+        for (int w = left / 64;; --w) {
+            const int shift = w == left / 64 ? 63 - left % 64 : 0;
+            const std::uint64_t closed = ~row[w] & (~std::uint64_t{0} >> shift);
+            if (closed || w == 0) {
+                left = closed ? 64 * w + 63 - std::countl_zero(closed) + 1 : 0;
+                break;
+            }
+        }
+        return {box_.Left + left, box_.Left + right};
+    }
+
+    // Calls found(x) for the first pixel of every open run of row y that
+    // starts or lies in [from, to).
+    template <typename Found> void RunsIn(int y, int from, int to, Found found)
+    {
+        const std::uint64_t* row = Row(y);
+        const int first = Bit(from), end = Bit(to);
+        bool inRun = false;
+        for (int w = first / 64; w * 64 < end; ++w) {
+            std::uint64_t bits = row[w];
+            if (w == first / 64)
+                bits &= ~std::uint64_t{0} << (first % 64);
+            if ((w + 1) * 64 > end)
+                bits &= ~std::uint64_t{0} >> (64 * (w + 1) - end);
+            // Starts of runs: set bits whose left neighbour is clear.
+            const std::uint64_t starts = bits & ~((bits << 1) | (inRun ? 1 : 0));
+            for (std::uint64_t rest = starts; rest; rest &= rest - 1)
+                found(box_.Left + 64 * w + std::countr_zero(rest));
+            inRun = (bits >> 63) & 1;
+        }
+    }
+
+    void Take(int y, int from, int to)
+    {
+        std::uint64_t* row = Row(y);
+        for (int i = Bit(from); i < Bit(to);) {
+            const int count = std::min(64 - i % 64, Bit(to) - i);
+            const std::uint64_t run = count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1) << (i % 64);
+            row[i / 64] &= ~run;
+            i += count;
+        }
+    }
+
+private:
+    int Bit(int x) const { return x - box_.Left; }
+
+    std::uint64_t* Row(int y)
+    {
+        const std::size_t index = static_cast<std::size_t>(y - box_.Top);
+        std::uint64_t* row = open_.data() + index * static_cast<std::size_t>(words_);
+        if (!ready_[index]) {
+            ready_[index] = 1;
+            Read(y, row);
+        }
+        return row;
+    }
+
+    void Read(int y, std::uint64_t* row) const
+    {
+        const std::vector<int>* spans = clip_.RowSpans(y);
+        if (!spans)
+            return;
+        const int bytes = buffer_.BitsPerPixel == 24 || buffer_.BitsPerPixel == 32 ? buffer_.BitsPerPixel / 8 : 0;
+        const std::uint8_t* pixels = buffer_.Row(y);
+        for (std::size_t i = 0; i + 1 < spans->size(); i += 2)
+            for (int x = (*spans)[i], end = (*spans)[i + 1]; x < end;) {
+                // A word's pixels gathered before it is written.
+                const int word = Bit(x) / 64, stop = std::min(end, box_.Left + 64 * (word + 1));
+                std::uint64_t bits = 0;
+                for (; x < stop; ++x) {
+                    const std::uint32_t rgb = bytes ? rtl::GetLE24(pixels + x * bytes) : ReadPixel(buffer_, x, y);
+                    bits |= std::uint64_t{(rgb == key_) == sameAsKey_} << (Bit(x) % 64);
+                }
+                row[word] |= bits;
+            }
+    }
+
+    const TPixelBuffer& buffer_;
+    const TRegion& clip_;
+    TRect box_;
+    std::uint32_t key_;
+    bool sameAsKey_;
+    int words_; // per row
+    std::vector<std::uint8_t> ready_;
+    std::vector<std::uint64_t> open_;
+};
+
+} // namespace
+
+TRegion FloodArea(const TPixelBuffer& buffer, const TRegion& clip, TPoint start, std::uint32_t key, bool sameAsKey)
+{
+    if (!clip.Contains(start))
+        return {};
+    FloodField field(buffer, clip, key, sameAsKey);
+    const TRect& box = field.Box();
+    std::vector<std::vector<int>> rows(static_cast<std::size_t>(box.Height()));
+    std::vector<TPoint> seeds{start};
+    while (!seeds.empty()) {
+        const TPoint p = seeds.back();
+        seeds.pop_back();
+        if (!field.Open(p.X, p.Y))
+            continue;
+        const auto [left, right] = field.RunThrough(p.X, p.Y);
+        field.Take(p.Y, left, right);
+        rows[static_cast<std::size_t>(p.Y - box.Top)].insert(rows[static_cast<std::size_t>(p.Y - box.Top)].end(),
+                                                             {left, right});
+        // One seed per open run of the rows above and below.
+        for (const int y : {p.Y - 1, p.Y + 1})
+            if (y >= box.Top && y < box.Bottom)
+                field.RunsIn(y, left, right, [&](int x) { seeds.push_back({x, y}); });
+    }
+    TRegionBuilder builder;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].empty())
+            builder.AddRow(box.Top + static_cast<int>(i), std::move(rows[i]));
+    return builder.Finish();
+}
+
 void ApplyRop(std::uint32_t rop, std::uint32_t* d, const std::uint32_t* s, const std::uint32_t* p, int n)
 {
     switch (rop) {
@@ -292,6 +443,10 @@ void Transfer(const TPixelBuffer& dest, const TRegion& clip, const TRect& destRe
     const bool usesPattern = RopUsesPattern(rop);
     if (usesPattern && pattern.IsNull())
         return;
+    if (rop == PATCOPY) { // the brush alone: a fill
+        FillRegion(dest, area, pattern, pmCopy);
+        return;
+    }
     const bool sameMemory = usesSource && source->Bits == dest.Bits;
     const int dx = sourceOrigin.X - destRect.Left, dy = sourceOrigin.Y - destRect.Top;
     // Reading rows in the direction away from the destination keeps an

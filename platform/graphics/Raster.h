@@ -43,6 +43,11 @@ std::uint32_t ApplyPenMode(TPenMode mode, std::uint32_t pen, std::uint32_t dest)
 void FillRegion(const TPixelBuffer& buffer, const TRegion& region, const BrushPattern& pattern, TPenMode mode = pmCopy);
 void FillSpan(const TPixelBuffer& buffer, int y, int x0, int x1, const BrushPattern& pattern, TPenMode mode);
 
+// The pixels of `clip` connected to `start` (sideways and up or down)
+// whose colour is `key` (sameAsKey) or is not (!sameAsKey). Each pixel is
+// looked at a few times at most, so the cost follows the area found.
+TRegion FloodArea(const TPixelBuffer& buffer, const TRegion& clip, TPoint start, std::uint32_t key, bool sameAsKey);
+
 constexpr bool RopUsesSource(std::uint32_t rop) { return (((rop >> 2) ^ rop) & 0x330000) != 0; }
 constexpr bool RopUsesPattern(std::uint32_t rop) { return (((rop >> 4) ^ rop) & 0x0F0000) != 0; }
 constexpr bool RopUsesDest(std::uint32_t rop) { return (((rop >> 1) ^ rop) & 0x550000) != 0; }
