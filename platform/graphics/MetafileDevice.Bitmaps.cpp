@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Raster.h"
 
 namespace gfx::metafile {
 
@@ -46,6 +47,9 @@ void PlaybackDevice::StretchBits(double x, double y, double width, double height
         b = {static_cast<double>(box.Right), static_cast<double>(box.Bottom)};
     }
     const TPoint p = ToPixel(a), q = ToPixel(b);
+    // The brush alone laid down is a fill; anything else mixes or copies.
+    const bool fill = (!bitmap || !raster::RopUsesSource(rop)) && rop == PATCOPY;
+    SpendOnBox({p.X, p.Y, q.X, q.Y}, fill ? KindOf(state_.Brush) : PixelKind::Copied);
     if (!bitmap) {
         // Only the visible part: the block operation sizes its rows by the box.
         const TRect box = gfx::IntersectRect(gfx::NormalizeRect({p.X, p.Y, q.X, q.Y}), gfx::InflateRect(view_, 2, 2));
@@ -89,6 +93,7 @@ void PlaybackDevice::TransparentBits(double x, double y, double width, double he
         return;
     ApplyClip();
     const TRect box = OutRect(x, y, x + width, y + height);
+    SpendOnBox(box, PixelKind::Copied);
     const TRect source = SourceBox(sx, sy, sw, sh).Inside(bitmap);
     if (box.IsEmpty() || source.IsEmpty() || !NearView(box))
         return;
@@ -102,6 +107,8 @@ void PlaybackDevice::GradientRect(PointF from, PointF to, TColor fromColor, TCol
     const PointF a = Out(from), b = Out(to);
     const TRect box = gfx::IntersectRect(OutRect(from.X, from.Y, to.X, to.Y), view_);
     const double start = vertical ? a.Y : a.X, span = vertical ? b.Y - a.Y : b.X - a.X;
+    // Drawn a line of pixels at a time.
+    SpendOnBox(box, PixelKind::Mixed);
     if (box.IsEmpty() || span == 0 || !std::isfinite(span))
         return;
     ApplyClip();
@@ -123,6 +130,7 @@ void PlaybackDevice::GradientRect(PointF from, PointF to, TColor fromColor, TCol
 void PlaybackDevice::FillRegion(const LogRegion& region, const LogBrush& brush)
 {
     const TRegion shape = OutRegion(region);
+    SpendOnRegion(shape, KindOf(brush));
     if (inPath_ || shape.IsEmpty() || brush.Style == BS_NULL)
         return;
     ApplyClip();
@@ -133,6 +141,7 @@ void PlaybackDevice::FillRegion(const LogRegion& region, const LogBrush& brush)
 void PlaybackDevice::FrameRegion(const LogRegion& region, const LogBrush& brush, int width, int height)
 {
     const TRegion shape = OutRegion(region);
+    SpendOnRegion(shape, KindOf(brush));
     if (inPath_ || shape.IsEmpty() || brush.Style == BS_NULL)
         return;
     const int w = std::clamp(ToPixel(std::abs(width * toOutput_.M11)), 1, 1024);
@@ -152,8 +161,10 @@ void PlaybackDevice::InvertRegion(const LogRegion& region)
 {
     if (inPath_)
         return;
+    const TRegion shape = OutRegion(region);
+    SpendOnRegion(shape, PixelKind::Mixed);
     ApplyClip();
-    for (const TRect& r : OutRegion(region).Rects())
+    for (const TRect& r : shape.Rects())
         gfx::PatBlt(canvas_, r.Left, r.Top, r.Width(), r.Height(), DSTINVERT);
 }
 

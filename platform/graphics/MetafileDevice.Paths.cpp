@@ -92,6 +92,7 @@ void PlaybackDevice::SelectClipPath(int mode)
 {
     if (inPath_ || mode < RGN_AND || mode > RGN_COPY)
         return;
+    Spend(0, PixelKind::Plain);
     CombineClip(FilledShape(PathPolygons()), mode);
     ClearPath();
 }

@@ -6,33 +6,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "platform/graphics/MetafileWideLine.h"
 
 namespace gfx::metafile {
 
+// ---- shapes the canvas draws --------------------------------------------
+
 namespace {
 
-// A shape the canvas draws itself; a hatched brush on an opaque background
-// first lays the background colour under the shape.
-template <typename Draw> void DrawNativeShape(TCanvas& canvas, bool hatchedOnOpaque, TColor background, Draw draw)
+// What a row of a shape costs the canvas, in the budget's nanoseconds: it
+// builds polygons, ellipses and rounded rectangles as regions a row at a
+// time (their outlines as two more), and arcs, pies and chords from several
+// such regions.
+constexpr double kOutlineRowCost = 400;
+constexpr double kArcRowCost = 2500;
+
+} // namespace
+
+void PlaybackDevice::DrawNative(const TRect& box, bool filled, double rowCost, const std::function<void()>& draw)
 {
-    if (hatchedOnOpaque) {
-        const TPen pen = canvas.Pen;
-        const TBrush brush = canvas.Brush;
-        canvas.Pen.Style = psClear;
-        canvas.Brush.Style = bsSolid;
-        canvas.Brush.Bitmap = nullptr;
-        canvas.Brush.Color = background;
+    ApplyClip();
+    ApplyPen();
+    ApplyBrush(state_.Brush);
+    const int penWidth = static_cast<int>(PenPixels());
+    const bool mixed = (filled && KindOf(state_.Brush) == PixelKind::Mixed) || canvas_.Pen.Mode != pmCopy;
+    SpendOnBox(gfx::InflateRect(box, penWidth, penWidth), mixed ? PixelKind::Mixed : PixelKind::Plain,
+               HasPen() ? 2 * rowCost : rowCost);
+    if (filled && state_.Brush.Style == BS_HATCHED && state_.BkMode == OPAQUE) {
+        const TPen pen = canvas_.Pen;
+        const TBrush brush = canvas_.Brush;
+        canvas_.Pen.Style = psClear;
+        canvas_.Brush.Style = bsSolid;
+        canvas_.Brush.Bitmap = nullptr;
+        canvas_.Brush.Color = state_.BkColor;
         draw();
-        canvas.Pen = pen;
-        canvas.Brush = brush;
+        canvas_.Pen = pen;
+        canvas_.Brush = brush;
     }
     draw();
 }
-
-} // namespace
 
 // ---- lines and fills in output space -------------------------------------
 
@@ -54,6 +69,8 @@ void PlaybackDevice::StrokeOutput(const std::vector<PointF>& points, bool closed
         if (!Finite(a) || !Finite(b) || !ClipSegment(a, b, guard))
             continue;
         const TPoint from = ToPixel(a), to = ToPixel(b);
+        // A thin line's pixels are set one by one, each looked up in the clip.
+        Spend(std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y)) + 1.0, PixelKind::Copied);
         canvas_.MoveTo(from.X, from.Y);
         canvas_.LineTo(to.X, to.Y);
     }
@@ -82,10 +99,12 @@ void PlaybackDevice::FillOutput(const std::vector<std::vector<PointF>>& polygons
     if (!HasBrush())
         return;
     const TRegion shape = FilledShape(polygons);
+    SpendOnRegion(shape, KindOf(state_.Brush));
     if (shape.IsEmpty())
         return;
     ApplyClip();
     if (state_.Brush.Style == BS_HATCHED && state_.BkMode == OPAQUE) {
+        SpendOnRegion(shape, PixelKind::Plain);
         ApplyBrush({BS_SOLID, state_.BkColor, 0, nullptr});
         canvas_.FillRegion(shape);
     }
@@ -237,13 +256,9 @@ void PlaybackDevice::Polygon(const std::vector<PointF>& points)
         DrawClosedOutput({out});
         return;
     }
-    ApplyClip();
-    ApplyPen();
-    ApplyBrush(state_.Brush);
     canvas_.PolyFillMode = state_.PolyFillMode;
     const std::vector<TPoint> pixels = ToPixels(out);
-    DrawNativeShape(canvas_, state_.Brush.Style == BS_HATCHED && state_.BkMode == OPAQUE, state_.BkColor,
-                    [&] { canvas_.Polygon(pixels); });
+    DrawNative(BoundsOf(out), true, kOutlineRowCost, [&] { canvas_.Polygon(pixels); });
 }
 
 void PlaybackDevice::PolyPolygon(const std::vector<std::vector<PointF>>& polygons)
@@ -262,11 +277,7 @@ void PlaybackDevice::Rectangle(double left, double top, double right, double bot
         DrawClosedOutput({Out({{left, top}, {right, top}, {right, bottom}, {left, bottom}})});
         return;
     }
-    ApplyClip();
-    ApplyPen();
-    ApplyBrush(state_.Brush);
-    DrawNativeShape(canvas_, state_.Brush.Style == BS_HATCHED && state_.BkMode == OPAQUE, state_.BkColor,
-                    [&] { canvas_.Rectangle(box); });
+    DrawNative(box, true, 0, [&] { canvas_.Rectangle(box); });
 }
 
 std::vector<PointF> PlaybackDevice::EllipsePoints(double left, double top, double right, double bottom) const
@@ -281,11 +292,7 @@ void PlaybackDevice::Ellipse(double left, double top, double right, double botto
         DrawClosedOutput({Out(EllipsePoints(left, top, right, bottom))});
         return;
     }
-    ApplyClip();
-    ApplyPen();
-    ApplyBrush(state_.Brush);
-    DrawNativeShape(canvas_, state_.Brush.Style == BS_HATCHED && state_.BkMode == OPAQUE, state_.BkColor,
-                    [&] { canvas_.Ellipse(box); });
+    DrawNative(box, true, kOutlineRowCost, [&] { canvas_.Ellipse(box); });
 }
 
 void PlaybackDevice::RoundRect(double left, double top, double right, double bottom, double width, double height)
@@ -306,12 +313,9 @@ void PlaybackDevice::RoundRect(double left, double top, double right, double bot
         DrawClosedOutput({Out(points)});
         return;
     }
-    ApplyClip();
-    ApplyPen();
-    ApplyBrush(state_.Brush);
     const int cw = ToPixel(std::abs(width * toOutput_.M11)), ch = ToPixel(std::abs(height * toOutput_.M22));
-    DrawNativeShape(canvas_, state_.Brush.Style == BS_HATCHED && state_.BkMode == OPAQUE, state_.BkColor,
-                    [&] { canvas_.RoundRect(box.Left, box.Top, box.Right, box.Bottom, cw, ch); });
+    DrawNative(box, true, kOutlineRowCost,
+               [&] { canvas_.RoundRect(box.Left, box.Top, box.Right, box.Bottom, cw, ch); });
 }
 
 // Points of the ellipse in the box from the ray through `start` to the ray
@@ -371,9 +375,6 @@ void PlaybackDevice::ArcShape(ArcKind kind, double left, double top, double righ
         }
         return;
     }
-    ApplyClip();
-    ApplyPen();
-    ApplyBrush(state_.Brush);
     TPoint from = ToPixel(Out(start)), to = ToPixel(Out(end));
     if (state_.ClockwiseArcs)
         std::swap(from, to);
@@ -384,8 +385,7 @@ void PlaybackDevice::ArcShape(ArcKind kind, double left, double top, double righ
         default: canvas_.Arc(box.Left, box.Top, box.Right, box.Bottom, from.X, from.Y, to.X, to.Y);
         }
     };
-    DrawNativeShape(canvas_, kind != ArcKind::Arc && state_.Brush.Style == BS_HATCHED && state_.BkMode == OPAQUE,
-                    state_.BkColor, draw);
+    DrawNative(box, kind != ArcKind::Arc, kArcRowCost, draw);
 }
 
 void PlaybackDevice::AngleArc(PointF centre, double radius, double startDegrees, double sweepDegrees)
@@ -408,6 +408,7 @@ void PlaybackDevice::AngleArc(PointF centre, double radius, double startDegrees,
 
 void PlaybackDevice::SetPixel(double x, double y, TColor color)
 {
+    Spend(1, PixelKind::Plain);
     ApplyClip();
     const TPoint p = ToPixel(Out(x, y));
     canvas_.SetPixels(p.X, p.Y, color & 0xFFFFFF);
@@ -417,6 +418,8 @@ void PlaybackDevice::FloodFill(double x, double y, TColor color, int type)
 {
     if (!HasBrush())
         return;
+    // The area it searches may be all that is visible.
+    SpendOnBox(view_, PixelKind::Mixed);
     ApplyClip();
     ApplyBrush(state_.Brush);
     const TPoint p = ToPixel(Out(x, y));

@@ -24,6 +24,7 @@ void PlaybackDevice::TextOut(double x, double y, unsigned options, const double*
             {ToPixel(corners[0].X), ToPixel(corners[0].Y), ToPixel(corners[1].X), ToPixel(corners[1].Y)});
         box = gfx::IntersectRect(*box, gfx::InflateRect(view_, 2, 2));
         if (options & ETO_OPAQUE) {
+            SpendOnBox(*box, PixelKind::Plain);
             ApplyBrush({BS_SOLID, state_.BkColor, 0, nullptr});
             canvas_.FillRect(*box);
         }
@@ -93,6 +94,8 @@ void PlaybackDevice::DrawText(PointF reference, const std::string& text, const s
     const PointF out = Out(reference);
     const TPoint topLeft = ToPixel(PointF{out.X + u * c + v * s, out.Y - u * s + v * c});
 
+    // The run's cells, their glyphs drawn and blended in.
+    Spend(std::min(static_cast<double>(width) * metrics.tmHeight, VisiblePixels(view_)), PixelKind::Mixed);
     canvas_.Brush.Bitmap = nullptr;
     canvas_.Brush.Style = opaqueCell ? bsSolid : bsClear;
     canvas_.Brush.Color = state_.BkColor;

@@ -16,6 +16,19 @@ constexpr std::size_t kMaxSavedStates = 1024;
 // size, which this keeps in proportion to what is seen.
 constexpr int kLeastNativeReach = 64;
 
+// The work budget, in rough nanoseconds of a current core: a drawing may
+// spend this much per pixel of the visible area, and never less than a
+// full-screen slide's share, so a thumbnail may cost what its slide costs.
+constexpr double kBudgetPerPixel = 250;
+constexpr double kLeastBudgetPixels = 1920.0 * 1080.0;
+// A record's own share (reading it, changing the state) and a drawing's
+// set-up (clip, pen, brush).
+constexpr double kRecordCost = 20;
+constexpr double kDrawingCost = 2500;
+// A pixel of each kind, and each span of each row of a region filled.
+constexpr double kPixelCost[] = {0.25, 10, 30};
+constexpr double kSpanRowCost = 20;
+
 TPenMode PenModeOf(int rop2)
 {
     static constexpr TPenMode modes[16] = {pmBlack, pmNotMerge,    pmMaskNotPen, pmNotCopy, pmMaskPenNot, pmNot,
@@ -64,6 +77,7 @@ PlaybackDevice::PlaybackDevice(TCanvas& canvas, const TRect& dest, const DeviceS
         baseClip_ = *clip;
     view_ = canvas_.ClipRect();
     nativeReach_ = std::max({kLeastNativeReach, view_.Width(), view_.Height()});
+    budget_ = kBudgetPerPixel * std::max(VisiblePixels(view_), kLeastBudgetPixels);
     state_.Page = space_.Initial;
     UpdateTransform();
 }
@@ -172,6 +186,50 @@ void PlaybackDevice::RestoreDC(int which)
     state_ = std::move(saved_[static_cast<std::size_t>(index)]);
     saved_.resize(static_cast<std::size_t>(index));
     UpdateTransform();
+}
+
+// ---- work budget ---------------------------------------------------------
+
+bool PlaybackDevice::NextRecord()
+{
+    if (spent_ >= budget_)
+        return false;
+    spent_ += kRecordCost;
+    return true;
+}
+
+void PlaybackDevice::Spend(double pixels, PixelKind kind, double rows, double rowCost)
+{
+    spent_ += kDrawingCost + pixels * kPixelCost[static_cast<int>(kind)] + rows * rowCost;
+}
+
+void PlaybackDevice::SpendOnRegion(const TRegion& shape, PixelKind kind)
+{
+    double pixels = 0, spanRows = 0;
+    for (const TRegion::Band& band : shape.Bands()) {
+        const double height = band.Bottom - band.Top;
+        for (std::size_t i = 0; i + 1 < band.X.size(); i += 2)
+            pixels += height * (band.X[i + 1] - band.X[i]);
+        spanRows += height * static_cast<double>(band.X.size() / 2);
+    }
+    Spend(pixels, kind, spanRows, kSpanRowCost);
+}
+
+void PlaybackDevice::SpendOnBox(const TRect& box, PixelKind kind, double rowCost)
+{
+    const TRect seen = gfx::IntersectRect(gfx::NormalizeRect(box), view_);
+    Spend(VisiblePixels(seen), kind, seen.IsEmpty() ? 0 : seen.Height(), rowCost);
+}
+
+double PlaybackDevice::VisiblePixels(const TRect& box) const
+{
+    const TRect seen = gfx::IntersectRect(gfx::NormalizeRect(box), view_);
+    return seen.IsEmpty() ? 0 : static_cast<double>(seen.Width()) * seen.Height();
+}
+
+PlaybackDevice::PixelKind PlaybackDevice::KindOf(const LogBrush& brush) const
+{
+    return brush.Style == BS_SOLID || brush.Style == BS_NULL ? PixelKind::Plain : PixelKind::Mixed;
 }
 
 // ---- objects -------------------------------------------------------------
@@ -315,6 +373,7 @@ void PlaybackDevice::ApplyPen()
 
 void PlaybackDevice::FillWithPen(const TRegion& shape)
 {
+    SpendOnRegion(shape, PenModeOf(state_.Rop2) == pmCopy ? PixelKind::Plain : PixelKind::Mixed);
     if (shape.IsEmpty())
         return;
     ApplyClip();

@@ -18,6 +18,7 @@
 // shapes; .Paths the path bracket; .Bitmaps pictures, gradients and regions;
 // .Text the text records.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,16 @@ public:
     ~PlaybackDevice();
     PlaybackDevice(const PlaybackDevice&) = delete;
     PlaybackDevice& operator=(const PlaybackDevice&) = delete;
+
+    // ---- work budget
+    // A drawing spends from a budget that follows the visible area (and is
+    // never less than a full-screen slide's): every record a small fixed
+    // share, every drawing the pixels it touches, each weighed by what a
+    // pixel of its kind costs. Once the budget is spent the player stops and
+    // the picture keeps what is drawn so far, so however many records a
+    // file repeats over the whole picture, its drawing stays short.
+    // Charges the next record's share; false once the budget is spent.
+    bool NextRecord();
 
     // ---- objects
     void Select(const GdiObject& object);
@@ -206,6 +217,20 @@ private:
         bool Closed = false;
     };
 
+    // What a pixel of a drawing costs: a solid fill's is cheap; one mixed
+    // with what lies below, patterned or searched for costs more; one copied
+    // from a picture through a raster operation, or set on its own, most.
+    enum class PixelKind { Plain, Mixed, Copied };
+    // Charges a drawing: its set-up, its pixels, and the rows of its shape
+    // at `rowCost` each.
+    void Spend(double pixels, PixelKind kind, double rows = 0, double rowCost = 0);
+    // A shape filled as a region: its pixels and each span of each row.
+    void SpendOnRegion(const TRegion& shape, PixelKind kind);
+    // Whatever lies in an output box, as far as it is visible.
+    void SpendOnBox(const TRect& box, PixelKind kind, double rowCost = 0);
+    double VisiblePixels(const TRect& box) const;
+    PixelKind KindOf(const LogBrush& brush) const;
+
     void UpdateTransform();
     PointF Out(PointF logical) const { return toOutput_.Apply(logical); }
     PointF Out(double x, double y) const { return Out({x, y}); }
@@ -225,6 +250,11 @@ private:
     bool NearView(const TRect& box) const;
     // Fills an output-space shape with the pen's colour and mode.
     void FillWithPen(const TRegion& shape);
+    // Draws a shape of this output box with the canvas's own shapes, in the
+    // current pen and brush; a hatched brush on an opaque background first
+    // lays the background colour under a `filled` shape.
+    // `rowCost`: what a row of the canvas's shape costs it.
+    void DrawNative(const TRect& box, bool filled, double rowCost, const std::function<void()>& draw);
 
     // Lines and fills of output-space points, cut to the visible area.
     void StrokeOutput(const std::vector<PointF>& points, bool closed);
@@ -258,6 +288,8 @@ private:
     bool inPath_ = false;
     std::vector<Figure> path_;
     std::size_t pathPoints_ = 0;
+    double budget_ = 0; // nanoseconds of work, roughly
+    double spent_ = 0;
 };
 
 } // namespace gfx::metafile

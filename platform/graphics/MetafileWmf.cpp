@@ -394,8 +394,9 @@ public:
 
     void Play()
     {
+        // A drawing that has spent its work budget ends with what it drew.
         for (const Record& record : document_.Records) {
-            if (record.Type == META_EOF)
+            if (record.Type == META_EOF || !device_.NextRecord())
                 break;
             RecordReader r(document_, record);
             Dispatch(record, r);

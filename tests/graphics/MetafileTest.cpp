@@ -683,6 +683,36 @@ TEST(Metafile, TheFoundMetafilesDrawAFullScreenSlideQuickly)
     EXPECT_GT(files, 0);
 }
 
+// A file whose records would fill half the picture again and again for
+// minutes stops once its drawing has spent its work budget: what it drew
+// before stays, and what comes after is not drawn.
+TEST(Metafile, ADrawingBeyondItsBudgetEndsWithWhatItDrewSoFar)
+{
+    auto brush = [](WmfWriter& wmf, std::uint32_t color, int slot) {
+        wmf.Record(0x02FC, {0, WmfWriter::Low(color), WmfWriter::High(color), 0}).Record(0x012D, {slot});
+    };
+    WmfWriter wmf;
+    wmf.Record(0x0103, {8}).Record(0x020B, {0, 0}).Record(0x020C, {300, 400});
+    brush(wmf, kGreen, 0);
+    wmf.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {1}); // no pen
+    wmf.Record(0x041B, {150, 200, 0, 0});                    // the top left quarter
+    wmf.Record(0x001E, {}).Record(0x0416, {300, 400, 0, 200});
+    brush(wmf, kBlue, 2);
+    for (int i = 0; i < 2000; ++i) // the right half up to a border it never meets
+        wmf.Record(0x0419, {WmfWriter::Low(0x030201), WmfWriter::High(0x030201), 150, 300});
+    wmf.Record(0x0127, {-1});
+    brush(wmf, kRed, 3);
+    wmf.Record(0x041B, {300, 200, 150, 0}); // the bottom left quarter, never reached
+    auto metafile = Load(wmf.Bytes(true, {0, 0, 400, 300}, 96));
+
+    const double start = ThreadSeconds();
+    auto page = Render(*metafile, 1920, 1440);
+    EXPECT_LT(ThreadSeconds() - start, 10.0);
+    EXPECT_EQ(Rgb(*page, 480, 360), 0x00FF00u);
+    EXPECT_EQ(Rgb(*page, 1440, 720), 0x0000FFu);
+    EXPECT_EQ(Rgb(*page, 480, 1080), 0xFFFFFFu);
+}
+
 TEST(Metafile, ThePictureRegistryLoadsBothExtensions)
 {
     tooltest::ScratchFolder folder;
