@@ -2,19 +2,24 @@
 // points is drawn with a pen wider than the picture, loaded from memory and
 // drawn as a full-screen slide (1920 x 1080, the picture fitted into
 // 1440 x 1080 on black), against ImageMagick's library reading the same bytes
-// at the density that gives the same 1440 x 1080, on one thread. Under the
-// figure stands the time of one such slide for every metafile the fuzzing
-// found slow or faulty.
+// at the density that gives the same 1440 x 1080, on one thread.
+//
+// metafile_found_budget: every metafile the fuzzing or users found slow or
+// faulty drawn as such a slide, the costliest one's processor time against
+// the budget of one second a drawing of any metafile keeps within (a ratio
+// of 1 or more keeps within it). Under the figure stands each file's
+// processor time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchMain.h"
@@ -99,28 +104,77 @@ void Reference(benchmark::State& state, const Bytes& file)
     DestroyExceptionInfo(exception);
 }
 
-// One slide of every found metafile, the best of three.
-std::string FoundFiles()
+double ThreadCpuSeconds()
 {
-    std::vector<std::filesystem::path> files;
-    for (const char* format : {"graphics_wmf", "graphics_emf"})
-        for (const auto& entry : std::filesystem::directory_iterator(kFound + "/" + format))
-            if (entry.path().extension() != ".outcome")
-                files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string lines;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct FoundFile {
+    std::string Name;
+    Bytes File;
+};
+
+const std::vector<FoundFile>& Found()
+{
+    static const std::vector<FoundFile> found = [] {
+        std::vector<std::filesystem::path> paths;
+        for (const char* format : {"graphics_wmf", "graphics_emf"})
+            for (const auto& entry : std::filesystem::directory_iterator(kFound + "/" + format))
+                if (entry.path().extension() != ".outcome")
+                    paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        std::vector<FoundFile> files;
+        for (const auto& path : paths)
+            files.push_back({path.filename().string(), ReadFile(path.string())});
+        return files;
+    }();
+    return found;
+}
+
+// The processor seconds of one slide of each found file, the least of
+// `tries`.
+std::vector<double> FoundSlideSeconds(int tries)
+{
     TBitmap screen(kScreenWidth, kScreenHeight, pf24bit);
-    for (const auto& path : files) {
-        const Bytes file = ReadFile(path.string());
+    std::vector<double> seconds;
+    for (const FoundFile& found : Found()) {
         double best = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            DrawSlide(file, screen);
-            best = std::min(
-                best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        for (int i = 0; i < tries; ++i) {
+            const double start = ThreadCpuSeconds();
+            DrawSlide(found.File, screen);
+            best = std::min(best, ThreadCpuSeconds() - start);
         }
+        seconds.push_back(best);
+    }
+    return seconds;
+}
+
+constexpr double kBudgetSeconds = 1.0;
+
+void CostliestFound(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::vector<double> seconds = FoundSlideSeconds(1);
+        state.SetIterationTime(*std::max_element(seconds.begin(), seconds.end()));
+    }
+}
+
+void Budget(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(kBudgetSeconds);
+}
+
+std::string FoundFileLines()
+{
+    const std::vector<double> seconds = FoundSlideSeconds(3);
+    std::string lines;
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
         char line[256];
-        std::snprintf(line, sizeof line, "  %-34s %8.1f ms\n", path.filename().c_str(), best);
+        std::snprintf(line, sizeof line, "  %-34s %8.1f ms processor time of %.0f ms%s\n", Found()[i].Name.c_str(),
+                      seconds[i] * 1e3, kBudgetSeconds * 1e3, seconds[i] > kBudgetSeconds ? "  OVER BUDGET" : "");
         lines += line;
     }
     return lines;
@@ -129,7 +183,14 @@ std::string FoundFiles()
 [[maybe_unused]] const bool registered = [] {
     RegisterPair(
         "metafile_slide_wide_pen", [] { return ReadFile(kWidePen); }, Ours, Reference);
-    NoteBesideFigure("metafile_slide_wide_pen", FoundFiles);
+    using Run = void (*)(benchmark::State&);
+    const std::pair<const char*, Run> sides[] = {{"ours", CostliestFound}, {"reference", Budget}};
+    for (const auto& [side, run] : sides)
+        benchmark::RegisterBenchmark((std::string("metafile_found_budget/") + side).c_str(), run)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    NoteBesideFigure("metafile_found_budget", FoundFileLines);
     return true;
 }();
 

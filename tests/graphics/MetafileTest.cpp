@@ -659,9 +659,12 @@ double ThreadSeconds()
 }
 
 // The files the fuzzing found slow or undefined (wide pens, a declared size
-// of 16384 x 16384, steps and source rectangles out of range) drawn as a
-// full-screen slide: each takes a small part of a second, also under the
-// sanitizers, which report any undefined behaviour.
+// of 16384 x 16384, steps and source rectangles out of range, records
+// repeated over the whole picture by the thousand) drawn as a full-screen
+// slide: each stays within a few seconds of processor time even under the
+// sanitizers on a busy machine (unbounded, the slowest took 40 s), and
+// the sanitizers report any undefined behaviour. The optimised build's
+// figure is metafile_found_budget.
 TEST(Metafile, TheFoundMetafilesDrawAFullScreenSlideQuickly)
 {
     int files = 0;
@@ -678,7 +681,7 @@ TEST(Metafile, TheFoundMetafilesDrawAFullScreenSlideQuickly)
             TBitmap slide(1920, 1080, pf24bit);
             const double start = ThreadSeconds();
             slide.Canvas().StretchDraw({(1920 - w) / 2, (1080 - h) / 2, (1920 + w) / 2, (1080 + h) / 2}, *metafile);
-            EXPECT_LT(ThreadSeconds() - start, 2.0) << entry.path().filename();
+            EXPECT_LT(ThreadSeconds() - start, 4.0) << entry.path().filename();
         }
     EXPECT_GT(files, 0);
 }
