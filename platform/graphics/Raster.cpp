@@ -488,6 +488,10 @@ void Transfer(const TPixelBuffer& dest, const TRegion& clip, const TRect& destRe
                     sourceRun = s.data() + (x0 - destRect.Left);
                 else if (usesSource)
                     MapSourceRow(*source, x0 + dx, y + dy, n, s.data(), mapping);
+                if (rop == SRCCOPY && usesSource) { // the source as it is: nothing to mix
+                    WriteRow(dest, x0, y, n, sourceRun);
+                    continue;
+                }
                 bool partial = false;
                 if (usesPattern)
                     partial = pattern.Row(x0, y, n, p.data(), opaque.data());
