@@ -386,6 +386,10 @@ struct TShownDialog {
     std::vector<std::string> CutCells;
 };
 TShownDialog ShownToolkitDialog();
+// The screen point at the centre of the cell that shows the text in a list
+// of that dialog, for a click through the X server; false when no list of
+// it shows the text.
+bool FindToolkitDialogCell(const std::string& text, TPoint& centre);
 // Closes that dialog as with its cancel button.
 void CancelToolkitDialog();
 // Calls check every 100 ms, also while such a dialog runs its own loop,

@@ -3,11 +3,14 @@
 #include "platform/ui/qt/CommonDialogs.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QColorDialog>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGridLayout>
@@ -101,38 +104,121 @@ void FitFileColumns(QFileDialog& dialog)
     }
 }
 
-// Names typed as "a.jpg" "b.jpg" select exactly those files in the list.
-// The toolkit keeps the selection in step with the typing itself, but it
-// compares the list's entries with the files without going through the
-// list's proxy model (TFileDetailsInProgramLanguage): every keystroke then
-// turned each earlier match off again, and Enter took whichever names the
-// count of keystrokes left selected. A name that is no file clears the
-// selection, so the toolkit checks the typed names and says which is missing.
-void SelectTypedNames(QFileDialog& dialog)
+// The names the text typed into the window's name field stands for. The
+// toolkit reads every '"' as a quote around one of several names ("a.jpg"
+// "b.jpg"), but on Linux a '"' may be part of a name: `Zitat "Hallo".jpg`
+// stood for "Hallo", which was not found. A text that names an existing
+// file or folder as it stands is that one name; otherwise every second part
+// between the quotes is a name.
+QStringList TypedNames(const QFileDialog& dialog, const QString& text)
+{
+    if (QFileInfo(dialog.directory(), text).exists())
+        return {text};
+    const QStringList parts = text.split('"');
+    QStringList names;
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        names << parts[i];
+    return names;
+}
+
+// Typed names with a '"' select exactly their entries in the list, which
+// the toolkit's window then takes (and enables its button for). The toolkit
+// keeps the selection in step with the typing itself, but it compares the
+// list's entries with the files without going through the list's proxy
+// model (TFileDetailsInProgramLanguage): every keystroke then turned each
+// earlier match off again, and Enter took whichever names the count of
+// keystrokes left selected. One of several names that is no file clears the
+// selection, so the toolkit checks the typed names and says which is
+// missing; a single name may be a folder, which the window opens or, as a
+// folder window, chooses. Only typing counts: the names the toolkit writes
+// after a click in the list (one of them may hold a '"') leave the clicked
+// selection alone, as the toolkit's own matching does.
+void SelectTypedNames(QFileDialog& dialog, bool multiSelect)
 {
     auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
     auto* list = dialog.findChild<QListView*>("listView");
     auto* files = dialog.findChild<QFileSystemModel*>("qt_filesystem_model");
     if (!edit || !list || !files)
         return;
-    QObject::connect(edit, &QLineEdit::textChanged, &dialog, [&dialog, list, files](const QString& text) {
-        if (!text.contains('"') || !list->selectionModel())
-            return;
-        // "a" "b": every second part between the quotes is a name.
-        const QStringList parts = text.split('"');
-        QItemSelection selection;
-        for (qsizetype i = 1; i < parts.size(); i += 2) {
-            const QString path = dialog.directory().absoluteFilePath(parts[i]);
-            const QModelIndex file = files->index(path);
-            const QModelIndex shown = dialog.proxyModel() ? dialog.proxyModel()->mapFromSource(file) : file;
-            if (!file.isValid() || files->isDir(file) || !shown.isValid()) {
-                selection.clear();
-                break;
+    QObject::connect(
+        edit, &QLineEdit::textChanged, &dialog, [&dialog, edit, list, files, multiSelect](const QString& text) {
+            if (!text.contains('"') || !edit->hasFocus() || !list->selectionModel())
+                return;
+            const QStringList names = TypedNames(dialog, text);
+            if (names.size() > 1 && !multiSelect)
+                return; // the toolkit takes the first
+            QItemSelection selection;
+            for (const QString& name : names) {
+                const QModelIndex file = files->index(dialog.directory().absoluteFilePath(name));
+                const QModelIndex shown = dialog.proxyModel() ? dialog.proxyModel()->mapFromSource(file) : file;
+                if (!file.isValid() || !shown.isValid() || (names.size() > 1 && files->isDir(file))) {
+                    selection.clear();
+                    break;
+                }
+                selection.select(shown, shown);
             }
-            selection.select(shown, shown);
+            list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        });
+}
+
+// The toolkit's file and folder window, taking a typed name that holds a
+// '"' whole where the toolkit would split it into the names between the
+// quotes (see TypedNames): the name of an existing file or folder, and the
+// name a save window is given (it takes one name only; "Zitat "Hallo".vsf"
+// was saved as "Hallo.vsf").
+class TFileWindowDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // What the user chose.
+    QStringList Chosen() const { return whole_.isEmpty() ? selectedFiles() : QStringList{whole_}; }
+
+    void accept() override
+    {
+        auto* edit = findChild<QLineEdit*>("fileNameEdit");
+        const QString typed = edit ? edit->text() : QString();
+        const QFileInfo whole(directory(), typed);
+        if (!typed.contains('"') || !(whole.exists() || acceptMode() == AcceptSave))
+            return QFileDialog::accept();
+        if (whole.isDir() && fileMode() != Directory) {
+            // A folder's name typed into a file window opens the folder.
+            setDirectory(whole.absoluteFilePath());
+            edit->clear();
+            return;
         }
-        list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    });
+        whole_ = whole.absoluteFilePath();
+        QDialog::accept();
+    }
+
+private:
+    QString whole_;
+};
+
+// The face of the font's family that the font window is to offer for the
+// font: the face it is drawn in, or else the family's face of its weight
+// class and slant nearest its weight. The window looks its face up by the
+// name the toolkit gives the font's style, which is in the program's
+// language ("Fett"), in the family's list of faces by their own names
+// ("Bold"); finding none it offered the family's first face, and OK made a
+// bold font italic ("Italic", "Bold Oblique").
+QString FaceOf(const QFont& font)
+{
+    const QStringList faces = QFontDatabase::styles(font.family());
+    const QString drawn = QFontInfo(font).styleName();
+    if (faces.contains(drawn))
+        return drawn;
+    QString nearest;
+    int nearestDistance = 0;
+    for (const QString& face : faces) {
+        const QFont candidate = QFontDatabase::font(font.family(), face, font.pointSize());
+        const int distance = std::abs(candidate.weight() - font.weight());
+        if (candidate.bold() == font.bold() && candidate.italic() == font.italic() &&
+            (nearest.isEmpty() || distance < nearestDistance)) {
+            nearest = face;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 constexpr int PreviewSize = 160;
@@ -164,7 +250,7 @@ namespace backend {
 TDialogAnswer ShowFileWindow(const TFileWindow& window, int& FilterIndex)
 {
     EnsurePlatform();
-    QFileDialog dialog(nullptr, Q(window.Caption), Q(window.InitialDir), {});
+    TFileWindowDialog dialog(nullptr, Q(window.Caption), Q(window.InitialDir), {});
     dialog.setAcceptMode(window.Saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(window.Saving            ? QFileDialog::AnyFile
                            : window.MultiSelect ? QFileDialog::ExistingFiles
@@ -179,14 +265,13 @@ TDialogAnswer ShowFileWindow(const TFileWindow& window, int& FilterIndex)
         dialog.selectFile(Q(window.FileName));
     if (window.Preview)
         AddPicturePreview(dialog);
-    if (window.MultiSelect)
-        SelectTypedNames(dialog);
+    SelectTypedNames(dialog, window.MultiSelect);
     FitFileColumns(dialog);
     StandOverActiveWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {IDCANCEL, {}};
     FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return {IDOK, LinesOf(dialog.selectedFiles())};
+    return {IDOK, LinesOf(dialog.Chosen())};
 }
 
 TDialogAnswer ShowColorWindow(const TDialogRequest& request, TStrings& customColors)
@@ -227,34 +312,43 @@ TDialogAnswer ShowFontWindow(const TDialogRequest& request, const TFont& font)
     // would otherwise offer its first family. Taking the offer keeps the
     // stored name: only a font the user picks replaces it.
     initial.setFamily(QFontInfo(initial).family());
+    initial.setStyleName(FaceOf(initial));
     QFontDialog dialog;
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(Q(request.Caption));
     dialog.setCurrentFont(initial);
     StandOverActiveWindow(dialog);
-    const QString offered = dialog.currentFont().family();
+    const QFont offered = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted)
         return {IDCANCEL, {}};
     const QFont chosen = dialog.selectedFont();
-    const std::string name = chosen.family() == offered ? font.Name() : chosen.family().toStdString();
-    std::string styles = std::string(chosen.bold() ? "b" : "") + (chosen.italic() ? "i" : "") +
-        (chosen.underline() ? "u" : "") + (chosen.strikeOut() ? "s" : "");
+    const std::string name = chosen.family() == offered.family() ? font.Name() : chosen.family().toStdString();
+    // Likewise the offered face keeps the stored weight and slant, also where
+    // the family has no face of them (the bold of a family without a bold
+    // face is drawn emboldened, and the window offers its regular face).
+    const bool faceKept = chosen.family() == offered.family() &&
+        QFontDatabase::styleString(chosen) == QFontDatabase::styleString(offered);
+    const bool bold = faceKept ? initial.bold() : chosen.bold();
+    const bool italic = faceKept ? initial.italic() : chosen.italic();
+    std::string styles = std::string(bold ? "b" : "") + (italic ? "i" : "") + (chosen.underline() ? "u" : "") +
+        (chosen.strikeOut() ? "s" : "");
     return {IDOK, name + ";" + std::to_string(chosen.pointSize()) + ";" + styles + ";" + ColorToHex(font.Color())};
 }
 
 TDialogAnswer ShowFolderWindow(const std::string& caption, const std::string& start, bool allowCreate)
 {
     EnsurePlatform();
-    QFileDialog dialog(nullptr, Q(caption), Q(start));
+    TFileWindowDialog dialog(nullptr, Q(caption), Q(start));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::ReadOnly, !allowCreate);
     UseOwnFileWindow(dialog);
+    SelectTypedNames(dialog, false);
     FitFileColumns(dialog);
     StandOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
         return {IDCANCEL, {}};
-    return {IDOK, dialog.selectedFiles().front().toStdString()};
+    return {IDOK, dialog.Chosen().front().toStdString()};
 }
 
 } // namespace backend

@@ -1,5 +1,5 @@
-// The test driver's view of the toolkit's own dialogs: what they say and
-// whether their lists show every cell whole.
+// The test driver's view of the toolkit's own dialogs: what they say,
+// whether their lists show every cell whole, and where a cell lies.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -93,6 +93,27 @@ TShownDialog ShownToolkitDialog()
         AddCells(*view, shown.ListedCells, shown.CutCells);
     }
     return shown;
+}
+
+bool FindToolkitDialogCell(const std::string& text, TPoint& centre)
+{
+    QDialog* dialog = ShownDialog();
+    if (!dialog)
+        return false;
+    for (const QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!view->isVisible() || !model)
+            continue;
+        const QModelIndexList cells = model->match(model->index(0, 0, view->rootIndex()), Qt::DisplayRole,
+                                                   QString::fromStdString(text), 1, Qt::MatchExactly);
+        const QRect cell = cells.isEmpty() ? QRect() : view->visualRect(cells.front());
+        if (cell.isEmpty())
+            continue;
+        const QPoint screen = view->viewport()->mapToGlobal(cell.center());
+        centre = {screen.x(), screen.y()};
+        return true;
+    }
+    return false;
 }
 
 void WatchToolkitDialog(std::function<bool()> check)

@@ -1,18 +1,17 @@
 // The toolkit's file and font windows driven with the keyboard, as a user
-// drives them: names typed in quotes all arrive, the question before a file
-// is replaced keeps it and goes back to the save window, and the font window
-// keeps a stored font's name unless the user picks another.
+// drives them: names typed in quotes all arrive, a folder's name with a '"'
+// typed is that folder, the question before a file is replaced keeps it and
+// goes back to the save window, and the font window keeps a stored font's
+// name unless the user picks another.
 
 #include "tests/editor/onscreen/Onscreen.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,11 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Holds(const std::vector<std::string>& texts, const std::string& text)
-{
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
+using onscreen::Holds;
 
 // Whether the toolkit's window shown now shows the text and has the
 // keyboard, so that a key pressed next reaches it and is not lost.
@@ -41,59 +36,13 @@ bool Shows(const std::string& text)
     return shown.Shown && shown.HasKeys && Holds(shown.Texts, text);
 }
 
-// Steps run one after the other while the toolkit's window runs its own loop,
-// each asked every 100 ms until it says it is done. A step not done within a
-// minute (a busy machine is slow, never that slow) fails the test; from then
-// on every toolkit window that shows is closed as cancelled (the save window
-// comes back after its question), so nothing waits for a user.
-class TToolkitSteps {
-public:
-    explicit TToolkitSteps(std::vector<std::function<bool()>> steps)
-        : state_(std::make_shared<TState>(TState{std::move(steps)}))
-    {
-        ui::test::WatchToolkitDialog([state = state_] { return state->Tick(); });
-    }
-    ~TToolkitSteps() { state_->Ended = true; }
-    TToolkitSteps(const TToolkitSteps&) = delete;
-    TToolkitSteps& operator=(const TToolkitSteps&) = delete;
-
-    bool Finished() const { return !state_->Failed && state_->Next >= state_->Steps.size(); }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr auto StepLimit = std::chrono::seconds(60);
-
-    struct TState {
-        std::vector<std::function<bool()>> Steps;
-        std::size_t Next = 0;
-        Clock::time_point StepBegan = Clock::now();
-        bool Failed = false;
-        bool Ended = false;
-
-        // True ends the watch.
-        bool Tick()
-        {
-            if (Ended)
-                return true;
-            if (Failed) {
-                if (ui::test::ShownToolkitDialog().Shown)
-                    ui::test::CancelToolkitDialog();
-                return false;
-            }
-            if (Next >= Steps.size())
-                return true;
-            if (Steps[Next]()) {
-                ++Next;
-                StepBegan = Clock::now();
-            } else if (Clock::now() - StepBegan > StepLimit) {
-                ADD_FAILURE() << "step " << Next + 1 << " did not come about within a minute";
-                Failed = true;
-            }
-            return false;
-        }
-    };
-    std::shared_ptr<TState> state_;
-};
+// Whether the toolkit's window shown now lists the entry and has the
+// keyboard.
+bool Lists(const std::string& entry)
+{
+    const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
+    return shown.Shown && shown.HasKeys && Holds(shown.ListedCells, entry);
+}
 
 class FileWindows : public ::testing::Test {
 protected:
@@ -125,11 +74,8 @@ TEST_F(FileWindows, NamesTypedInQuotesAllArrive)
     dialog.Options.Include(ofAllowMultiSelect);
     dialog.InitialDir = folder_.string();
     const std::string typed = "\"IMG_0013.jpg\" \"IMG_0015.jpg\" \"IMG_0017.jpg\"";
-    TToolkitSteps steps({
-        [] {
-            const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
-            return shown.Shown && shown.HasKeys && Holds(shown.ListedCells, "IMG_0017.jpg");
-        },
+    onscreen::TSteps steps({
+        [] { return Lists("IMG_0017.jpg"); },
         [&] {
             onscreen::TypeText(typed);
             return true;
@@ -150,6 +96,58 @@ TEST_F(FileWindows, NamesTypedInQuotesAllArrive)
     EXPECT_EQ(files, (std::vector<std::string>{"IMG_0013.jpg", "IMG_0015.jpg", "IMG_0017.jpg"}));
 }
 
+// A folder whose name holds a '"' is that folder when the name is typed:
+// a file window opens it, the folder window chooses it.
+TEST_F(FileWindows, AFolderNameWithQuotesTypedIsThatFolder)
+{
+    const std::string name = "Ordner \"Juni\"";
+    fs::create_directories(folder_ / name);
+    std::ofstream(folder_ / name / "Bild.jpg") << "x";
+    TOpenDialog pictures(nullptr);
+    pictures.Title = "Bilder zur Bilderliste hinzufügen";
+    pictures.Options.Include(ofAllowMultiSelect);
+    pictures.InitialDir = folder_.string();
+    std::chrono::steady_clock::time_point pressed{};
+    onscreen::TSteps opening({
+        [] { return Shows("Datei&name:"); },
+        [&] {
+            onscreen::TypeText(name);
+            return true;
+        },
+        // Enter again while the name stays, as after an Enter the completion list took.
+        [&] {
+            const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
+            if (shown.Shown && Holds(shown.Edits, name) &&
+                std::chrono::steady_clock::now() - pressed > std::chrono::seconds(5)) {
+                onscreen::PressKey("Return");
+                pressed = std::chrono::steady_clock::now();
+            }
+            return shown.Shown && Holds(shown.ListedCells, "Bild.jpg");
+        },
+        [] {
+            onscreen::TypeText("Bild.jpg");
+            return true;
+        },
+        onscreen::EnterUntilTheFileWindowGoes("Bild.jpg", "ordner-geoeffnet"),
+    });
+    ASSERT_TRUE(pictures.Execute());
+    EXPECT_TRUE(opening.RunToTheEnd());
+    EXPECT_EQ(pictures.FileName, (folder_ / name / "Bild.jpg").string());
+
+    std::string chosen = folder_.string();
+    onscreen::TSteps choosing({
+        [&] { return Lists(name); },
+        [&] {
+            onscreen::TypeText(name);
+            return true;
+        },
+        onscreen::EnterUntilTheFileWindowGoes(name, "ordner-gewaehlt"),
+    });
+    ASSERT_TRUE(ui::SelectDirectory(chosen, {}));
+    EXPECT_TRUE(choosing.RunToTheEnd());
+    EXPECT_EQ(chosen, (folder_ / name).string());
+}
+
 // Enter and Escape on the question both keep the file and bring the save
 // window back, with the name still in it.
 TEST_F(FileWindows, TheQuestionBeforeReplacingAFileKeepsItAndGoesBackToTheSaveWindow)
@@ -164,7 +162,7 @@ TEST_F(FileWindows, TheQuestionBeforeReplacingAFileKeepsItAndGoesBackToTheSaveWi
         dialog.InitialDir = folder_.string();
         dialog.FileName = existing;
         bool askedAgain = false;
-        TToolkitSteps steps({
+        onscreen::TSteps steps({
             [] { return Shows("Datei&name:"); },
             [] {
                 onscreen::PressKey("Return");
@@ -215,7 +213,7 @@ TEST_F(FileWindows, TheFontWindowKeepsAStoredFontsNameUnlessAnotherIsPicked)
         // user whose keys went astray would, the name is typed again after a
         // pause until the window shows it.
         std::chrono::steady_clock::time_point typedAt{};
-        TToolkitSteps steps({
+        onscreen::TSteps steps({
             [] { return Shows("&Schriftart"); },
             [&] {
                 if (c.Typed.empty() || Holds(ui::test::ShownToolkitDialog().Edits, c.Typed))

@@ -1,9 +1,12 @@
 // The main window on a desktop with a window manager, used with the real
 // pointer and keyboard: the colour button's drop-down opens and takes the
 // keys (in the picture panel and in "Erweiterte Bildeinstellungen"), the
-// status bar shows the long hint of the toolbar button under the mouse, the
-// picture list stays put while the mouse rests over its first row, and the
-// tip of the day closes with Escape and with Enter.
+// font window of "Erweiterte Bildeinstellungen" offers the comment's font as
+// it is and OK keeps it, file names with a '"' typed or clicked in the file
+// windows reach the picture list and the show file, the status bar shows
+// the long hint of the toolbar button under the mouse, the picture list
+// stays put while the mouse rests over its first row, and the tip of the
+// day closes with Escape and with Enter.
 
 #include "tests/editor/onscreen/Onscreen.h"
 
@@ -12,27 +15,35 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalog/PicInfoUnit.h"
+#include "core/Setup.h"
 #include "editor/app/Config.h"
 #include "editor/app/ExtPicPrefsUnit.h"
+#include "editor/app/VisteloSetup.h"
 #include "editor/controls/ColorPickerButton.h"
 #include "editor/controls/DYK.h"
 #include "editor/controls/DYKForm.h"
 #include "editor/controls/SymbolChkList.h"
+#include "platform/graphics/Font.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/TestDriver.h"
+#include "tests/support/ScopedGlobal.h"
 #include "widgets/KSCtrls.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ColorPickerButton::ColorCells;
+using onscreen::Holds;
 
 class MainWindowOnscreen : public ::testing::Test {
 protected:
@@ -166,6 +177,151 @@ TEST_F(MainWindowOnscreen, TheColourDropDownWorksInTheModalPictureSettings)
     Form->PicturePrefsClick(eppComment);
     EXPECT_TRUE(dropped) << "no drop-down in the modal window";
     EXPECT_EQ(chosen, ColorCells[1].Value);
+}
+
+TExtPicPrefsDlg* PicturePrefs() { return dynamic_cast<TExtPicPrefsDlg*>(Screen->ActiveForm()); }
+
+// "Wählen" and OK in the font window, then OK in "Erweiterte Bildeinstellungen",
+// as a user who looks and changes nothing: the comment's font stays as it
+// was stored, and the font window offers its face (Face: the name the
+// family gives it). The families name their faces differently.
+TEST_F(MainWindowOnscreen, TheFontWindowOffersTheStoredFaceAndOkKeepsTheFont)
+{
+    AddPictures(1);
+    SelectOnly(0);
+    const struct {
+        const char* Name;
+        int Size;
+        TFontStyles Styles;
+        const char* Face;
+    } rows[] = {
+        {"Liberation Serif", 12, {fsBold}, "Bold"},
+        {"DejaVu Sans Condensed", 14, {fsBold}, "Bold"},
+        {"DejaVu Sans", 10, {}, "Book"},
+        // A family of one face: bold is drawn emboldened.
+        {"DejaVu Math TeX Gyre", 11, {fsBold}, "Regular"},
+        {"Liberation Sans", 16, {fsBold, fsItalic, fsUnderline}, "Bold Italic"},
+        {"DejaVu Sans", 13, {fsItalic, fsStrikeOut}, "Oblique"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.Name) + " " + row.Face);
+        TFont& stored = *Form->GetPicInfoObject(0)->CommentFont;
+        stored.SetName(row.Name);
+        stored.SetSize(row.Size);
+        stored.SetStyle(row.Styles);
+        std::vector<std::string> offered;
+        onscreen::TSteps steps({
+            [] { return PicturePrefs() && PicturePrefs()->Active(); },
+            [] {
+                onscreen::Click(onscreen::CentreOf(PicturePrefs()->ChooseFontBtn));
+                return true;
+            },
+            [&] {
+                const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
+                offered = shown.Edits;
+                return shown.Shown && shown.HasKeys && Holds(shown.Edits, row.Name);
+            },
+            [&] {
+                onscreen::KeepScreenshot(std::string("schrift-") + row.Name + "-" + row.Face);
+                onscreen::PressKey("Return");
+                return true;
+            },
+            [] { return !ui::test::ShownToolkitDialog().Shown && PicturePrefs() && PicturePrefs()->Active(); },
+            [] {
+                onscreen::Click(onscreen::CentreOf(PicturePrefs()->OKBtn));
+                return true;
+            },
+        });
+        Form->PicturePrefsClick(eppComment);
+        EXPECT_TRUE(steps.Finished());
+        EXPECT_TRUE(Holds(offered, row.Face)) << "the font window offered another face";
+        EXPECT_EQ(stored.Name(), row.Name);
+        EXPECT_EQ(stored.Size(), row.Size);
+        EXPECT_EQ(stored.Style(), row.Styles);
+    }
+}
+
+// Steps that type the name into "Dateiname" of the file window with the
+// title once it has the keyboard, and Enter.
+std::vector<std::function<bool()>> TypeIntoFileWindow(const std::string& title, const std::string& name)
+{
+    return {
+        [title] {
+            const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
+            return shown.Shown && shown.HasKeys && shown.Title == title;
+        },
+        [name] {
+            onscreen::TypeText(name);
+            return true;
+        },
+        onscreen::EnterUntilTheFileWindowGoes(name, "getippt-" + title),
+    };
+}
+
+// A '"' is part of a file's name on Linux. Typed into "Dateiname" of the
+// picture, save and open windows such a name is that one file, and the
+// picture list and the show file keep it; so are such names clicked beside
+// others in the list of "Bilder zur Bilderliste hinzufügen".
+TEST_F(MainWindowOnscreen, FileNamesWithQuotesTypedOrClickedAreThoseFiles)
+{
+    const std::string quoted = "Zitat \"Hallo\"";
+    for (const std::string& name : {quoted + ".jpg", std::string("Rede \"Ende\".jpg"), std::string("Bild.jpg")})
+        std::ofstream(folder_ / name) << "x";
+    testenv::TScopedGlobal pictureFolder(VisteloSetup::PicDir, folder_.string() + "/");
+    testenv::TScopedGlobal showFolder(VisteloSetup::VisteloDir, folder_.string() + "/");
+    auto listed = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < Form->PicCount(); ++i)
+            names.push_back(rtl::ExtractFileName(Form->GetPicInfoObject(i)->FileName));
+        return names;
+    };
+
+    {
+        onscreen::TSteps steps(TypeIntoFileWindow("Bilder zur Bilderliste hinzufügen", quoted + ".jpg"));
+        Form->AddPictureClick(nullptr);
+        EXPECT_TRUE(steps.RunToTheEnd());
+    }
+    EXPECT_EQ(listed(), std::vector<std::string>{quoted + ".jpg"});
+
+    {
+        TPoint plain;
+        TPoint withQuotes;
+        onscreen::TSteps steps({
+            [&] {
+                const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
+                return shown.Shown && shown.HasKeys && ui::test::FindToolkitDialogCell("Bild.jpg", plain) &&
+                    ui::test::FindToolkitDialogCell("Rede \"Ende\".jpg", withQuotes);
+            },
+            [&] {
+                onscreen::Click(plain);
+                onscreen::Click(withQuotes, true);
+                return true;
+            },
+            onscreen::EnterUntilTheFileWindowGoes("\"Bild.jpg\" \"Rede \"Ende\".jpg\"",
+                                                  "geklickt-Bilder zur Bilderliste hinzufügen"),
+        });
+        Form->AddPictureClick(nullptr);
+        EXPECT_TRUE(steps.RunToTheEnd());
+    }
+    EXPECT_EQ(listed(), (std::vector<std::string>{quoted + ".jpg", "Bild.jpg", "Rede \"Ende\".jpg"}));
+
+    {
+        onscreen::TSteps steps(TypeIntoFileWindow("Vistelo speichern", quoted));
+        Form->SaveVisteloAsClick(nullptr);
+        EXPECT_TRUE(steps.RunToTheEnd());
+    }
+    const std::string show = (folder_ / (quoted + ".vsf")).string();
+    EXPECT_TRUE(fs::exists(show)) << "saved as " << Form->ShowFileName;
+
+    Form->NewVisteloClick(nullptr);
+    ASSERT_EQ(Form->PicCount(), 0);
+    {
+        onscreen::TSteps steps(TypeIntoFileWindow("Vistelo laden", quoted + ".vsf"));
+        Form->OpenVisteloClick(nullptr);
+        EXPECT_TRUE(steps.RunToTheEnd());
+    }
+    EXPECT_EQ(Setup::VisteloFilename, show);
+    EXPECT_EQ(listed(), (std::vector<std::string>{quoted + ".jpg", "Bild.jpg", "Rede \"Ende\".jpg"}));
 }
 
 TEST_F(MainWindowOnscreen, TheStatusBarShowsTheLongHintOfTheButtonUnderTheMouse)

@@ -9,13 +9,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
 
 class TControl;
-class TTimer;
 
 namespace onscreen {
 
@@ -27,7 +27,8 @@ void PressKey(const std::string& key, bool ctrl = false);
 // Types ASCII text key by key, with Shift where the keyboard needs it.
 void TypeText(const std::string& text);
 void MovePointer(TPoint screen);
-void Click(TPoint screen);
+// A click of the left button, with Ctrl held when ctrl is set.
+void Click(TPoint screen, bool ctrl = false);
 // The screen point of a client point of the control.
 TPoint ScreenPointOf(TControl* control, TPoint client);
 // The centre of the control on the screen.
@@ -38,28 +39,44 @@ TColor ScreenColor(TPoint screen);
 // for a person to look at.
 void KeepScreenshot(const std::string& name);
 
+// Whether the texts hold the text.
+bool Holds(const std::vector<std::string>& texts, const std::string& text);
+
+// A step that presses Enter in the toolkit's file or folder window whose
+// name edit holds the names (after a screenshot of it under the name shot),
+// and is done when no toolkit window shows any more. Enter is pressed again
+// after a while, as a user would whose Enter went to the completion list;
+// any other window (a message that a file is missing) stays, and the test
+// fails.
+std::function<bool()> EnterUntilTheFileWindowGoes(const std::string& names, const std::string& shot);
+
 // Lets the program handle its messages until the condition holds; false
 // when it does not within the limit (a minute: a busy machine is slow).
 bool RunUntil(const std::function<bool()>& condition, int limitMs = 60000);
 
-// Steps the program's own loop runs one after the other, also inside a
-// modal window: each is asked every 50 ms until it says it is done. A step
-// that is not done within a minute fails the test, and the steps end.
+// Steps run one after the other, also inside a modal window of the program
+// or of the toolkit (a file or font window runs its own loop): each is
+// asked every 100 ms until it says it is done. A step that is not done
+// within a minute (a busy machine is slow, never that slow) fails the test,
+// and the steps end; from then on every window that shows above the test's
+// own (the toolkit's windows and messages, the program's modal windows) is
+// closed as cancelled, so that nothing waits for a user.
 class TSteps {
 public:
     explicit TSteps(std::vector<std::function<bool()>> steps);
     ~TSteps();
     TSteps(const TSteps&) = delete;
     TSteps& operator=(const TSteps&) = delete;
-    bool Finished() const { return next_ >= steps_.size(); }
+    // Every step came about.
+    bool Finished() const;
+    // Lets the program handle its messages until the steps have ended (a
+    // last step may wait for a window to go after the call that showed it
+    // returned); true when every step came about.
+    bool RunToTheEnd();
 
 private:
-    void Tick();
-
-    std::vector<std::function<bool()>> steps_;
-    std::size_t next_ = 0;
-    std::chrono::steady_clock::time_point stepBegan_ = std::chrono::steady_clock::now();
-    TTimer* timer_;
+    struct TState;
+    std::shared_ptr<TState> state_;
 };
 
 } // namespace onscreen

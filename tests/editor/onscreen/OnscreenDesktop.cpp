@@ -112,14 +112,20 @@ void MovePointer(TPoint screen)
     Settle();
 }
 
-void Click(TPoint screen)
+void Click(TPoint screen, bool ctrl)
 {
+    Display* display = Connection();
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
     MovePointer(screen);
-    XTestFakeButtonEvent(Connection(), 1, True, CurrentTime);
-    XFlush(Connection());
+    if (ctrl)
+        XTestFakeKeyEvent(display, control, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
     Settle();
-    XTestFakeButtonEvent(Connection(), 1, False, CurrentTime);
-    XFlush(Connection());
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    if (ctrl)
+        XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XFlush(display);
     Settle();
 }
 

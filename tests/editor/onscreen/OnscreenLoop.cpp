@@ -5,18 +5,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/TestDriver.h"
 
 namespace onscreen {
 
 TPoint ScreenPointOf(TControl* control, TPoint client) { return control->ClientToScreen(client); }
 
 TPoint CentreOf(TControl* control) { return ScreenPointOf(control, {control->Width() / 2, control->Height() / 2}); }
+
+bool Holds(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::function<bool()> EnterUntilTheFileWindowGoes(const std::string& names, const std::string& shot)
+{
+    using Clock = std::chrono::steady_clock;
+    return [names, shot, pressed = Clock::time_point{}]() mutable {
+        const ui::test::TShownDialog shown = ui::test::ShownToolkitDialog();
+        if (!shown.Shown)
+            return true;
+        if (Holds(shown.Edits, names) && Clock::now() - pressed > std::chrono::seconds(5)) {
+            if (pressed == Clock::time_point{})
+                KeepScreenshot(shot);
+            PressKey("Return");
+            pressed = Clock::now();
+        }
+        return false;
+    };
+}
 
 bool RunUntil(const std::function<bool()>& condition, int limitMs)
 {
@@ -31,26 +54,60 @@ bool RunUntil(const std::function<bool()>& condition, int limitMs)
     return condition();
 }
 
-TSteps::TSteps(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)), timer_(new TTimer(nullptr))
+struct TSteps::TState {
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto StepLimit = std::chrono::minutes(1);
+
+    std::vector<std::function<bool()>> Steps;
+    std::size_t Next = 0;
+    Clock::time_point StepBegan = Clock::now();
+    bool Failed = false;
+    bool Ended = false;
+
+    // True ends the watch.
+    bool Tick()
+    {
+        if (Ended)
+            return true;
+        if (Failed) {
+            CloseWhatWaitsForAUser();
+            return false;
+        }
+        if (Next >= Steps.size())
+            return true;
+        if (Steps[Next]()) {
+            ++Next;
+            StepBegan = Clock::now();
+        } else if (Clock::now() - StepBegan > StepLimit) {
+            ADD_FAILURE() << "step " << Next + 1 << " did not come about within a minute";
+            Failed = true;
+        }
+        return false;
+    }
+
+    static void CloseWhatWaitsForAUser()
+    {
+        if (ui::test::ShownToolkitDialog().Shown)
+            ui::test::CancelToolkitDialog();
+        else if (TCustomForm* form = Screen->ActiveForm(); form && form->Modal())
+            form->ModalResult = mrCancel;
+    }
+};
+
+// The toolkit's timer turns in every loop, the toolkit's windows' too.
+TSteps::TSteps(std::vector<std::function<bool()>> steps) : state_(std::make_shared<TState>(TState{std::move(steps)}))
 {
-    timer_->SetInterval(50);
-    timer_->OnTimer = [this](TObject*) { Tick(); };
-    timer_->SetEnabled(true);
+    ui::test::WatchToolkitDialog([state = state_] { return state->Tick(); });
 }
 
-TSteps::~TSteps() { delete timer_; }
+TSteps::~TSteps() { state_->Ended = true; }
 
-void TSteps::Tick()
+bool TSteps::Finished() const { return !state_->Failed && state_->Next >= state_->Steps.size(); }
+
+bool TSteps::RunToTheEnd()
 {
-    if (Finished())
-        return timer_->SetEnabled(false);
-    if (steps_[next_]()) {
-        ++next_;
-        stepBegan_ = std::chrono::steady_clock::now();
-    } else if (std::chrono::steady_clock::now() - stepBegan_ > std::chrono::minutes(1)) {
-        ADD_FAILURE() << "step " << next_ + 1 << " did not come about within a minute";
-        next_ = steps_.size();
-    }
+    RunUntil([this] { return state_->Failed || Finished(); }, 2 * 60000);
+    return Finished();
 }
 
 } // namespace onscreen

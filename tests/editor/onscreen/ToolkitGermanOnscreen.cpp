@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -25,11 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Holds(const std::vector<std::string>& texts, const std::string& text)
-{
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
+using onscreen::Holds;
 
 // The texts of the toolkit's dialog as soon as check finds them complete;
 // the dialog is closed then.
