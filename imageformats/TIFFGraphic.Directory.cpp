@@ -248,7 +248,8 @@ bool TTIFFGraphic::Load::ReadProperties(TStream& stream, int imageIndex)
         p.Options.Include(ioTiled);
     const std::vector<std::uint32_t> extra = GetValueList(stream, tgExtraSamples);
     p.HasAlpha = !extra.empty() && std::all_of(extra.begin(), extra.end(), [](std::uint32_t v) { return v <= 2; });
-    p.Compression = CompressionOf(GetValue(tgCompression, 0));
+    // A directory without the tag stores its strips as they are.
+    p.Compression = CompressionOf(GetValue(tgCompression, 1));
     const std::uint32_t photometric = GetValue(tgPhotometric, 0);
     switch (photometric) {
     case 0:

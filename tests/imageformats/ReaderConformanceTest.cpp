@@ -232,6 +232,7 @@ const Case kCases[] = {
     Tiff("rgb_packbits", BASE "tiffcp -c packbits -r 4 base.tif out.tif"),
     Tiff("rgb_packbits_imagemagick", "magick src.ppm -compress RLE out.tif"),
     Tiff("rgb_deflate_tag_32946", BASE "tiffcp -c zip base.tif out.tif && tiffset -s 259 32946 out.tif"),
+    Tiff("rgb_compression_tag_missing", BASE "tiffcp -c none base.tif out.tif && tiffset -u 259 out.tif"),
     Tiff("rgb16_deflate_predictor", "magick src.ppm -depth 16 -compress Zip -define tiff:predictor=2 out.tif"),
     Tiff("rgba", "magick src.ppm -alpha set -channel A -fx 'i/w' -compress LZW out.tif"),
     Tiff("grey8", "magick src.ppm -colorspace Gray -compress None out.tif"),

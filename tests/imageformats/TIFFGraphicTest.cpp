@@ -123,6 +123,16 @@ TEST(TIFFReader, RowsPerStripBeyondTheHeightAndAStripEndingAtTheFileEnd)
     EXPECT_EQ(tiff->Palette()[60], 0x3C3C3Cu);
 }
 
+TEST(TIFFReader, ADirectoryWithoutACompressionTagHoldsItsStripsAsTheyAre)
+{
+    TiffBuilder t = Grey3x2();
+    t.Entries.erase(t.Entries.begin() + 3);
+    auto tiff = Load(t.Build());
+    ASSERT_EQ(tiff->Width(), 3);
+    EXPECT_EQ(Bytes(tiff->ScanLine(0), tiff->ScanLine(0) + 3), (Bytes{10, 20, 30}));
+    EXPECT_EQ(Bytes(tiff->ScanLine(1), tiff->ScanLine(1) + 3), (Bytes{40, 50, 60}));
+}
+
 TEST(TIFFReader, PackedRgbStripCutShortLeavesItsUnfinishedRowsBlack)
 {
     // 4 x 3 RGB, one PackBits strip: a literal for the first row, then one
@@ -333,8 +343,6 @@ TEST(TIFFReader, ManyDeflateStripsOfOnePictureKeepTheirRowsAndTheirDamage)
 TEST(TIFFReader, DamagedDirectoriesRaiseThePictureError)
 {
     const std::string invalid = "Bild konnte nicht geladen werden. Ungültiges oder unerwartetes TIF/TIFF Bildformat.";
-    const std::string unsupportedCompression =
-        "Bild konnte nicht geladen werden. Das Kompressionsformat ist nicht unterstützt für TIF/TIFF Dateien.";
     struct Case {
         const char* Name;
         std::function<void(TiffBuilder&)> Damage;
@@ -342,8 +350,6 @@ TEST(TIFFReader, DamagedDirectoriesRaiseThePictureError)
         std::string Reason;
     };
     const Case cases[] = {
-        {"no compression tag", [](TiffBuilder& t) { t.Entries.erase(t.Entries.begin() + 3); }, unsupportedCompression,
-         "rrCompression"},
         {"no strip byte counts", [](TiffBuilder& t) { t.Entries.erase(t.Entries.begin() + 7); }, invalid,
          "rrStripTable"},
         {"zero width", [](TiffBuilder& t) { t.Entries[0][3] = 0; }, invalid, "rrHeader"},
