@@ -21,6 +21,7 @@ struct TargaHeader {
     std::uint8_t IdLength = 0;
     std::uint8_t ColorMapType = 0;
     std::uint8_t ImageType = 0;
+    std::uint16_t ColorMapFirst = 0;
     std::uint16_t ColorMapLength = 0;
     std::uint8_t ColorMapEntrySize = 0;
     std::uint16_t Width = 0;
@@ -36,6 +37,7 @@ struct TargaHeader {
         h.IdLength = b[0];
         h.ColorMapType = b[1];
         h.ImageType = b[2];
+        h.ColorMapFirst = rtl::GetLE16(b + 3);
         h.ColorMapLength = rtl::GetLE16(b + 5);
         h.ColorMapEntrySize = b[7];
         h.Width = rtl::GetLE16(b + 12);
@@ -161,7 +163,8 @@ void TTargaGraphic::LoadFromStream(TStream& stream)
 
     SetupBitmap(h.Width, h.Height, converter.GetPixelFormat(1), kFormatName);
     if (h.ColorMapType == 1 || h.Grey())
-        ReadColorMap(stream, h.ColorMapType == 1 ? h.ColorMapLength : 0, h.ColorMapEntrySize, !h.Grey() && h.Indexed());
+        ReadColorMap(stream, h.ColorMapType == 1 ? h.ColorMapLength : 0, h.ColorMapFirst, h.ColorMapEntrySize,
+                     !h.Grey() && h.Indexed());
     ProgressEnd();
     ProgressStart(gesTransfering);
     if (h.Encoded())
@@ -171,10 +174,30 @@ void TTargaGraphic::LoadFromStream(TStream& stream)
     ProgressEnd();
 }
 
+namespace {
+
+// The colours of the first `count` entries of a stored map.
+TPaletteEntries MapColors(TColorManager& converter, const std::vector<std::uint8_t>& map, int entrySize, int count)
+{
+    if (entrySize == 24 || entrySize == 32)
+        return converter.CreateColorPalette({map.data()}, entrySize == 24 ? pfInterlaced8Triple : pfInterlaced8Quad,
+                                            static_cast<std::uint32_t>(count), true);
+    TPaletteEntries colors;
+    for (int i = 0; i < count; ++i) {
+        const unsigned w = rtl::GetLE16(&map[2 * i]);
+        colors.push_back((((w >> 10) & 31) << 19) | (((w >> 5) & 31) << 11) | ((w & 31) << 3));
+    }
+    return colors;
+}
+
+} // namespace
+
 // A stored map is always read past (a true-colour file may carry one). The
 // palette of an indexed picture has 256 entries, so that every pixel value
-// names one; entries the file does not give stay black.
-void TTargaGraphic::ReadColorMap(TStream& stream, int mapLength, int entrySize, bool indexed)
+// names one. The map's first entry is the colour of pixel value `first`;
+// values below it or beyond the map name no colour of the file and are
+// black.
+void TTargaGraphic::ReadColorMap(TStream& stream, int mapLength, int first, int entrySize, bool indexed)
 {
     TColorManager& converter = *FConverter;
     if (mapLength > 0 && !IsEntrySize(entrySize))
@@ -187,16 +210,11 @@ void TTargaGraphic::ReadColorMap(TStream& stream, int mapLength, int entrySize, 
     }
     if (!indexed || mapLength == 0)
         return;
-    const int entries = std::min(mapLength, 256);
-    TPaletteEntries palette;
-    if (entrySize == 24 || entrySize == 32) {
-        palette = converter.CreateColorPalette({map.data()}, entrySize == 24 ? pfInterlaced8Triple : pfInterlaced8Quad,
-                                               static_cast<std::uint32_t>(entries), true);
-    } else {
-        for (int i = 0; i < entries; ++i) {
-            const unsigned w = rtl::GetLE16(&map[2 * i]);
-            palette.push_back((((w >> 10) & 31) << 19) | (((w >> 5) & 31) << 11) | ((w & 31) << 3));
-        }
+    TPaletteEntries palette(static_cast<std::size_t>(std::min(first, 256)), 0);
+    const int reachable = std::min(mapLength, 256 - static_cast<int>(palette.size()));
+    if (reachable > 0) {
+        const TPaletteEntries colors = MapColors(converter, map, entrySize, reachable);
+        palette.insert(palette.end(), colors.begin(), colors.end());
     }
     palette.resize(256, 0);
     SetPalette(palette);

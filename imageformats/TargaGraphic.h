@@ -25,5 +25,5 @@ public:
 private:
     void ReadRawRows(TStream& stream, int depth, bool topDown);
     void ReadEncodedRows(TStream& stream, int depth, bool topDown);
-    void ReadColorMap(TStream& stream, int mapLength, int entrySize, bool indexed);
+    void ReadColorMap(TStream& stream, int mapLength, int first, int entrySize, bool indexed);
 };

@@ -319,6 +319,13 @@ const Case kCases[] = {
     Tga("type11_grey", "magick src.ppm -type Grayscale -compress RLE out.tga", kTgaMagickRef),
     Tga("type11_netpbm_mono", "ppmtopgm src.ppm | pamtotga -mono > out.tga", kTgaNetpbmRef),
     Tga("type9_netpbm_cmap", "pnmquant 40 src.ppm | pamtotga -cmap > out.tga", kTgaNetpbmRef),
+    // Pixel values count from the map's first entry, here 39.
+    Tga("type1_map_from_entry_39",
+        "magick src.ppm -colors 50 -type Palette -compress None m.tga && /usr/bin/python3 -c \"d = "
+        "bytearray(open('m.tga', 'rb').read()); le = lambda b: int.from_bytes(b, 'little'); "
+        "n = 18 + d[0] + le(d[5:7]) * d[7] // 8; e = n + le(d[12:14]) * le(d[14:16]); "
+        "d[n:e] = bytes(v + 39 for v in d[n:e]); d[3] = 39; open('out.tga', 'wb').write(d)\"",
+        kTgaMagickRef),
     Tga("type2_netpbm_id_field", "pamtotga -rgb -norle src.ppm > out.tga", kTgaNetpbmRef),
     Tga("type10_netpbm", "pamtotga -rgb src.ppm > out.tga", kTgaNetpbmRef),
     Tga("type2_16bit", "magick src.ppm -depth 5 -compress None out.tga", kTgaMagickRef, Match::TopFiveBits),

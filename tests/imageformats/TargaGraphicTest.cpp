@@ -36,6 +36,11 @@ struct TgaBuilder {
         rtl::PutLE16(&Bytes[14], height);
         Bytes.resize(Bytes.size() + idLength, 'i');
     }
+    TgaBuilder& FirstEntry(std::uint16_t first)
+    {
+        rtl::PutLE16(&Bytes[3], first);
+        return *this;
+    }
     TgaBuilder& Add(std::initializer_list<int> bytes)
     {
         for (int b : bytes)
@@ -98,6 +103,33 @@ TEST(TargaReader, ColourMapsOfEveryEntrySize)
         EXPECT_EQ(tga->Palette()[1], green);
         EXPECT_EQ(tga->ScanLine(0)[0], 1);
         EXPECT_EQ(tga->ScanLine(0)[1], 0);
+    }
+}
+
+TEST(TargaReader, AMapStartingAtALaterEntryColoursThePixelValuesFromThere)
+{
+    // Two entries, red and green, for the pixel values from First on.
+    struct Case {
+        std::uint16_t First;
+        std::uint8_t EntrySize;
+        std::initializer_list<int> Map;
+        std::initializer_list<int> Pixels;
+        std::uint32_t Colors[4];
+    };
+    const Case cases[] = {
+        {39, 24, {0, 0, 255, 0, 255, 0}, {38, 39, 40, 41}, {0, 0xFF0000, 0x00FF00, 0}},
+        {39, 16, {0x00, 0x7C, 0xE0, 0x03}, {38, 39, 40, 41}, {0, 0xF80000, 0x00F800, 0}},
+        // Only the values up to 255 can name an entry.
+        {255, 24, {0, 0, 255, 0, 255, 0}, {254, 255, 0, 1}, {0, 0xFF0000, 0, 0}},
+        {300, 24, {0, 0, 255, 0, 255, 0}, {0, 1, 44, 255}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << c.First << ", " << int{c.EntrySize} << " bits");
+        auto tga = Load(
+            TgaBuilder(1, 1, 2, c.EntrySize, 4, 1, 8, 0x20).FirstEntry(c.First).Add(c.Map).Add(c.Pixels).Bytes);
+        ASSERT_EQ(tga->Palette().size(), 256u);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel24(*tga, x, 0), c.Colors[x]) << "pixel " << x;
     }
 }
 
