@@ -104,6 +104,12 @@ bool TPSDGraphic::ReadImageProperties(TStream& stream, int imageIndex)
     PsdHeader h;
     if (!ReadHeader(stream, h) || !h.Signature)
         return false;
+    // Later versions (the large document format) lay out the sections and
+    // the row table with wider numbers: read as this version, they give a
+    // wrong picture.
+    FProperties.Version = h.Version;
+    if (h.Version != 1)
+        return false;
     FProperties.Options = TImageOptions{ioBigEndian};
     if (h.Mode == pmBitmap)
         FProperties.Options.Include(ioMinIsWhite);
@@ -130,8 +136,11 @@ bool TPSDGraphic::ReadImageProperties(TStream& stream, int imageIndex)
 void TPSDGraphic::LoadFromStream(TStream& stream)
 {
     BeginLoad(stream);
-    if (!ReadImageProperties(stream, 0))
+    if (!ReadImageProperties(stream, 0)) {
+        if (FProperties.Version > 1)
+            RaiseError(rrHeader, gesUnsupportedImage, kFormatName);
         RaiseError(rrHeader, gesInvalidImage, kInvalidFormatName);
+    }
     stream.SetPosition(FStartPosition);
     FProgressArea = Rect(0, 0, static_cast<int>(FProperties.Width), 1);
     ProgressStart(gesPreparing);

@@ -80,6 +80,8 @@ TEST(PSDReader, DamagedOrUnsupportedFilesAreRefusedWithTheirMessage)
         "Bild konnte nicht geladen werden. Das Kompressionsformat ist nicht unterstützt für PSD Dateien.";
     std::vector<std::uint8_t> huge = PsdFile(3, 3, 8, {1, 2, 3, 4, 5, 6});
     huge[14] = huge[18] = 0x7F; // a huge picture with six bytes of data
+    std::vector<std::uint8_t> largeDocument = PsdFile(3, 3, 8, {1, 2, 3, 4, 5, 6});
+    largeDocument[5] = 2;
     struct Case {
         const char* Name;
         std::vector<std::uint8_t> File;
@@ -98,6 +100,9 @@ TEST(PSDReader, DamagedOrUnsupportedFilesAreRefusedWithTheirMessage)
         // Zip data, with and without prediction: read as samples it would be noise.
         {"compression word 2", PsdFile(3, 3, 8, {1, 2, 3, 4, 5, 6}, 2), "rrCompression", compression},
         {"compression word 3", PsdFile(1, 1, 8, {1, 2}, 3), "rrCompression", compression},
+        // Its sections and row tables have wider lengths than this version's.
+        {"version 2", largeDocument, "rrHeader",
+         "Bild konnte nicht geladen werden. Nicht unterstütztes PSD Bildformat."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RefusalOf<TPSDGraphic>(c.File), c.Reason) << c.Name;

@@ -212,6 +212,15 @@ const Case kCases[] = {
         kPsdQuantized),
     Psd("indexed_rle", "magick src.ppm -colors 40 -type Palette ppm:q.ppm && magick q.ppm -type Palette out.psd",
         kPsdQuantized),
+    // The name picks the reader, which must still tell the version apart:
+    // with no layers, this version's wider section lengths pass for the
+    // first version's and the picture came out shifted.
+    {"large_document_named_psd", "out.psd",
+     "magick src.ppm -compress None psb:big.psd && /usr/bin/python3 -c \"import struct; "
+     "d = open('big.psd', 'rb').read(); o = 26; o += 4 + struct.unpack('>I', d[o:o + 4])[0]; "
+     "o += 4 + struct.unpack('>I', d[o:o + 4])[0]; n = struct.unpack('>Q', d[o:o + 8])[0]; "
+     "open('out.psd', 'wb').write(d[:o] + bytes(8) + d[o + 8 + n:])\"",
+     nullptr, Match::Exact, nullptr, rrHeader, "Bild konnte nicht geladen werden. Nicht unterstütztes PSD Bildformat."},
     Sgi("magick_rle", "magick src.ppm out.sgi"),
     Sgi("magick_verbatim", "magick src.ppm -compress None out.sgi"),
     Sgi("magick_16bit_verbatim", "magick src.ppm -depth 16 -compress None out.sgi"),
