@@ -23,6 +23,10 @@ constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
 
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
+constexpr int kV5HeaderSize = 124;
+// Colour space types of a version 5 header whose profile lies in the block.
+constexpr std::uint32_t PROFILE_EMBEDDED = 0x4D424544; // 'MBED'
+constexpr std::uint32_t PROFILE_LINKED = 0x4C494E4B;   // 'LINK'
 constexpr int kMaxSide = 1 << 16;
 // Compressed pictures may expand a lot; beyond this many pixels per byte of
 // input (plus a small allowance) a file is taken for damaged rather than
@@ -63,6 +67,8 @@ struct Header {
     bool HasMasks = false;
     std::size_t PaletteOffset = 0;
     int PaletteEntrySize = 4;
+    std::size_t ProfileOffset = 0;
+    std::size_t ProfileSize = 0;
 };
 
 Header ParseHeader(const Bytes& in, bool iconImage)
@@ -82,6 +88,10 @@ Header ParseHeader(const Bytes& in, bool iconImage)
         if (h.Size >= kInfoHeaderSize) {
             h.Compression = in.U32(16);
             h.ColorsUsed = in.U32(32);
+        }
+        if (h.Size >= kV5HeaderSize && (in.U32(56) == PROFILE_EMBEDDED || in.U32(56) == PROFILE_LINKED)) {
+            h.ProfileOffset = in.U32(112);
+            h.ProfileSize = in.U32(116);
         }
     } else {
         Fail("unknown header size");
@@ -195,9 +205,11 @@ TPixelFormat FormatFor(const Header& h, bool& copyRaw)
     }
 }
 
+std::size_t RowBytes(const Header& h) { return static_cast<std::size_t>(BitmapRowStride(h.Width, h.BitsPerPixel)); }
+
 void DecodeRows(const Bytes& in, std::size_t offset, const Header& h, TBitmap& bitmap)
 {
-    const std::size_t stride = static_cast<std::size_t>(BitmapRowStride(h.Width, h.BitsPerPixel));
+    const std::size_t stride = RowBytes(h);
     in.At(offset, stride * h.Height); // the rows must all be there
     bool copyRaw;
     const TPixelFormat format = FormatFor(h, copyRaw);
@@ -280,13 +292,17 @@ DibLayout Decode(const Bytes& in, std::optional<std::size_t> pixelOffset, TBitma
 {
     const Header h = ParseHeader(in, iconImage);
     std::vector<std::uint32_t> palette = ReadPalette(in, h);
+    DibLayout layout{h.Width, h.Height, 0, h.ProfileOffset, h.ProfileSize};
+    const bool compressed = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
     std::size_t offset = h.PaletteOffset + PaletteBytes(h);
     if (pixelOffset && *pixelOffset >= h.Size)
         offset = *pixelOffset;
+    else // compressed rows are at least a byte long
+        offset = layout.ClearOfProfile(offset, compressed ? 1 : RowBytes(h) * h.Height);
     if (offset > in.Size())
         Fail("the pixel data lies outside the file");
+    layout.PixelsEnd = offset;
 
-    DibLayout layout{h.Width, h.Height, offset};
     // 16-bit files may become 24-bit bitmaps.
     const int storedBits = h.BitsPerPixel == 16 ? 24 : h.BitsPerPixel;
     if (static_cast<std::int64_t>(BitmapRowStride(h.Width, storedBits)) * h.Height > kMaxBitmapBytes)
@@ -295,12 +311,12 @@ DibLayout Decode(const Bytes& in, std::optional<std::size_t> pixelOffset, TBitma
         bitmap.SetSize(0, 0);
         return layout;
     }
-    if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4) {
+    if (compressed) {
         DecodeRle(in, offset, h, bitmap);
         layout.PixelsEnd = in.Size();
     } else {
         DecodeRows(in, offset, h, bitmap);
-        layout.PixelsEnd = offset + static_cast<std::size_t>(BitmapRowStride(h.Width, h.BitsPerPixel)) * h.Height;
+        layout.PixelsEnd = offset + RowBytes(h) * h.Height;
     }
     if (!palette.empty())
         bitmap.SetPalette(palette);
@@ -308,6 +324,13 @@ DibLayout Decode(const Bytes& in, std::optional<std::size_t> pixelOffset, TBitma
 }
 
 } // namespace
+
+std::size_t DibLayout::ClearOfProfile(std::size_t offset, std::size_t bytes) const
+{
+    const std::size_t profileEnd = ProfileOffset + ProfileSize;
+    const bool overlaps = ProfileSize > 0 && ProfileOffset < offset + bytes && offset < profileEnd;
+    return overlaps ? profileEnd : offset;
+}
 
 void ReadBmp(TStream& stream, TBitmap& bitmap)
 {

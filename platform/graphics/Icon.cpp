@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Surface.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
 
@@ -119,77 +121,47 @@ const IconEntry& ChooseEntry(const std::vector<IconEntry>& entries, int width, i
     return *best;
 }
 
-struct DibLayout {
-    int Width = 0;
-    int Height = 0;
-    int Bits = 0;
-    size_t Palette = 0;
-    int PaletteCount = 0;
-    size_t Pixels = 0;
-    size_t PixelStride = 0;
+// The chosen image's picture, decoded as a bitmap file's would be, and where
+// its AND mask lies.
+struct IconImage {
+    TBitmap Picture;
     size_t Mask = 0;
     size_t MaskStride = 0;
     bool HasMask = false;
 };
 
-DibLayout ReadLayout(const IconReader& in, const IconEntry& entry)
+void DecodeImage(const IconReader& in, const IconEntry& entry, IconImage& image)
 {
     const size_t header = entry.Offset;
     in.Require(header, 40, entry.End);
-    DibLayout dib;
     const std::uint32_t headerSize = in.U32(header);
-    dib.Width = in.I32(header + 4);
+    const std::int32_t width = in.I32(header + 4);
     const std::int32_t totalHeight = in.I32(header + 8);
-    dib.Bits = in.U16(header + 14);
     const std::uint32_t compression = in.U32(header + 16);
-    const std::uint32_t colorsUsed = in.U32(header + 32);
     if (headerSize < 40 || !in.Has(header, headerSize, entry.End))
         Invalid("bad image header");
-    if (dib.Width < 1 || dib.Width > MaxIconSide || totalHeight < 2 || totalHeight / 2 > MaxIconSide)
+    // The height counts picture and mask, both stored bottom-up.
+    if (width < 1 || width > MaxIconSide || totalHeight < 2 || totalHeight / 2 > MaxIconSide)
         Invalid("bad image size");
-    dib.Height = totalHeight / 2;
-    if (dib.Bits != 1 && dib.Bits != 4 && dib.Bits != 8 && dib.Bits != 24 && dib.Bits != 32)
-        Invalid("unsupported colour depth");
-    if (compression != 0)
+    // Run-length rows have no length to find the mask behind.
+    if (compression == 1 || compression == 2)
         Invalid("compressed images are not supported");
-    if (dib.Bits <= 8) {
-        const std::uint32_t full = 1u << dib.Bits;
-        dib.PaletteCount = static_cast<int>(colorsUsed != 0 && colorsUsed < full ? colorsUsed : full);
-    }
-    dib.Palette = header + headerSize;
-    in.Require(dib.Palette, 4 * static_cast<size_t>(dib.PaletteCount), entry.End);
-    dib.Pixels = dib.Palette + 4 * static_cast<size_t>(dib.PaletteCount);
-    dib.PixelStride = (static_cast<size_t>(dib.Width) * dib.Bits + 31) / 32 * 4;
-    in.Require(dib.Pixels, dib.PixelStride * dib.Height, entry.End);
-    dib.Mask = dib.Pixels + dib.PixelStride * dib.Height;
-    dib.MaskStride = (static_cast<size_t>(dib.Width) + 31) / 32 * 4;
-    dib.HasMask = in.Has(dib.Mask, dib.MaskStride * dib.Height, entry.End);
-    if (!dib.HasMask && dib.Bits != 32)
+    const gfx::DibLayout dib = gfx::DecodeDib(in.At(header), entry.End - header, image.Picture, true);
+    image.MaskStride = (static_cast<size_t>(dib.Width) + 31) / 32 * 4;
+    const size_t maskBytes = image.MaskStride * dib.Height;
+    image.Mask = header + dib.ClearOfProfile(dib.PixelsEnd, maskBytes);
+    image.HasMask = in.Has(image.Mask, maskBytes, entry.End);
+    if (!image.HasMask && image.Picture.BitsPerPixel() != 32)
         Invalid("the AND mask is missing");
-    return dib;
 }
 
-// 0x00RRGGBB of pixel x in a stored row; indexes beyond the palette are black.
-std::uint32_t PixelColor(const IconReader& in, const DibLayout& dib, const std::uint8_t* row, int x)
+bool HasAlpha(const TBitmap& picture)
 {
-    if (dib.Bits >= 24) {
-        return rtl::GetLE24(row + static_cast<size_t>(x) * (dib.Bits / 8));
-    }
-    const int perByte = 8 / dib.Bits;
-    const int shift = (perByte - 1 - x % perByte) * dib.Bits;
-    const int index = (row[x / perByte] >> shift) & ((1 << dib.Bits) - 1);
-    if (index >= dib.PaletteCount)
-        return 0;
-    return rtl::GetLE24(in.At(dib.Palette + 4 * static_cast<size_t>(index)));
-}
-
-bool HasAlpha(const IconReader& in, const DibLayout& dib)
-{
-    if (dib.Bits != 32)
+    if (picture.BitsPerPixel() != 32)
         return false;
-    for (int y = 0; y < dib.Height; ++y) {
-        const std::uint8_t* row = in.At(dib.Pixels + dib.PixelStride * y);
-        for (int x = 0; x < dib.Width; ++x)
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* row = picture.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x)
             if (row[4 * x + 3] != 0)
                 return true;
     }
@@ -207,22 +179,26 @@ void TIcon::Select(const std::vector<std::uint8_t>& bytes)
 {
     const IconReader in(bytes);
     const std::vector<IconEntry> entries = ReadDirectory(in);
-    const IconEntry& entry = ChooseEntry(entries, requestedWidth_, requestedHeight_);
-    const DibLayout dib = ReadLayout(in, entry);
+    IconImage decoded;
+    DecodeImage(in, ChooseEntry(entries, requestedWidth_, requestedHeight_), decoded);
+    TBitmap& picture = decoded.Picture;
+    const int width = picture.Width(), height = picture.Height();
     // Icons with an alpha channel take their transparency from it; the others
     // from the AND mask (a set bit lets the background through).
-    const bool alpha = HasAlpha(in, dib);
-    auto image = std::make_unique<TBitmap>(dib.Width, dib.Height, pf24bit);
-    auto mask = std::make_unique<TBitmap>(dib.Width, dib.Height, pf24bit);
-    for (int y = 0; y < dib.Height; ++y) {
-        const size_t stored = static_cast<size_t>(dib.Height - 1 - y); // rows are stored bottom-up
-        const std::uint8_t* row = in.At(dib.Pixels + dib.PixelStride * stored);
-        const std::uint8_t* maskRow = dib.HasMask ? in.At(dib.Mask + dib.MaskStride * stored) : nullptr;
-        for (int x = 0; x < dib.Width; ++x) {
+    const bool alpha = HasAlpha(picture);
+    auto image = std::make_unique<TBitmap>(width, height, pf24bit);
+    auto mask = std::make_unique<TBitmap>(width, height, pf24bit);
+    const TPixelBuffer pixels = picture.PixelBuffer();
+    std::vector<std::uint32_t> colors(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        gfx::ReadRow(pixels, 0, y, width, colors.data());
+        const std::uint8_t* row = picture.ScanLine(y);
+        const size_t stored = static_cast<size_t>(height - 1 - y); // mask rows are stored bottom-up
+        const std::uint8_t* maskRow = decoded.HasMask ? in.At(decoded.Mask + decoded.MaskStride * stored) : nullptr;
+        for (int x = 0; x < width; ++x) {
             const bool transparent = alpha ? row[4 * x + 3] < 128
                                            : maskRow && (maskRow[x / 8] & (0x80 >> (x % 8))) != 0;
-            const std::uint32_t color = PixelColor(in, dib, row, x);
-            PutPixel(*image, x, y, alpha && transparent ? 0 : color);
+            PutPixel(*image, x, y, alpha && transparent ? 0 : colors[static_cast<size_t>(x)]);
             PutPixel(*mask, x, y, transparent ? 0xFFFFFF : 0);
         }
     }

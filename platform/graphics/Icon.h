@@ -1,6 +1,7 @@
 #pragma once
 // TIcon: an icon file (.ico) with its images as device-independent bitmaps
-// and AND masks. The file's bytes are kept and saved back unchanged; the image
+// (read as the bitmap codec reads them, whatever their header's version) and
+// AND masks. The file's bytes are kept and saved back unchanged; the image
 // drawn is the one nearest the requested size (32 x 32 unless set), the one
 // with the most colours among equals. Images stored as PNG are not read.
 

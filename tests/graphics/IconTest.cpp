@@ -45,6 +45,74 @@ std::vector<std::uint8_t> MonochromeIcon()
     return b;
 }
 
+// Where an image's colour profile lies in its block.
+enum class Profile { None, BeforePixels, BetweenPixelsAndMask, BehindMask };
+
+// A 2 x 2 icon whose image has a longer header than the plain 40 bytes: a
+// transparent pixel and green on top, blue and white below; the top-left
+// pixel is transparent by the AND mask, and by the alpha channel when `alpha`
+// is set. The profile's bytes (all set) would make every pixel white or
+// transparent if taken for the image.
+std::vector<std::uint8_t> LongHeaderIcon(std::uint32_t headerSize, int bits, std::uint32_t compression, bool alpha,
+                                         Profile place)
+{
+    std::vector<std::uint8_t> header(headerSize, 0);
+    Put32(header, 0, headerSize);
+    Put32(header, 4, 2);
+    Put32(header, 8, 4);
+    Put16(header, 12, 1);
+    Put16(header, 14, static_cast<std::uint16_t>(bits));
+    Put32(header, 16, compression);
+    const std::uint32_t masks[] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    for (int i = 0; i < 4; ++i)
+        Put32(header, 40 + 4 * static_cast<size_t>(i), masks[i]);
+    const int bytes = bits / 8;
+    const std::uint8_t opaque = alpha ? 0xFF : 0;
+    auto pixel = [&](std::vector<std::uint8_t>& row, std::uint32_t rgb, std::uint8_t a) {
+        for (int i = 0; i < 3; ++i)
+            row.push_back(static_cast<std::uint8_t>(rgb >> (8 * i)));
+        if (bytes == 4)
+            row.push_back(a);
+    };
+    std::vector<std::uint8_t> pixels; // bottom-up rows of 8 bytes
+    pixel(pixels, 0x0000FF, opaque);
+    pixel(pixels, 0xFFFFFF, opaque);
+    pixels.resize(8, 0);
+    pixel(pixels, 0x000000, 0); // black, as writers leave what the mask lets through
+    pixel(pixels, 0x00FF00, opaque);
+    pixels.resize(16, 0);
+    const std::vector<std::uint8_t> mask = {0x00, 0, 0, 0, 0x80, 0, 0, 0};
+    const std::vector<std::uint8_t> profile(48, 0xFF);
+
+    std::vector<std::uint8_t> image = header;
+    auto append = [&](const std::vector<std::uint8_t>& part) { image.insert(image.end(), part.begin(), part.end()); };
+    auto appendProfile = [&] {
+        Put32(image, 56, 0x4D424544); // 'MBED': the profile's data is in the block
+        Put32(image, 112, static_cast<std::uint32_t>(image.size()));
+        Put32(image, 116, static_cast<std::uint32_t>(profile.size()));
+        append(profile);
+    };
+    if (place == Profile::BeforePixels)
+        appendProfile();
+    append(pixels);
+    if (place == Profile::BetweenPixelsAndMask)
+        appendProfile();
+    append(mask);
+    if (place == Profile::BehindMask)
+        appendProfile();
+
+    std::vector<std::uint8_t> file(6 + 16, 0);
+    Put16(file, 2, 1);
+    Put16(file, 4, 1);
+    file[6] = file[7] = 2;
+    Put16(file, 6 + 4, 1);
+    Put16(file, 6 + 6, static_cast<std::uint16_t>(bits));
+    Put32(file, 6 + 8, static_cast<std::uint32_t>(image.size()));
+    Put32(file, 6 + 12, static_cast<std::uint32_t>(file.size()));
+    file.insert(file.end(), image.begin(), image.end());
+    return file;
+}
+
 class IconTest : public ::testing::Test {
 protected:
     // A page of one colour to draw icons on.
@@ -115,6 +183,44 @@ TEST_F(IconTest, AnAndMaskOfAPaletteIconIsApplied)
         EXPECT_EQ(page->Canvas().Pixels(1, y), clRed) << y;
         EXPECT_EQ(page->Canvas().Pixels(6, y), clLime) << y;
     }
+}
+
+TEST_F(IconTest, ImagesWithLongerHeadersReadAsBitmapFilesDo)
+{
+    struct Case {
+        const char* Name;
+        std::uint32_t HeaderSize;
+        int Bits;
+        std::uint32_t Compression; // 0 none, 3 bit-field masks
+        bool Alpha;
+        Profile Place;
+    };
+    const Case cases[] = {
+        {"version 5, profile before the pixels", 124, 24, 0, false, Profile::BeforePixels},
+        {"version 5, profile between pixels and mask", 124, 24, 0, false, Profile::BetweenPixelsAndMask},
+        {"version 5, masks, alpha, profile behind", 124, 32, 3, true, Profile::BehindMask},
+        {"version 5, masks without alpha, profile between", 124, 32, 3, false, Profile::BetweenPixelsAndMask},
+        {"version 4, masks, alpha", 108, 32, 3, true, Profile::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIcon icon;
+        LoadBytesInto(icon, LongHeaderIcon(c.HeaderSize, c.Bits, c.Compression, c.Alpha, c.Place));
+        ASSERT_EQ(icon.Width(), 2);
+        ASSERT_EQ(icon.Height(), 2);
+        auto page = Page(2, 2, clYellow);
+        page->Canvas().Draw(0, 0, icon);
+        EXPECT_EQ(page->Canvas().Pixels(0, 0), clYellow);
+        EXPECT_EQ(page->Canvas().Pixels(1, 0), clLime);
+        EXPECT_EQ(page->Canvas().Pixels(0, 1), clBlue);
+        EXPECT_EQ(page->Canvas().Pixels(1, 1), clWhite);
+    }
+    // A profile said to reach beyond the image leaves no room for the pixels.
+    std::vector<std::uint8_t> damaged = LongHeaderIcon(124, 24, 0, false, Profile::BeforePixels);
+    Put32(damaged, 22 + 116, 0x7FFFFFFF);
+    TIcon icon;
+    EXPECT_THROW(LoadBytesInto(icon, damaged), EInvalidGraphic);
+    EXPECT_TRUE(icon.Empty());
 }
 
 TEST_F(IconTest, TheBytesAreSavedUnchanged)
