@@ -9,8 +9,6 @@
 #include <functional>
 #include <numbers>
 
-#include "platform/graphics/MetafileWideLine.h"
-
 namespace gfx::metafile {
 
 // ---- shapes the canvas draws --------------------------------------------
@@ -55,9 +53,9 @@ void PlaybackDevice::StrokeOutput(const std::vector<PointF>& points, bool closed
 {
     if (!HasPen() || points.empty())
         return;
-    const double width = PenPixels();
-    if (width > 1) {
-        FillWithPen(WideLineShape(points, closed, width, gfx::InflateRect(view_, 2, 2)));
+    const PenTip tip = Tip();
+    if (!tip.Thin()) {
+        FillWithPen(WideLineShape(points, closed, tip, gfx::InflateRect(view_, 2, 2)));
         return;
     }
     ApplyClip();

@@ -304,22 +304,21 @@ TRegion PlaybackDevice::OutRegion(const LogRegion& region) const
     return result;
 }
 
-double PlaybackDevice::PenPixels() const
+PenTip PlaybackDevice::Tip() const
 {
-    if (state_.Pen.Style == PS_NULL)
-        return 0;
     if (state_.Pen.Cosmetic || state_.Pen.Width <= 0)
-        return 1;
-    const double width = state_.Pen.Width * std::sqrt(std::abs(toOutput_.Determinant()));
+        return PenTip::Round(1);
     // A pen wider than the visible area around it paints no more of it.
     const double widest = 2.0 * (view_.Width() + view_.Height()) + 16;
-    return std::isnan(width) ? 1 : std::clamp(std::round(width), 1.0, widest);
+    return PenTip::Of(state_.Pen.Width, toOutput_, widest);
 }
+
+double PlaybackDevice::PenPixels() const { return state_.Pen.Style == PS_NULL ? 0 : Tip().Widest(); }
 
 bool PlaybackDevice::NearView(const TRect& box) const
 {
     const int pen = static_cast<int>(PenPixels());
-    return toOutput_.AxisAligned() &&
+    return toOutput_.AxisAligned() && Tip().IsRound() &&
         Inside(gfx::InflateRect(box, pen, pen), gfx::InflateRect(view_, nativeReach_, nativeReach_));
 }
 

@@ -27,6 +27,7 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/MetafileGeometry.h"
+#include "platform/graphics/MetafileWideLine.h"
 #include "platform/graphics/Region.h"
 
 class TBitmap;
@@ -237,6 +238,8 @@ private:
     std::vector<PointF> Out(const std::vector<PointF>& logical) const;
     TRect OutRect(double left, double top, double right, double bottom) const;
     TRegion OutRegion(const LogRegion& region) const;
+    // The current pen's tip on the output, and its longer axis (0 without a pen).
+    PenTip Tip() const;
     double PenPixels() const;
 
     void ApplyClip();
@@ -246,7 +249,7 @@ private:
     bool HasPen() const { return state_.Pen.Style != PS_NULL; }
     bool HasBrush() const { return state_.Brush.Style != BS_NULL; }
     // True when a single shape of this output box may be drawn by the
-    // canvas's own shapes with the current pen.
+    // canvas's own shapes with the current pen (a round one).
     bool NearView(const TRect& box) const;
     // Fills an output-space shape with the pen's colour and mode.
     void FillWithPen(const TRegion& shape);

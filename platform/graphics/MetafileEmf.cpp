@@ -470,8 +470,11 @@ private:
         const std::uint32_t style = r.U32(20);
         LogPen pen;
         pen.Style = static_cast<int>(style & 0x0F);
-        pen.Cosmetic = (style & 0x000F0000) == 0;
         pen.Width = r.U32(24);
+        // A cosmetic pen is one pixel wide whatever the mapping; a file that
+        // calls a wider pen cosmetic means the width it gives, which then
+        // scales with the drawing as any other.
+        pen.Cosmetic = (style & 0x000F0000) == 0 && pen.Width <= 1;
         pen.Color = static_cast<TColor>(r.U32(32));
         if (r.U32(28) == BS_NULL)
             pen.Style = PS_NULL;

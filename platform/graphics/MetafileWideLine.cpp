@@ -7,6 +7,100 @@
 
 namespace gfx::metafile {
 
+// ---- the pen's tip -------------------------------------------------------
+
+namespace {
+
+// A tip's axis in whole pixels, at least one and at most `widest`; one for a
+// size that is not a number.
+double AxisPixels(double size, double widest)
+{
+    if (!(size >= 1))
+        return 1;
+    return std::min(std::round(size), std::max(1.0, widest));
+}
+
+} // namespace
+
+PenTip::PenTip(double major, double minor, PointF direction) : major_(major), minor_(minor), direction_(direction) { }
+
+PenTip PenTip::Round(double diameter) { return {diameter, diameter, {1, 0}}; }
+
+PenTip PenTip::Of(double logicalWidth, const Xform& toOutput, double widest)
+{
+    // The round tip's circle becomes an ellipse whose axes are the
+    // transform's two scales (its singular values) times the width, the
+    // longer one along the eigenvector of A Aᵀ with the larger eigenvalue.
+    const double a = toOutput.M11, b = toOutput.M21, c = toOutput.M12, d = toOutput.M22;
+    double larger = 0, smaller = 0;
+    PointF direction{1, 0};
+    if (toOutput.AxisAligned()) {
+        larger = std::abs(a), smaller = std::abs(d);
+        if (smaller > larger) {
+            std::swap(larger, smaller);
+            direction = {0, 1};
+        }
+    } else {
+        const double s11 = a * a + b * b, s12 = a * c + b * d, s22 = c * c + d * d;
+        const double mean = (s11 + s22) / 2, spread = std::hypot((s11 - s22) / 2, s12);
+        larger = std::sqrt(mean + spread);
+        smaller = std::sqrt(std::max(0.0, mean - spread));
+        const double ex = mean + spread - s22, ey = s12, length = std::hypot(ex, ey);
+        if (length > 0 && std::isfinite(length))
+            direction = {ex / length, ey / length};
+        else if (s22 > s11)
+            direction = {0, 1};
+    }
+    const double major = AxisPixels(logicalWidth * larger, widest);
+    const double minor = AxisPixels(logicalWidth * smaller, widest);
+    return major == minor ? Round(major) : PenTip(major, minor, direction);
+}
+
+PointF PenTip::Edge(PointF normal) const
+{
+    const double a = major_ / 2, b = minor_ / 2;
+    if (IsRound())
+        return {normal.X * a, normal.Y * a};
+    // The point of the ellipse a u cos t + b v sin t whose projection on the
+    // normal is largest.
+    const PointF u = direction_, v{-direction_.Y, direction_.X};
+    const double along = u.X * normal.X + u.Y * normal.Y, across = v.X * normal.X + v.Y * normal.Y;
+    const double reach = std::hypot(a * along, b * across);
+    const double pu = a * a * along / reach, pv = b * b * across / reach;
+    return {pu * u.X + pv * v.X, pu * u.Y + pv * v.Y};
+}
+
+double PenTip::HalfHeight() const
+{
+    if (IsRound())
+        return major_ / 2;
+    return Edge({0, 1}).Y;
+}
+
+bool PenTip::RowSpan(double dy, double& left, double& right) const
+{
+    const double a = major_ / 2, b = minor_ / 2;
+    if (IsRound()) {
+        const double dx = std::sqrt(std::max(0.0, a * a - dy * dy));
+        left = -dx, right = dx;
+        return true;
+    }
+    // (d.u / a)^2 + (d.v / b)^2 <= 1 for d = (dx, dy): a quadratic in dx.
+    const PointF u = direction_, v{-direction_.Y, direction_.X};
+    const double qa = u.X * u.X / (a * a) + v.X * v.X / (b * b);
+    const double qb = 2 * dy * (u.X * u.Y / (a * a) + v.X * v.Y / (b * b));
+    const double qc = dy * dy * (u.Y * u.Y / (a * a) + v.Y * v.Y / (b * b)) - 1;
+    const double discriminant = qb * qb - 4 * qa * qc;
+    if (!(discriminant >= 0))
+        return false;
+    const double root = std::sqrt(discriminant);
+    left = (-qb - root) / (2 * qa);
+    right = (-qb + root) / (2 * qa);
+    return true;
+}
+
+// ---- the covered shape ---------------------------------------------------
+
 namespace {
 
 // The first whole number at or after v - 0.5 (the first pixel whose centre
@@ -112,24 +206,27 @@ private:
     std::size_t fullRows_ = 0;
 };
 
-void AddDisc(Coverage& coverage, PointF centre, double radius)
+void AddTip(Coverage& coverage, PointF centre, const PenTip& tip)
 {
-    const int first = coverage.RowFrom(centre.Y - radius), end = coverage.RowFrom(centre.Y + radius);
+    const double reach = tip.HalfHeight();
+    const int first = coverage.RowFrom(centre.Y - reach), end = coverage.RowFrom(centre.Y + reach);
     for (int y = first; y < end; ++y) {
-        const double dy = y + 0.5 - centre.Y;
-        const double dx = std::sqrt(std::max(0.0, radius * radius - dy * dy));
-        coverage.Add(y, centre.X - dx, centre.X + dx);
+        double left = 0, right = 0;
+        if (tip.RowSpan(y + 0.5 - centre.Y, left, right))
+            coverage.Add(y, centre.X + left, centre.X + right);
     }
 }
 
-// The band of the given half width along a -> b: a convex quadrilateral,
-// whose row crossings give one span per row.
-void AddBand(Coverage& coverage, PointF a, PointF b, double half)
+// The band the tip sweeps along a -> b: the parallelogram between the
+// points of its edge furthest from the line on either side, whose row
+// crossings give one span per row.
+void AddBand(Coverage& coverage, PointF a, PointF b, const PenTip& tip)
 {
     const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
     if (!(length > 0))
         return;
-    const double nx = -dy / length * half, ny = dx / length * half;
+    const PointF edge = tip.Edge({-dy / length, dx / length});
+    const double nx = edge.X, ny = edge.Y;
     const PointF corners[4] = {{a.X + nx, a.Y + ny}, {b.X + nx, b.Y + ny}, {b.X - nx, b.Y - ny}, {a.X - nx, a.Y - ny}};
     double top = corners[0].Y, bottom = top;
     for (const PointF& c : corners)
@@ -155,15 +252,14 @@ void AddBand(Coverage& coverage, PointF a, PointF b, double half)
 
 } // namespace
 
-TRegion WideLineShape(const std::vector<PointF>& points, bool closed, double width, const TRect& area)
+TRegion WideLineShape(const std::vector<PointF>& points, bool closed, const PenTip& tip, const TRect& area)
 {
-    if (points.empty() || area.IsEmpty() || !(width > 0))
+    if (points.empty() || area.IsEmpty())
         return {};
-    const double half = width / 2;
     // Only pieces that come within half the pen of the area can reach it;
     // they are cut to that reach first, so no coordinate in a file makes a
-    // piece long. A corner outside the reach has no disc to add.
-    const int reach = ClampedRound(std::ceil(half) + 1, 0, CoordinateLimit);
+    // piece long. A corner outside the reach has no tip to add.
+    const int reach = ClampedRound(std::ceil(tip.Widest() / 2) + 1, 0, CoordinateLimit);
     const TRect reachBox = {area.Left - reach, area.Top - reach, area.Right + reach, area.Bottom + reach};
     auto near = [&](PointF p) {
         return p.X >= reachBox.Left && p.X <= reachBox.Right && p.Y >= reachBox.Top && p.Y <= reachBox.Bottom;
@@ -189,16 +285,16 @@ TRegion WideLineShape(const std::vector<PointF>& points, bool closed, double wid
     if (lineBox.IsEmpty())
         return {};
     Coverage coverage(lineBox);
-    // Each corner's disc, then the band to the next corner: a wide pen
+    // Each corner's tip, then the band to the next corner: a wide pen
     // covers the area after a few of them.
     for (std::size_t i = 0; i < points.size() && !coverage.Full(); ++i) {
         if (Finite(points[i]) && near(points[i]))
-            AddDisc(coverage, centred(points[i]), half);
+            AddTip(coverage, centred(points[i]), tip);
         if (i + 1 == points.size() && !closed)
             break;
         PointF a = points[i], b = points[(i + 1) % points.size()];
         if (Finite(a) && Finite(b) && ClipSegment(a, b, reachBox))
-            AddBand(coverage, centred(a), centred(b), half);
+            AddBand(coverage, centred(a), centred(b), tip);
     }
     return coverage.Finish();
 }

@@ -651,6 +651,78 @@ TEST(Metafile, AWidePenCoversWhatLiesWithinHalfItsWidthOnce)
     }
 }
 
+// The outline of a square (100, 100)-(300, 300) of a window of 400 x 400
+// units, drawn with a black pen `penWidth` units wide and no brush. The
+// placeable box's 400 units are 16 pixels at its own size.
+std::vector<std::uint8_t> OutlinedSquareWmf(int penWidth)
+{
+    WmfWriter wmf;
+    wmf.Record(0x02FA, {0, penWidth, 0, 0, 0}).Record(0x012D, {0});
+    wmf.Record(0x02FC, {1, 0, 0, 0}).Record(0x012D, {1});
+    wmf.Record(0x041B, {300, 300, 100, 100});
+    return wmf.Bytes(true, {0, 0, 400, 400}, 2400);
+}
+
+// The same square as an enhanced metafile recorded on a device of 10 pixels
+// per millimetre, its window of 400 x 400 units laid onto `viewport` device
+// pixels and its frame as large: 42 x 42 is 16 pixels at its own size.
+std::vector<std::uint8_t> OutlinedSquareEmf(const std::function<void(EmfWriter&)>& pen, TSize viewport = {42, 42})
+{
+    EmfWriter emf({0, 0, viewport.cx * 10, viewport.cy * 10}, {1000, 1000}, {100, 100});
+    emf.Record(17, {8}).Record(9, {400, 400}).Record(11, {viewport.cx, viewport.cy});
+    pen(emf);
+    emf.Record(39, {2, 1, 0, 0}).Record(37, {2}).Record(43, {100, 100, 300, 300});
+    return emf.Bytes();
+}
+
+// EMR_EXTCREATEPEN of a solid black pen of the style's type (0 cosmetic,
+// 0x10000 geometric) and width, into slot 1.
+std::function<void(EmfWriter&)> ExtPen(std::int64_t type, int width)
+{
+    return [=](EmfWriter& emf) { emf.Record(95, {1, 0, 0, 0, 0, type, width, 0, 0, 0, 0}).Record(37, {1}); };
+}
+
+// A pen's width is in logical units: it scales with everything that maps
+// them onto the output (the records' window and viewport, the frame onto
+// the rectangle drawn into), each axis by its own scale, and is never
+// thinner than a pixel; a pen of width 0 is one pixel wide at any size.
+TEST(Metafile, APensWidthScalesWithTheDrawingAndNeverVanishes)
+{
+    const auto createPen = [](EmfWriter& emf) { emf.Record(38, {1, 0, 4, 0, 0}).Record(37, {1}); };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        TSize drawn;
+        int across, along; // pixels: the top edge from top to bottom, the left edge from left to right
+    };
+    const Case cases[] = {
+        {"4 units at 16 pixels for 400", OutlinedSquareWmf(4), {16, 16}, 1, 1},
+        {"4 units drawn 25 times larger", OutlinedSquareWmf(4), {400, 400}, 4, 4},
+        {"4 units drawn half as high as wide", OutlinedSquareWmf(4), {400, 200}, 2, 4},
+        {"width 0 drawn large", OutlinedSquareWmf(0), {400, 400}, 1, 1},
+        {"enhanced, 4 units drawn large", OutlinedSquareEmf(createPen), {400, 400}, 4, 4},
+        {"geometric, drawn large", OutlinedSquareEmf(ExtPen(0x10000, 4)), {400, 400}, 4, 4},
+        {"called cosmetic but 4 units wide, drawn large", OutlinedSquareEmf(ExtPen(0, 4)), {400, 400}, 4, 4},
+        {"cosmetic, drawn large", OutlinedSquareEmf(ExtPen(0, 1)), {400, 400}, 1, 1},
+        {"cosmetic, at its own size", OutlinedSquareEmf(ExtPen(0, 1)), {16, 16}, 1, 1},
+        {"a viewport half as wide as high", OutlinedSquareEmf(createPen, {21, 42}), {200, 400}, 4, 2},
+    };
+    for (const Case& c : cases) {
+        auto metafile = Load(c.bytes);
+        auto page = Render(*metafile, c.drawn.cx, c.drawn.cy);
+        // Across the middle of the top edge and of the left edge, up to the
+        // middle of the square.
+        const int midX = c.drawn.cx / 2, midY = c.drawn.cy / 2;
+        int across = 0, along = 0;
+        for (int y = 0; y < midY; ++y)
+            across += Rgb(*page, midX, y) == 0;
+        for (int x = 0; x < midX; ++x)
+            along += Rgb(*page, x, midY) == 0;
+        EXPECT_EQ(across, c.across) << c.name;
+        EXPECT_EQ(along, c.along) << c.name;
+    }
+}
+
 double ThreadSeconds()
 {
     timespec now{};
