@@ -71,6 +71,7 @@ enum : std::uint16_t {
     META_EXTFLOODFILL = 0x0548,
     META_ROUNDRECT = 0x061C,
     META_PATBLT = 0x061D,
+    META_ESCAPE = 0x0626,
     META_CREATEREGION = 0x06FF,
     META_ARC = 0x0817,
     META_PIE = 0x081A,
@@ -321,40 +322,19 @@ template <typename Target> bool PlayMappingRecord(Target& target, const Record& 
     }
 }
 
-// The records that draw, cut the clip or bring back a saved state: the
-// window and viewport in force at the first of them are the file's own.
-bool UsesMapping(std::uint16_t type)
+// The records that may stand among the window and viewport records a file
+// begins with: modes and comments, which neither draw nor make objects.
+bool SetsAModeOnly(std::uint16_t type)
 {
     switch (type) {
-    case META_RESTOREDC:
-    case META_INVERTREGION:
-    case META_PAINTREGION:
-    case META_SELECTCLIPREGION:
-    case META_LINETO:
-    case META_OFFSETCLIPRGN:
-    case META_FILLREGION:
-    case META_POLYGON:
-    case META_POLYLINE:
-    case META_EXCLUDECLIPRECT:
-    case META_INTERSECTCLIPRECT:
-    case META_ELLIPSE:
-    case META_FLOODFILL:
-    case META_RECTANGLE:
-    case META_SETPIXEL:
-    case META_FRAMEREGION:
-    case META_TEXTOUT:
-    case META_POLYPOLYGON:
-    case META_EXTFLOODFILL:
-    case META_ROUNDRECT:
-    case META_PATBLT:
-    case META_ARC:
-    case META_PIE:
-    case META_CHORD:
-    case META_DIBBITBLT:
-    case META_EXTTEXTOUT:
-    case META_DIBSTRETCHBLT:
-    case META_SETDIBTODEV:
-    case META_STRETCHDIB: return true;
+    case META_SETBKMODE:
+    case META_SETBKCOLOR:
+    case META_SETTEXTCOLOR:
+    case META_SETROP2:
+    case META_SETPOLYFILLMODE:
+    case META_SETSTRETCHBLTMODE:
+    case META_SETTEXTALIGN:
+    case META_ESCAPE: return true;
     default: return false;
     }
 }
@@ -374,13 +354,17 @@ PageMapping InitialMapping(const Document& document)
     return page;
 }
 
-// The window and viewport the records set up before they first use them.
-PageMapping FirstMapping(const Document& document)
+// The window and viewport a file sets up before it draws: the mapping
+// records it begins with, among records that only set modes. A saved state,
+// an object or a drawing ends the set-up, so a window or viewport changed
+// for one part of the drawing (often inside a saved state) is not taken for
+// the whole picture's.
+PageMapping SetUpMapping(const Document& document)
 {
     PageMapping page = InitialMapping(document);
     for (const Record& record : document.Records) {
         RecordReader r(document, record);
-        if (!PlayMappingRecord(page, record, r) && UsesMapping(static_cast<std::uint16_t>(record.Type)))
+        if (!PlayMappingRecord(page, record, r) && !SetsAModeOnly(static_cast<std::uint16_t>(record.Type)))
             break;
     }
     return page;
@@ -411,10 +395,10 @@ private:
         const double left = document.FrameLeft, top = document.FrameTop;
         const double right = left + document.FrameWidth, bottom = top + document.FrameHeight;
         // The frame is the part of the logical plane the picture shows: where
-        // the records' first window and viewport put it, there the
+        // the window and viewport the file sets up put it, there the
         // destination lies, upright (a window whose y grows upwards shows
         // its top at the top).
-        const Xform first = FirstMapping(document).Transform();
+        const Xform first = SetUpMapping(document).Transform();
         const PointF a = first.Apply({left, top}), b = first.Apply({right, bottom});
         space.ToOutput = BoxOnto(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y), dest);
         return space;

@@ -560,13 +560,25 @@ std::vector<std::uint8_t> QuartersEmf()
 }
 
 // A placeable box names the part of the logical plane the picture shows:
-// wherever the records put their own window and viewport, the box's
-// quarters fill the picture's quarters, neither moved nor cut.
+// wherever the window and viewport the records set up put it, in whatever
+// order they come, the box's quarters fill the picture's quarters, neither
+// moved nor cut, as the enhanced twin draws them, at any size. A window or
+// viewport that one part of the drawing sets for itself moves that part
+// only.
 TEST(Metafile, APlaceablePictureShowsItsBoxWhateverWindowItsRecordsSet)
 {
     const TRect square{0, 0, 1369, 1369};
     auto window = [](int x, int y, int cx, int cy) {
         return [=](WmfWriter& wmf) { wmf.Record(0x0103, {8}).Record(0x020B, {y, x}).Record(0x020C, {cy, cx}); };
+    };
+    auto modeLast = [](WmfWriter& wmf) { wmf.Record(0x020C, {1369, 1369}).Record(0x020B, {0, 0}).Record(0x0103, {8}); };
+    // After the set-up, a first small part drawn inside a saved state under
+    // a window or viewport origin of its own (which puts it off the picture).
+    auto firstPartMovedBy = [&](int function) {
+        return [=](WmfWriter& wmf) {
+            modeLast(wmf);
+            wmf.Record(0x001E, {}).Record(function, {200, 200}).Record(0x041B, {10, 10, 0, 0}).Record(0x0127, {-1});
+        };
     };
     struct Case {
         const char* name;
@@ -585,24 +597,35 @@ TEST(Metafile, APlaceablePictureShowsItsBoxWhateverWindowItsRecordsSet)
                      })},
         {"the box away from the origin", QuartersWmf({1000, -500, 2369, 869}, window(0, 0, 1369, 1369))},
         {"their window's y growing upwards", QuartersWmf(square, window(0, 1369, 1369, -1369), true)},
-        {"the enhanced twin", QuartersEmf()},
+        {"the mapping mode after the window", QuartersWmf(square, modeLast)},
+        {"a first part under a window origin of its own", QuartersWmf(square, firstPartMovedBy(0x020B))},
+        {"a first part under a viewport origin of its own", QuartersWmf(square, firstPartMovedBy(0x020D))},
     };
-    for (const Case& c : cases) {
-        auto metafile = Load(c.bytes);
-        EXPECT_EQ(metafile->Width(), 110) << c.name; // 1369 units at 1200 per inch
-        auto page = Render(*metafile, 96, 96);
+    auto twin = Load(QuartersEmf());
+    for (const int size : {60, 110, 300}) {
+        auto expected = Render(*twin, size, size);
         int wrong = 0;
-        std::string first;
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x) {
-                if (x == 47 || x == 48 || y == 47 || y == 48)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int half = size / 2;
+                if (std::abs(x - half) <= 1 || std::abs(y - half) <= 1)
                     continue; // where two quarters meet
-                const std::uint32_t expected = y < 48 ? (x < 48 ? 0xFF0000u : 0x00FF00u)
-                                                      : (x < 48 ? 0x0000FFu : 0xFFFF00u);
-                if (Rgb(*page, x, y) != expected && wrong++ == 0)
-                    first = std::to_string(x) + ", " + std::to_string(y);
+                wrong += Rgb(*expected, x, y) !=
+                    (y < half ? (x < half ? 0xFF0000u : 0x00FF00u) : (x < half ? 0x0000FFu : 0xFFFF00u));
             }
-        EXPECT_EQ(wrong, 0) << c.name << ": first at " << first;
+        ASSERT_EQ(wrong, 0) << "the enhanced twin at " << size;
+        for (const Case& c : cases) {
+            auto metafile = Load(c.bytes);
+            EXPECT_EQ(metafile->Width(), 110) << c.name; // 1369 units at 1200 per inch
+            auto page = Render(*metafile, size, size);
+            int differing = 0;
+            std::string first;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (Rgb(*page, x, y) != Rgb(*expected, x, y) && differing++ == 0)
+                        first = std::to_string(x) + ", " + std::to_string(y);
+            EXPECT_EQ(differing, 0) << c.name << " at " << size << ": first at " << first;
+        }
     }
 }
 
