@@ -11,10 +11,9 @@
 #include "core/PictureLoading.h"
 #include "core/RectTools.h"
 #include "core/VisteloNPics.h"
-#include "imageformats/Resample.h"
+#include "editor/tools/PictureRender.h"
 #include "imageformats/TargaGraphic.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicFile.h"
@@ -79,24 +78,6 @@ std::string OldFilesText(TConvertOldFiles oldFiles)
         return "Die alten Bilder werden auf dem Datenträger belassen, aber durch die neuen in der Bilderliste "
                "ausgetauscht.";
     }
-}
-
-// The picture on the entry's background colour (what a transparent picture
-// leaves open shows it), at the target size.
-std::unique_ptr<TBitmap> Render(TGraphic& picture, TColor background, TPoint size)
-{
-    auto canvasBitmap = std::make_unique<TBitmap>(picture.Width(), picture.Height(), pf24bit);
-    TCanvas& canvas = canvasBitmap->Canvas();
-    canvas.Brush.Color = background;
-    canvas.Brush.Style = bsSolid;
-    canvas.FillRect({0, 0, picture.Width(), picture.Height()});
-    canvas.Draw(0, 0, picture);
-    if (size.X == picture.Width() && size.Y == picture.Height())
-        return canvasBitmap;
-    auto scaled = std::make_unique<TBitmap>();
-    Resample::Stretch(static_cast<std::uint32_t>(size.X), static_cast<std::uint32_t>(size.Y), sfLanczos3, 0,
-                      *canvasBitmap, *scaled);
-    return scaled;
 }
 
 // The file's bytes in the chosen format.
@@ -212,8 +193,8 @@ TConvertResult ConvertPicture(TPicInfoObject& Entry, const std::string& ShowFile
     const std::string newPath = NewFileName(oldPath, Settings);
     try {
         TGraphic& graphic = *picture.Graphic();
-        const auto bitmap = Render(graphic, Entry.BackgroundColor,
-                                   TargetSize(graphic.Width(), graphic.Height(), Settings));
+        const auto bitmap = PictureRender::AtSize(graphic, Entry.BackgroundColor,
+                                                  TargetSize(graphic.Width(), graphic.Height(), Settings));
         rtl::WriteFileAtomically(newPath, Encode(*bitmap, Settings));
     } catch (const std::bad_alloc&) {
         if (Reason)

@@ -1,9 +1,9 @@
 #include "editor/tools/HTMLThumbnail.h"
 
 #include "core/PictureLoading.h"
-#include "imageformats/Resample.h"
+#include "editor/tools/HTMLPreset.h"
+#include "editor/tools/PictureRender.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
@@ -32,24 +32,16 @@ TPoint FitIntoSquare(std::int64_t width, std::int64_t height, std::int64_t m)
     return {static_cast<int>(width * m / height), static_cast<int>(m)};
 }
 
-// The picture on BackColor (what a transparent picture leaves open shows it):
-// a metafile drawn straight at the size asked, since its own size is only
-// what the file declares (a tiny file may declare 16384 x 16384); any other
-// picture at its own size, to be resampled.
-std::unique_ptr<TBitmap> Render(TGraphic& picture, TColor backColor, TPoint size)
+// The size a picture is drawn at when the export asks for its own size: a
+// metafile's own size is only what its file declares, so it is held to the
+// largest picture the export makes (its largest thumbnail), keeping its
+// shape.
+TPoint OwnSize(TGraphic& picture, TSize declared)
 {
-    const bool drawnAtSize = dynamic_cast<TMetafile*>(&picture) != nullptr;
-    const int width = drawnAtSize ? size.X : picture.Width(), height = drawnAtSize ? size.Y : picture.Height();
-    auto bitmap = std::make_unique<TBitmap>(width, height, pf24bit);
-    TCanvas& canvas = bitmap->Canvas();
-    canvas.Brush.Color = backColor;
-    canvas.Brush.Style = bsSolid;
-    canvas.FillRect({0, 0, width, height});
-    if (drawnAtSize)
-        canvas.StretchDraw({0, 0, width, height}, picture);
-    else
-        canvas.Draw(0, 0, picture);
-    return bitmap;
+    const std::int64_t longer = std::max(declared.cx, declared.cy);
+    if (!dynamic_cast<TMetafile*>(&picture) || longer <= HTMLPreset::MaxThumbSize)
+        return {declared.cx, declared.cy};
+    return FitIntoSquare(declared.cx, declared.cy, HTMLPreset::MaxThumbSize);
 }
 
 std::uint8_t ShadowByte(int c, double ramp, double a)
@@ -141,11 +133,9 @@ bool MakeThumbnail(const std::string& Source, const std::string& Target, const T
     report(25);
     try {
         TGraphic& graphic = *picture.Graphic();
-        const TPoint size = InnerSize(original->cx, original->cy, Job.Width, Job.Height, Job.Shadow);
-        std::unique_ptr<TBitmap> bitmap = Render(graphic, Job.BackColor, size);
-        if (bitmap->Width() != size.X || bitmap->Height() != size.Y)
-            Resample::Stretch(static_cast<std::uint32_t>(size.X), static_cast<std::uint32_t>(size.Y), sfLanczos3, 0,
-                              *bitmap);
+        const TPoint own = OwnSize(graphic, *original);
+        const TPoint size = InnerSize(own.X, own.Y, Job.Width, Job.Height, Job.Shadow);
+        std::unique_ptr<TBitmap> bitmap = PictureRender::AtSize(graphic, Job.BackColor, size);
         AddShadow(*bitmap, Job.Shadow, Job.PageBackground);
         TJPEGImage jpeg;
         jpeg.Assign(bitmap.get());

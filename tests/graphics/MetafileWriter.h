@@ -119,6 +119,18 @@ private:
     std::vector<std::uint8_t> records_;
 };
 
+// A placeable metafile whose box is width x height at 96 units per inch, so
+// that it declares that size in pixels, with its lower half red: a file of a
+// few bytes that may claim any size.
+inline std::vector<std::uint8_t> LowerHalfRedWmf(int width, int height)
+{
+    WmfWriter wmf;
+    wmf.Record(0x02FC, {0, 0x00FF, 0, 0}).Record(0x012D, {0}); // a red brush
+    wmf.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {1});   // no pen
+    wmf.Record(0x041B, {height, width, height / 2, 0});
+    return wmf.Bytes(true, {0, 0, width, height}, 96);
+}
+
 class EmfWriter {
 public:
     // frame: hundredths of a millimetre; the reference device in pixels and

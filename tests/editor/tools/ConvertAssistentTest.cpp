@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +23,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/editor/ShippedHelp.h"
+#include "tests/graphics/MetafileWriter.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/Spin.h"
 
@@ -222,6 +224,33 @@ TEST_F(ConvertFiles, APictureIsResampledToTheTargetSizeInTheChosenFormat)
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     EXPECT_TRUE(
         JPEGCompressionWord::IsCompressedWith(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0x5000));
+}
+
+// A metafile's own size is only what its file declares: resized, it is drawn
+// straight at the target size (on the entry's background), never first at
+// a size of 8192 x 8192 that a few bytes claim.
+TEST_F(ConvertFiles, AResizedMetafileIsDrawnAtTheTargetSize)
+{
+    TPicInfoObject entry;
+    entry.FileName = Path("gross.wmf");
+    entry.BackgroundColor = clWhite;
+    const std::vector<std::uint8_t> bytes = mftest::LowerHalfRedWmf(8192, 8192);
+    std::ofstream(entry.FileName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    TConvertSettings s;
+    s.Format = cfBMP;
+    s.Resize = true;
+    s.Width = 80;
+    s.Height = 60;
+    const std::clock_t start = std::clock();
+    ASSERT_EQ(ConvertPicture(entry, "", s), crConverted);
+    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 0.5);
+    TBitmap converted;
+    converted.LoadFromFile(Path("gross.bmp"));
+    ASSERT_EQ(converted.Width(), 60);
+    ASSERT_EQ(converted.Height(), 60);
+    EXPECT_EQ(converted.Canvas().Pixels(30, 10), clWhite);
+    EXPECT_EQ(converted.Canvas().Pixels(30, 50), clRed);
 }
 
 TEST_F(ConvertFiles, TheChosenPicturesAreConvertedAndFailuresCounted)

@@ -10,6 +10,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Dialogs.h"
 
@@ -165,6 +166,35 @@ TEST_F(HTMLExportTest, TheIndexAndPicturePageOfOnePicture)
     EXPECT_TRUE(WebHas("pictures/tpic1.jpg"));
     EXPECT_EQ(FirstPage, "p1.htm");
     EXPECT_EQ(Start, "file://" + scratch.Path("web/index.htm"));
+}
+
+// A metafile's own size is only what its file declares: its page picture is
+// converted no larger than the largest picture the export makes, keeping
+// its shape, and one declaring less keeps its own size.
+TEST_F(HTMLExportTest, AMetafilesPagePictureIsNeverLargerThanTheExportsLargestPicture)
+{
+    struct Case {
+        const char* name;
+        int declaredWidth, declaredHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"breit.wmf", 16384, 1024, HTMLPreset::MaxThumbSize, HTMLPreset::MaxThumbSize / 16},
+        {"klein.wmf", 200, 100, 200, 100},
+    };
+    for (const Case& c : cases) {
+        THTMLExportItem item;
+        item.FileName = Pictures() + "/" + c.name;
+        item.BackgroundColor = clWhite;
+        const std::vector<std::uint8_t> bytes = mftest::LowerHalfRedWmf(c.declaredWidth, c.declaredHeight);
+        std::ofstream(item.FileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(Export({item})) << c.name;
+        TJPEGImage jpeg;
+        jpeg.LoadFromFile(scratch.Path("web/pictures/" + rtl::ChangeFileExt(c.name, ".jpg")));
+        EXPECT_EQ(jpeg.Width(), c.width) << c.name;
+        EXPECT_EQ(jpeg.Height(), c.height) << c.name;
+    }
 }
 
 TEST_F(HTMLExportTest, PagesLinkInExportOrderAndThumbnailsByListPosition)
@@ -531,12 +561,8 @@ TEST(HTMLThumbnailTest, ThumbnailsAreJPEGsOfTheChosenSettings)
 TEST(HTMLThumbnailTest, AMetafileIsDrawnAtTheThumbnailsSize)
 {
     EditorScratch scratch;
-    mftest::WmfWriter wmf;
-    wmf.Record(0x02FC, {0, 0x00FF, 0, 0}).Record(0x012D, {0}); // a red brush
-    wmf.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {1});   // no pen
-    wmf.Record(0x041B, {8192, 8192, 4096, 0});                 // the lower half
     const std::string source = scratch.Path("gross.wmf");
-    const std::vector<std::uint8_t> bytes = wmf.Bytes(true, {0, 0, 8192, 8192}, 96);
+    const std::vector<std::uint8_t> bytes = mftest::LowerHalfRedWmf(8192, 8192);
     std::ofstream(source, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     HTMLThumbnail::TThumbnailJob job;
