@@ -5,6 +5,7 @@
 #include "core/SmoothBitmap.h"
 #include "editor/tools/Units.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Printers.h"
@@ -116,13 +117,17 @@ void DrawGraphicInBands(TGraphic* graphic, int left, int top, TCanvas& canvas, i
 {
     if (!graphic || graphic->Empty())
         return;
+    const TRect target{left, top, left + width, top + height};
+    if (dynamic_cast<TMetafile*>(graphic)) {
+        canvas.StretchDraw(target, *graphic);
+        return;
+    }
     std::unique_ptr<TSmoothBitmap> converted;
     auto* smooth = dynamic_cast<TSmoothBitmap*>(graphic);
     if (!smooth) {
         converted = MakeTrueColorBitmap(*graphic);
         smooth = converted.get();
     }
-    const TRect target{left, top, left + width, top + height};
     if (smooth->Width() == width && smooth->Height() == height) {
         canvas.StretchDraw(target, *smooth);
         return;

@@ -51,7 +51,9 @@ void StretchDIBToCanvas(int x, int y, int width, int height, TCanvas& canvas, TB
                         int sourceWidth, int sourceX, int sourceY);
 
 // The graphic stretched smoothly into (left, top, width, height); the
-// scaled rows reach the canvas in bands of ten. Nothing without a graphic.
+// scaled rows reach the canvas in bands of ten. A metafile is drawn straight
+// into the rectangle instead: its own size is only what its file declares,
+// and it is sharp at any size. Nothing without a graphic.
 void DrawGraphicInBands(TGraphic* graphic, int left, int top, TCanvas& canvas, int height, int width);
 
 } // namespace PrinterTools

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,12 +21,15 @@
 #include "editor/tools/VexaPrint.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Printers.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/graphics/MetafileWriter.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LoadBytes.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -194,6 +198,23 @@ TEST(PrintLayoutTest, BandsDrawEveryPrintedRowAndNoMore)
             EXPECT_EQ(page.ScanLine(y)[3 * 14 + 1], 0x00) << "right of the picture stays, row " << y;
         }
     }
+}
+
+// A metafile is drawn straight onto the page at the size it is printed: its
+// own size is only what its file declares (here 8192 x 8192), and where it
+// draws nothing the paper shows.
+TEST(PrintLayoutTest, AMetafileIsPrintedAtThePrintedSize)
+{
+    auto picture = testenv::LoadBytes<TMetafile>(mftest::LowerHalfRedWmf(8192, 8192));
+    TBitmap page(60, 60, pf24bit);
+    page.Canvas().Brush.Color = clWhite;
+    page.Canvas().FillRect(Rect(0, 0, 60, 60));
+    const std::clock_t start = std::clock();
+    PrinterTools::DrawGraphicInBands(picture.get(), 10, 10, page.Canvas(), 40, 40);
+    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 0.5);
+    EXPECT_EQ(page.Canvas().Pixels(30, 20), clWhite) << "the paper above";
+    EXPECT_EQ(page.Canvas().Pixels(30, 40), clRed) << "the drawing below";
+    EXPECT_EQ(page.Canvas().Pixels(30, 55), clWhite) << "nothing beyond the rectangle";
 }
 
 TEST_F(VexaPrintTest, CopiesPrintAsPagesWithThePictureInItsMargins)
