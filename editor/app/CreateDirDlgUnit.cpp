@@ -1,8 +1,9 @@
 #include "editor/app/CreateDirDlgUnit.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <system_error>
 
+#include "platform/rtl/SaveErrors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
@@ -12,33 +13,27 @@ IMPLEMENT_CLASS(TCreateDirDlg)
 namespace fs = std::filesystem;
 
 namespace CreateDirDlgUnit {
-namespace {
 
-// Creates the folder and its parents; true when it is a folder afterwards.
-bool ForceFolder(const fs::path& Folder)
+bool MakeFolder(const std::string& BaseFolder, const std::string& Name, std::string& Made, std::string* Reason)
 {
-    std::error_code error;
-    fs::create_directories(Folder, error);
-    return fs::is_directory(Folder, error);
-}
-
-} // namespace
-
-bool MakeFolder(const std::string& BaseFolder, const std::string& Name, std::string& Made)
-{
+    // A full path names its folder by itself; any other name lies inside
+    // the base folder. A full path that cannot be made is never made inside
+    // the base folder instead: the user would find it where nobody looks.
+    const fs::path folder = (fs::path(BaseFolder) / Name).lexically_normal();
+    std::string why;
     if (Name.empty())
+        why = NoNameReason;
+    else if (folder.is_relative())
+        why = rtl::SaveErrorReason(ENOENT);
+    else
+        why = rtl::ForceFolderTellingWhy(folder.string());
+    if (!why.empty()) {
+        if (Reason)
+            *Reason = why;
         return false;
-    const fs::path base(BaseFolder);
-    // First the name as the user means it (inside the base folder unless it
-    // is a full path), then a full path taken as lying inside the base folder.
-    const fs::path tries[] = {base / Name, base / fs::path(Name).relative_path()};
-    for (const fs::path& folder : tries) {
-        if (folder.is_relative() || !ForceFolder(folder))
-            continue;
-        Made = folder.lexically_normal().string();
-        return true;
     }
-    return false;
+    Made = folder.string();
+    return true;
 }
 
 bool Execute(TComponent* AOwner, std::string& Folder)
@@ -97,12 +92,13 @@ void TCreateDirDlg::FormActivate(TObject*)
 void TCreateDirDlg::OKBtnClick(TObject*)
 {
     std::string made;
+    std::string reason;
     const std::string name = DirNameEdit->Text();
-    if (CreateDirDlgUnit::MakeFolder(baseFolder_, name, made)) {
+    if (CreateDirDlgUnit::MakeFolder(baseFolder_, name, made, &reason)) {
         DirNameEdit->SetText(made);
         ModalResult = mrOk;
         return;
     }
-    ui::MessageDlg("Das Verzeichnis " + name + " konnte nicht erstellt werden.", mtError, {mbOK}, 0);
+    ui::MessageDlg("Das Verzeichnis " + name + " konnte nicht erstellt werden.\r\r" + reason, mtError, {mbOK}, 0);
     ModalResult = mrCancel;
 }

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/Setup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "tests/support/WriteRights.h"
 #include "tests/ui/UiFixture.h"
 
 namespace fs = std::filesystem;
@@ -61,13 +63,15 @@ TEST_F(AboutTest, FoldersAreMadeInsideTheBaseFolderWithEveryMissingLevel)
     fs::create_directories(base);
     const fs::path before = fs::current_path();
     struct Case {
-        const char* name;
+        std::string name;
         bool made;
         fs::path expected;
     } cases[] = {
         {"Urlaub", true, base / "Urlaub"},
         {"Reisen/2001/Sommer", true, base / "Reisen/2001/Sommer"},
         {"Urlaub", true, base / "Urlaub"}, // already there: fine
+        {"../Nachbar", true, folder_ / "Nachbar"},
+        {(folder_ / "Anderswo/CD").string(), true, folder_ / "Anderswo/CD"}, // a full path stands for itself
         {"", false, {}},
     };
     for (const Case& c : cases) {
@@ -80,13 +84,41 @@ TEST_F(AboutTest, FoldersAreMadeInsideTheBaseFolderWithEveryMissingLevel)
             EXPECT_EQ(made, "unverändert");
         }
     }
-    // A folder that cannot be made: a file stands in the way.
+    EXPECT_FALSE(fs::exists(base / "Anderswo")) << "a full path is not made inside the base folder";
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+// A name that cannot be made is made nowhere else, and the reason is told:
+// a file in the way, or a full path into a folder without write rights
+// (not inside the base folder instead).
+TEST_F(AboutTest, AFolderThatCannotBeMadeIsMadeNowhereAndSaysWhy)
+{
+    const fs::path base = folder_ / "Ziel";
+    const fs::path locked = folder_ / "schreibgeschuetzt";
+    fs::create_directories(base);
+    fs::create_directories(locked);
     {
         std::ofstream(base / "Datei") << "x";
     }
-    std::string made;
-    EXPECT_FALSE(CreateDirDlgUnit::MakeFolder(base.string(), "Datei/Unter", made));
-    EXPECT_EQ(fs::current_path(), before);
+    const struct {
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {"Datei/Unter", "Unter diesem Namen gibt es schon eine Datei."},
+        {(locked / "cd").string(), "Sie haben keine Schreibrechte für diesen Ordner oder diese Datei."},
+        {"", CreateDirDlgUnit::NoNameReason},
+    };
+    testenv::TNoWriteRights noRights(locked);
+    for (const auto& c : cases) {
+        std::string made = "unverändert";
+        std::string reason;
+        EXPECT_FALSE(CreateDirDlgUnit::MakeFolder(base.string(), c.name, made, &reason)) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+        EXPECT_EQ(made, "unverändert");
+    }
+    EXPECT_FALSE(fs::exists(locked / "cd"));
+    std::vector<fs::path> inBase(fs::directory_iterator(base), fs::directory_iterator{});
+    EXPECT_EQ(inBase, std::vector<fs::path>{base / "Datei"}) << "nothing made in the base folder";
 }
 
 TEST_F(AboutTest, TheDialogReportsFailureAndCancelInsteadOfOK)
@@ -112,7 +144,9 @@ TEST_F(AboutTest, TheDialogReportsFailureAndCancelInsteadOfOK)
     dialog.OKBtnClick(dialog.OKBtn);
     EXPECT_EQ(dialog.ModalResult, mrCancel);
     ASSERT_EQ(ui::RecordedDialogs().size(), 1u);
-    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text, "Das Verzeichnis Datei/Unter konnte nicht erstellt werden.");
+    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+              "Das Verzeichnis Datei/Unter konnte nicht erstellt "
+              "werden.\r\rUnter diesem Namen gibt es schon eine Datei.");
     EXPECT_EQ(dialog.DirNameEdit->Text(), "Datei/Unter");
     EXPECT_EQ(dialog.CancelBtn->ModalResult, mrCancel);
 }
