@@ -35,8 +35,10 @@
 #include "editor/tools/AskGamma.h"
 #include "editor/tools/AskGotPicture.h"
 #include "editor/tools/AskRGB.h"
+#include "editor/tools/CDAssistentLogic.h"
 #include "editor/tools/CDAssistentTexts.h"
 #include "editor/tools/CDAssistentUnit.h"
+#include "editor/tools/ConvertAssistentLogic.h"
 #include "editor/tools/ConvertAssistentUnit.h"
 #include "editor/tools/HTMLPreset.h"
 #include "editor/tools/HTMLSmallDialogs.h"
@@ -297,11 +299,29 @@ TEST(EditorMessageBoxes, FormLayoutOfTheLongestMessages)
     notSaved.replace(notSaved.find("%s"), 2, "/home/benutzer/Vistelos/Urlaub am Meer 2001/CD-Verzeichnis");
     cdDone.replace(cdDone.find("%s"), 2, notSaved);
     cdDone.replace(cdDone.find("%s"), 2, "");
+    // A hundred files that failed, each on a line: the box keeps to the
+    // screen, its list scrolls.
+    std::string failedLines;
+    TConvertCounts conversion;
+    for (int i = 1; i <= 100; ++i) {
+        const std::string failure = "/home/benutzer/Bilder/Bild_" + std::to_string(i) +
+            ".jpg: Die Datei ist nicht vorhanden.";
+        failedLines += "\r" + failure;
+        conversion.Failures.push_back(failure);
+    }
+    conversion.Failed = 100;
+    using namespace CDAssistentTexts;
+    const std::string cdFailures = CDAssistentLogic::FillIn(
+        DoneWithFailures,
+        {"/home/benutzer/CD", "100", "100", CDAssistentLogic::FillIn(BurnHint, {BurningProgram}),
+         CDAssistentLogic::FillIn(PicturesNotCopied, {failedLines})});
     const std::string texts[] = {
         HtmlAssistent::BadColorInputText,
         HtmlAssistent::NoPicturesText,
         std::string(HTMLSmallDialogs::FormatErrorText) + "\r\rVoriges Bild: " + "Kein \"%s\" vorhanden!",
         cdDone,
+        cdFailures,
+        ConvertAssistentLogic::FinalMessage(conversion),
     };
     ui::BeginDialogScript();
     for (const std::string& text : texts) {

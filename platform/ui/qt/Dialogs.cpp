@@ -5,9 +5,14 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -47,7 +52,60 @@ void MakeRoomForTitle(QMessageBox& box, const std::string& caption)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The room a window manager's frame takes above and below a window (title
+// bars are up to some 40 pixels high, borders a few more), which the screen
+// must hold beside the box itself.
+constexpr int FrameAllowance = 64;
+
 } // namespace
+
+void TMessageWindow::showEvent(QShowEvent* event)
+{
+    // The box sizes itself to its whole text and is placed; a text too tall
+    // then scrolls, and the smaller box is placed again.
+    QMessageBox::showEvent(event);
+    if (!event->spontaneous() && !scrolls_ && ScrollTallText()) {
+        scrolls_ = true;
+        adjustPosition(parentWidget());
+    }
+}
+
+bool TMessageWindow::event(QEvent* event)
+{
+    // The box sizes itself to its text again whenever its layout asks; with
+    // the text in its pane that would unwrap the text, so the pane's size
+    // stands.
+    if (scrolls_ && event->type() == QEvent::LayoutRequest)
+        return QDialog::event(event);
+    return QMessageBox::event(event);
+}
+
+bool TMessageWindow::ScrollTallText()
+{
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int excess = height() + FrameAllowance - shownOn->availableGeometry().height();
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    auto* text = findChild<QLabel*>("qt_msgbox_label"); // the toolkit's name of the box's text
+    if (excess <= 0 || !grid || !text || grid->indexOf(text) < 0)
+        return false;
+    // The text's place at the box's full size.
+    grid->invalidate();
+    grid->activate();
+    const QSize textSize = text->size();
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(text), &row, &column, &rows, &columns);
+    grid->removeWidget(text);
+    auto* pane = new QScrollArea(this);
+    pane->setFrameShape(QFrame::NoFrame);
+    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane->setWidgetResizable(true);
+    pane->setWidget(text);
+    const int bar = pane->verticalScrollBar()->sizeHint().width();
+    pane->setFixedSize(textSize.width() + bar, textSize.height() - excess);
+    grid->addWidget(pane, row, column, rows, columns);
+    setFixedSize(width() + bar, height() - excess);
+    return true;
+}
 
 std::vector<std::pair<QAbstractButton*, int>> SetUpMessageWindow(QMessageBox& box, const TDialogRequest& r,
                                                                  TMessageIcon icon)
@@ -76,7 +134,7 @@ std::vector<std::pair<QAbstractButton*, int>> SetUpMessageWindow(QMessageBox& bo
 TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
 {
     EnsurePlatform();
-    QMessageBox box;
+    TMessageWindow box;
     const std::vector<std::pair<QAbstractButton*, int>> buttons = SetUpMessageWindow(box, r, icon);
     StandOverActiveWindow(box);
     box.exec();

@@ -209,7 +209,7 @@ std::vector<TShownText> ShownTexts(TControl* control)
 std::vector<TShownText> MessageWindowTexts(const TDialogRequest& Request, backend::TMessageIcon Icon)
 {
     EnsurePlatform();
-    QMessageBox box;
+    backend::TMessageWindow box;
     backend::SetUpMessageWindow(box, Request, Icon);
     box.show();
     QApplication::processEvents();
