@@ -59,8 +59,9 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TForm(AOwner)
     UserIntervalCheck->SetCaption("Anderes &Zeitintervall benutzen (sonst das aus der Vistelo)");
     UserIntervalCheck->OnClick = [this](TObject*) { UserIntervalCheckClick(); };
     IntervalPanel = NewPanel(OtherGroup, this, 40);
-    NewLabel(IntervalPanel, this, "&Intervall:", 0, 6, 60);
+    TLabel* intervalLabel = NewLabel(IntervalPanel, this, "&Intervall:", 0, 6, 60);
     UserIntervalEdit = NewControl<TKsSpinEdit>(IntervalPanel, this, 64, 2, 72, 21);
+    intervalLabel->SetFocusControl(UserIntervalEdit);
     UserIntervalEdit->MinValue = 1;
     UserIntervalEdit->MaxValue = 99999;
     UserIntervalEdit->Increment = 10;
@@ -74,8 +75,9 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TForm(AOwner)
     UseQuitPasswordCheck->SetVisible(false);
     UseQuitPasswordCheck->SetEnabled(false);
     PasswordPanel = NewPanel(OtherGroup, this, 92);
-    NewLabel(PasswordPanel, this, "Pass&wort:", 0, 6, 60);
+    TLabel* passwordLabel = NewLabel(PasswordPanel, this, "Pass&wort:", 0, 6, 60);
     PasswordEdit = NewControl<TEdit>(PasswordPanel, this, 64, 2, 160, 21);
+    passwordLabel->SetFocusControl(PasswordEdit);
     PasswordEdit->SetPasswordChar('*');
     PasswordPanel->SetVisible(false);
     PasswordPanel->SetEnabled(false);

@@ -87,8 +87,9 @@ bool TDiaOptionsDlg::Execute(TComponent* AOwner, TVistelo& Document, const std::
 void TDiaOptionsDlg::CreateVisteloSheet()
 {
     VisteloSheet = FormKit::Sheet(PageControl, "&Vistelo", this);
-    FormKit::Label(VisteloSheet, "Ve&rweildauer pro Bild (in Millisekunden):", 12, 14);
+    TLabel* pauseLabel = FormKit::Label(VisteloSheet, "Ve&rweildauer pro Bild (in Millisekunden):", 12, 14);
     PauseSpinEdit = FormKit::SpinEdit<TKsSpinEdit>(VisteloSheet, 260, 10, 100, 21, 0, 999999999, 500);
+    pauseLabel->SetFocusControl(PauseSpinEdit);
     RandomOrderCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "&Zufällige Reihenfolge", 12, 40, 300, 17);
     ShowNoDescriptionCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "&Keine Beschreibung anzeigen", 12, 61, 300, 17);
     PlayMusicCheck = FormKit::Boxed<TCheckBox>(VisteloSheet, "Hintergrund&musik abspielen", 12, 88, 300, 17);
@@ -183,8 +184,9 @@ void TDiaOptionsDlg::CreatePlayerSheet()
     LogoFilenameEdit->SetDialogKind(dkOpenPicture);
     LogoFilenameEdit->SetFilter(EditorHost::PictureFilter());
     LogoPausePanel = FormKit::PlainPanel(PlayerSheet, 12, top + 3 * RowHeight + 4, 440, 25);
-    FormKit::Label(LogoPausePanel, "An&zeigedauer des Logos (in Millisekunden):", 0, 4);
+    TLabel* logoPauseLabel = FormKit::Label(LogoPausePanel, "An&zeigedauer des Logos (in Millisekunden):", 0, 4);
     LogoPauseEdit = FormKit::SpinEdit<TKsSpinEdit>(LogoPausePanel, 260, 0, 100, 21, 0, 999999999, 500);
+    logoPauseLabel->SetFocusControl(LogoPauseEdit);
 }
 
 void TDiaOptionsDlg::CreateEndSheet()
@@ -241,14 +243,16 @@ void TDiaOptionsDlg::CreateBlendingsSheet()
 void TDiaOptionsDlg::CreateDescriptionSheets()
 {
     DescriptionSheet = FormKit::Sheet(PageControl, "Vistelo-Beschreibung", this);
-    FormKit::Label(DescriptionSheet, "&Titel:", 12, 12);
+    TLabel* titleLabel = FormKit::Label(DescriptionSheet, "&Titel:", 12, 12);
     VisteloInfoTitleEdit = new TEdit(this);
     VisteloInfoTitleEdit->SetParent(DescriptionSheet);
     VisteloInfoTitleEdit->SetBounds(60, 8, 400, 21);
-    FormKit::Label(DescriptionSheet, "Be&schreibung:", 12, 38);
+    titleLabel->SetFocusControl(VisteloInfoTitleEdit);
+    TLabel* descriptionLabel = FormKit::Label(DescriptionSheet, "Be&schreibung:", 12, 38);
     VisteloInfoMemo = new TMemo(this);
     VisteloInfoMemo->SetParent(DescriptionSheet);
     VisteloInfoMemo->SetBounds(12, 56, 280, 270);
+    descriptionLabel->SetFocusControl(VisteloInfoMemo);
     DiaInfoThumbnailPaintBox = new TPaintBox(this);
     DiaInfoThumbnailPaintBox->SetParent(DescriptionSheet);
     DiaInfoThumbnailPaintBox->SetBounds(304, 56, InfoPictureWidth + 4, InfoPictureHeight + 4);
@@ -269,10 +273,11 @@ void TDiaOptionsDlg::CreateDescriptionSheets()
     InfoPictureOpenDialog->InitialDir = VisteloSetup::PicDir;
 
     InfoSheet = FormKit::Sheet(PageControl, "Info", this);
-    FormKit::Label(InfoSheet, "&Über diese Vistelo:", 12, 12);
+    TLabel* aboutLabel = FormKit::Label(InfoSheet, "&Über diese Vistelo:", 12, 12);
     AboutVisteloMemo = new TMemo(this);
     AboutVisteloMemo->SetParent(InfoSheet);
     AboutVisteloMemo->SetBounds(12, 32, 576, 294);
+    aboutLabel->SetFocusControl(AboutVisteloMemo);
 }
 
 void TDiaOptionsDlg::CreateButtons()

@@ -73,10 +73,12 @@ TExtPicPrefsDlg::~TExtPicPrefsDlg() = default;
 void TExtPicPrefsDlg::CreateSoundSheet()
 {
     SoundSheet = FormKit::Sheet(PageControl, "Sound", this);
-    FormKit::Boxed<TLabel>(SoundSheet, "&Sounddatei, die zu diesem Bild abgespielt wird:", 12, 12, 400, 16);
+    auto* soundLabel = FormKit::Boxed<TLabel>(SoundSheet, "&Sounddatei, die zu diesem Bild abgespielt wird:", 12, 12,
+                                              400, 16);
     SoundFilenameEdit = new TFilenameEdit(this);
     SoundFilenameEdit->SetParent(SoundSheet);
     SoundFilenameEdit->SetBounds(12, 32, 330, 22);
+    soundLabel->SetFocusControl(SoundFilenameEdit);
     SoundFilenameEdit->SetDialogTitle("Sounddatei auswählen");
     SoundFilenameEdit->SetFilter(SoundFilter);
     PreviewSoundBtn = FormKit::Boxed<TButton>(SoundSheet, "&Probehören", 350, 31, 78, 25);
@@ -114,8 +116,9 @@ void TExtPicPrefsDlg::CreateCommentSheet()
     PixelHeightEdit = FormKit::SpinEdit<TKsSpinEdit>(PixelHeightPanel, 0, 0, 80, 22, 1, 1000, 1);
     PixelHeightEdit->OnChange = [this](TObject*) { RedrawPreview(); };
 
-    FormKit::Boxed<TLabel>(CommentSheet, "&Effekt:", 12, 80, 60, 16);
+    auto* effectLabel = FormKit::Boxed<TLabel>(CommentSheet, "&Effekt:", 12, 80, 60, 16);
     EffectsComboBox = FormKit::Boxed<TComboBox>(CommentSheet, "", 76, 76, 120, 22);
+    effectLabel->SetFocusControl(EffectsComboBox);
     EffectsComboBox->SetStyle(csDropDownList);
     for (const char* effect : {"Keine", "Rand", "Schatten", "3D-Rand"})
         EffectsComboBox->Items().Add(effect);
@@ -136,7 +139,8 @@ void TExtPicPrefsDlg::CreateCommentSheet()
     SetUserCommentPosBtn = FormKit::Boxed<TButton>(CommentSheet, "&Festlegen", 196, 127, 90, 25);
     SetUserCommentPosBtn->OnClick = [this](TObject*) { SetUserCommentPosBtnClick(); };
 
-    FormKit::Boxed<TLabel>(CommentSheet, "&Vorschauhintergrundfarbe:", 12, 166, 170, 16);
+    // The colour button takes no focus: a letter here would lead nowhere.
+    FormKit::Boxed<TLabel>(CommentSheet, "Vorschauhintergrundfarbe:", 12, 166, 170, 16);
     PreviewBackgroundColor = new TColorPickerButton(this);
     PreviewBackgroundColor->SetParent(CommentSheet);
     PreviewBackgroundColor->SetBounds(186, 162, 88, 24);
@@ -185,11 +189,13 @@ void TExtPicPrefsDlg::CreatePlacementSheet()
     UserSizeCheck = FormKit::Boxed<TCheckBox>(PlacementSheet, "&Größe festlegen:", 12, 144, 200, 20);
     UserSizeCheck->OnClick = [this](TObject*) { UserSizeCheckClick(); };
     UserSizePanel = FormKit::PlainPanel(PlacementSheet, 12, 168, 416, 110);
-    FormKit::Boxed<TLabel>(UserSizePanel, "Brei&te (%):", 0, 6, 80, 16);
+    auto* widthLabel = FormKit::Boxed<TLabel>(UserSizePanel, "Brei&te (%):", 0, 6, 80, 16);
     WidthEdit = FormKit::SpinEdit<TKsSpinEdit>(UserSizePanel, 84, 2, 80, 22, 1, 100, 1);
+    widthLabel->SetFocusControl(WidthEdit);
     WidthEdit->OnChange = [this](TObject*) { SizeEditChange(true); };
-    FormKit::Boxed<TLabel>(UserSizePanel, "H&öhe (%):", 0, 34, 80, 16);
+    auto* heightLabel = FormKit::Boxed<TLabel>(UserSizePanel, "H&öhe (%):", 0, 34, 80, 16);
     HeightEdit = FormKit::SpinEdit<TKsSpinEdit>(UserSizePanel, 84, 30, 80, 22, 1, 100, 1);
+    heightLabel->SetFocusControl(HeightEdit);
     HeightEdit->OnChange = [this](TObject*) { SizeEditChange(false); };
     PicPercentCheck = FormKit::Boxed<TRadioButton>(UserSizePanel, "&Prozent der Bildgröße", 190, 4, 220, 20);
     PicPercentCheck->OnClick = [this](TObject*) {

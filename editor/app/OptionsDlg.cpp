@@ -141,10 +141,12 @@ void TOptionsDlg::CreateDragDropSheet()
 void TOptionsDlg::CreateCatalogSheet()
 {
     CatalogSheet = FormKit::Sheet(PageControl, "Katalog", this);
-    FormKit::Label(CatalogSheet, "Thumbnail-&Breite (Pixel):", 12, 14);
+    TLabel* widthLabel = FormKit::Label(CatalogSheet, "Thumbnail-&Breite (Pixel):", 12, 14);
     ThumbWidthEdit = FormKit::SpinEdit<TKsSpinEdit>(CatalogSheet, 200, 10, 100, 21, 10, 1000, 1);
-    FormKit::Label(CatalogSheet, "Thumbnail-H&öhe (Pixel):", 12, 40);
+    widthLabel->SetFocusControl(ThumbWidthEdit);
+    TLabel* heightLabel = FormKit::Label(CatalogSheet, "Thumbnail-H&öhe (Pixel):", 12, 40);
     ThumbHeightEdit = FormKit::SpinEdit<TKsSpinEdit>(CatalogSheet, 200, 36, 100, 21, 10, 1000, 1);
+    heightLabel->SetFocusControl(ThumbHeightEdit);
     SaveThumbNailsCheck = FormKit::Boxed<TCheckBox>(CatalogSheet, "Thumbnails in der Vistelo &speichern", 12, 68, 260,
                                                     17);
     ThumbnailCompressionBtn = new TButton(this);
@@ -161,8 +163,9 @@ void TOptionsDlg::CreateCatalogSheet()
 void TOptionsDlg::CreateDefaultsSheet()
 {
     DefaultsSheet = FormKit::Sheet(PageControl, "Standardeinstellung", this);
-    FormKit::Label(DefaultsSheet, "Standard-&Verweildauer (ms):", 12, 14);
+    TLabel* pauseLabel = FormKit::Label(DefaultsSheet, "Standard-&Verweildauer (ms):", 12, 14);
     StdPauseSpinEdit = FormKit::SpinEdit<TKsSpinEdit>(DefaultsSheet, 200, 10, 100, 21, 1, 999999999, 500);
+    pauseLabel->SetFocusControl(StdPauseSpinEdit);
     int top = 42;
     const auto check = [&](const std::string& caption) {
         auto* box = FormKit::Boxed<TCheckBox>(DefaultsSheet, caption, 12, top, 360, 17);

@@ -59,14 +59,17 @@ TThumbNailSizeDlg::TThumbNailSizeDlg(TComponent* AOwner, TMyHTMLPreset& Preset) 
         ThumbNailSizeGroup->Items().Add(std::to_string(size.Width) + "x" + std::to_string(size.Height));
     ThumbNailSizeGroup->Items().Add("Andere");
 
-    Captioned<TLabel>(this, "&Breite: ", 320, 16, 70);
+    auto* widthLabel = Captioned<TLabel>(this, "&Breite: ", 320, 16, 70);
     ThumbNailWidthEdit = SpinEdit(this, 400, 14, 70, 22, 1, HTMLPreset::MaxThumbSize);
-    Captioned<TLabel>(this, "&Höhe: ", 320, 46, 70);
+    widthLabel->SetFocusControl(ThumbNailWidthEdit);
+    auto* heightLabel = Captioned<TLabel>(this, "&Höhe: ", 320, 46, 70);
     ThumbNailHeightEdit = SpinEdit(this, 400, 44, 70, 22, 1, HTMLPreset::MaxThumbSize);
+    heightLabel->SetFocusControl(ThumbNailHeightEdit);
     KeepProportionsCheck = Captioned<TCheckBox>(this, "Seiten&verhältnisse beibehalten", 320, 76, 220);
     ShadowCheck = Captioned<TCheckBox>(this, "&Schatten erstellen", 320, 106, 220);
     ShadowWidthLabel = Captioned<TLabel>(this, "Schattenb&reite:", 336, 134, 90);
     ShadowWidthEdit = SpinEdit(this, 440, 132, 70, 22, 1, HTMLPreset::MaxWidthSetting);
+    ShadowWidthLabel->SetFocusControl(ShadowWidthEdit);
     SetupCompressionBtn = Captioned<TButton>(this, "&JPEG-Kompression einstellen", 8, 180, 200);
     SetupCompressionBtn->SetHeight(25);
     OKBtn = FormKit::Button(this, "&OK", 350, 214, 90, 25, mrNone);
@@ -144,8 +147,9 @@ THTMLFormatNavigationLinks::THTMLFormatNavigationLinks(TComponent* AOwner, TMyHT
     SetClientHeight(290);
 
     auto edit = [this](const std::string& Caption, int Top) {
-        Captioned<TLabel>(this, Caption, 8, Top, 440);
+        auto* label = Captioned<TLabel>(this, Caption, 8, Top, 440);
         auto* combo = Place<TComboEdit>(this, 8, Top + 18, 440, 22);
+        label->SetFocusControl(combo);
         combo->OnButtonClick = [this, combo](TObject*) {
             if (!editor_)
                 return;

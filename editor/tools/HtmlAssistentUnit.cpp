@@ -227,11 +227,14 @@ void THTMLAssistent::CreateConvertPage()
     ConvertLabel = Captioned<TLabel>(
         ConvertTabSheet, "Folgende &Bildformate sollen automatisch in das JPEG-Format konvertiert werden:", 34, 14,
         470);
+    ConvertLabel->SetFocusControl(ConvertCheck);
     ConvertListPanel = FormKit::PlainPanel(ConvertTabSheet, 30, 36, 470, 170);
-    Captioned<TLabel>(ConvertListPanel, "&nur kopieren", 0, 0, 180);
+    auto* copyLabel = Captioned<TLabel>(ConvertListPanel, "&nur kopieren", 0, 0, 180);
     CopyExtListBox = Place<TListBox>(ConvertListPanel, 0, 20, 180, 150);
-    Captioned<TLabel>(ConvertListPanel, "k&onvertieren", 290, 0, 180);
+    copyLabel->SetFocusControl(CopyExtListBox);
+    auto* convertLabel = Captioned<TLabel>(ConvertListPanel, "k&onvertieren", 290, 0, 180);
     ConvertExtListBox = Place<TListBox>(ConvertListPanel, 290, 20, 180, 150);
+    convertLabel->SetFocusControl(ConvertExtListBox);
     for (TListBox* list : {CopyExtListBox, ConvertExtListBox}) {
         list->SetSorted(true);
         list->SetMultiSelect(true);
@@ -274,8 +277,9 @@ void THTMLAssistent::CreateFilePage()
     Captioned<TLabel>(SubDirPanel, "Webseiten:", 0, 34, 110);
     HTMLDirEdit = Place<TComboEdit>(SubDirPanel, 116, 32, 200, 22);
     MainFilePanel = FormKit::PlainPanel(FilePage, 12, 200, 480, 26);
-    Captioned<TLabel>(MainFilePanel, "&Dateiname der Hauptseite:", 0, 4, 170);
+    auto* mainFileLabel = Captioned<TLabel>(MainFilePanel, "&Dateiname der Hauptseite:", 0, 4, 170);
     MainFilenameEdit = Place<TComboEdit>(MainFilePanel, 176, 2, 200, 22);
+    mainFileLabel->SetFocusControl(MainFilenameEdit);
 }
 
 void THTMLAssistent::CreateReadyPage()

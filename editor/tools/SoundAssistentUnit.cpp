@@ -147,8 +147,10 @@ void TSoundAssistentForm::CreateDirPage()
     PicDirCheck->OnClick = [this](TObject*) { DirCheckClick(); };
     UserDirCheck->OnClick = [this](TObject*) { DirCheckClick(); };
     UserDirPanel = FormKit::Place<TPanel>(group, 30, 72, 456, 64, this);
-    FormKit::Place<TLabel>(UserDirPanel, 0, 4, 300, 20, this)->SetCaption("&Verzeichnis angeben:");
+    auto* dirLabel = FormKit::Place<TLabel>(UserDirPanel, 0, 4, 300, 20, this);
+    dirLabel->SetCaption("&Verzeichnis angeben:");
     UserDirEdit = FormKit::Place<TDirectoryEdit>(UserDirPanel, 0, 28, 450, 22, this);
+    dirLabel->SetFocusControl(UserDirEdit);
     UserDirEdit->OnChange = [this](TObject*) { VisteloSetup::SoundUserDir = UserDirEdit->Text(); };
 }
 
@@ -165,8 +167,10 @@ void TSoundAssistentForm::CreateRecordPage()
         if (Key == VK_RETURN)
             PicNrEditExit(Sender);
     };
-    FormKit::Place<TLabel>(RecordPage, 184, 12, 340, 20, this)->SetCaption("Bildbeschreibung/&Kommentar:");
+    auto* commentLabel = FormKit::Place<TLabel>(RecordPage, 184, 12, 340, 20, this);
+    commentLabel->SetCaption("Bildbeschreibung/&Kommentar:");
     CommentsMemo = FormKit::Place<TMemo>(RecordPage, 184, 32, 340, 100, this);
+    commentLabel->SetFocusControl(CommentsMemo);
     CommentsMemo->OnChange = [this](TObject* Sender) { CommentsMemoChange(Sender); };
     SoundExistInfoLabel = FormKit::Place<TLabel>(RecordPage, 184, 140, 340, 20, this);
     SoundFilenameEdit = FormKit::Place<TFilenameEdit>(RecordPage, 184, 160, 340, 22, this);

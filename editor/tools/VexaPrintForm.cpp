@@ -77,8 +77,9 @@ void TVexaPrintForm::BuildMarginGroup()
         const auto side = static_cast<TMarginSide>(i);
         const int left = i < 2 ? 10 : 128;
         const int top = 48 + (i % 2) * 48;
-        FormKit::Captioned<TLabel>(group, MarginCaptions[i], left, top, 60, 16);
+        auto* label = FormKit::Captioned<TLabel>(group, MarginCaptions[i], left, top, 60, 16);
         MarginEdits[i] = FormKit::Place<TEdit>(group, left, top + 18, 64, 22);
+        label->SetFocusControl(MarginEdits[i]);
         MarginEdits[i]->OnChange = [this, side](TObject*) { MarginChanged(side); };
         FormKit::Captioned<TLabel>(group, "cm", left + 68, top + 21, 20, 16);
         MarginSpins[i] = FormKit::Place<TSpinButton>(group, left + 90, top + 17, 16, 24);

@@ -4,8 +4,8 @@
 // use) and checked by the layout check: captions and texts fit their
 // controls, siblings do not cover each other, children stay inside their
 // parents; and by the access-key check: no letter reaches two things, every
-// menu entry has one. One test per form, named after it, so the log lists
-// the forms.
+// label's letter leads into its field, every menu entry has one. One test
+// per form, named after it, so the log lists the forms.
 
 #include "catalog/CatalogUnit.h"
 #include "core/VisteloNPics.h"
@@ -29,6 +29,7 @@
 #include "editor/app/VisteloManager.h"
 #include "editor/app/WinBackgroundDlgUnit.h"
 #include "editor/controls/DYKForm.h"
+#include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionDlgForm.h"
 #include "editor/tools/AskBC.h"
 #include "editor/tools/AskDegrees.h"
@@ -65,6 +66,7 @@
 #include "tests/support/FormLayoutCheck.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/ui/UiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,38 @@ TEST_F(MainWindowFixture, AccessKeysOfTheMainWindow)
 {
     const std::vector<std::string> faults = accesskeys::Faults(Form);
     EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
+}
+
+// The access-key check finds a label whose letter leads nowhere: without a
+// field, or with one that cannot take the focus while the label can be used.
+class AccessKeyCheckOfLabels : public UiTest { };
+
+TEST_F(AccessKeyCheckOfLabels, ALetterLeadingNowhereIsFound)
+{
+    const struct {
+        const char* What;
+        bool Linked;
+        bool FieldEnabled;
+        bool LabelEnabled;
+        bool Fault;
+    } cases[] = {
+        {"no field", false, true, true, true},
+        {"its field", true, true, true, false},
+        {"its field off, the label on", true, false, true, true},
+        {"both off", true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        TForm* form = NewForm(240, 80);
+        TLabel* label = FormKit::Label(form, "&Breite:", 8, 10);
+        auto* field = FormKit::Place<TEdit>(form, 80, 8, 80, 22);
+        if (c.Linked)
+            label->SetFocusControl(field);
+        field->SetEnabled(c.FieldEnabled);
+        label->SetEnabled(c.LabelEnabled);
+        const std::vector<std::string> faults = accesskeys::Faults(form);
+        EXPECT_EQ(!faults.empty(), c.Fault) << c.What << ":\n" << formlayout::Lines(faults);
+        form->Hide();
+    }
 }
 
 // The platform's message box with the longest texts the editor shows:

@@ -3,9 +3,12 @@
 // The access keys of a form: Alt and a letter must reach one thing. On every
 // page of the form (as the layout check shows them), no two of the controls
 // that show then, nor one of them and an entry of the form's menu bar, mark
-// the same letter; in every menu the form holds (its menu bar and its popup
-// menus), every entry marks a letter and no two entries of one drop-down
-// share one. Header-only, beside the layout check whose pages it walks.
+// the same letter; a label that marks one moves the focus into its field
+// (its FocusControl: a control of the form that takes the focus, and can
+// whenever the label is enabled); in every menu the form holds (its menu bar
+// and its popup menus), every entry marks a letter and no two entries of one
+// drop-down share one. Header-only, beside the layout check whose pages it
+// walks.
 
 #include <map>
 #include <string>
@@ -20,6 +23,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "tests/support/FormLayoutCheck.h"
+#include "widgets/ShadowLbl.h"
 
 namespace accesskeys {
 
@@ -69,6 +73,61 @@ inline void AddControlKeys(TControl* control, std::vector<TKeyUser>& users)
     for (const std::string& text : texts)
         if (std::string key = KeyOf(text); !key.empty())
             users.push_back({key, formlayout::Describe(control) + " \"" + text + "\""});
+}
+
+// Whether the control and every parent up to its form can be used now:
+// shown and enabled.
+inline bool InUseWithParents(const TControl* control)
+{
+    for (; control; control = control->Parent())
+        if (!control->Visible() || !control->Enabled())
+            return false;
+    return true;
+}
+
+// A label that shows an access letter and where Alt and it lead: its field,
+// or nowhere. Other controls are no such label.
+inline bool IsAccessLabel(TControl* control, std::string& caption, TWinControl*& field)
+{
+    if (auto* label = dynamic_cast<TCustomLabel*>(control); label && label->ShowAccelChar()) {
+        caption = label->Caption();
+        field = label->FocusControl();
+    } else if (auto* shadowed = dynamic_cast<TKsCustomLabel*>(control); shadowed && shadowed->ShowAccelChar()) {
+        caption = shadowed->Caption();
+        field = shadowed->FocusControl();
+    } else {
+        return false;
+    }
+    return !KeyOf(caption).empty();
+}
+
+// A label's letter must lead somewhere, also on a panel hidden for now:
+// into a field of the same form that takes the focus, and can take it now
+// when the label can be used now.
+inline void AddLabelFault(TControl* control, std::vector<std::string>& faults)
+{
+    std::string caption;
+    TWinControl* field = nullptr;
+    if (!IsAccessLabel(control, caption, field))
+        return;
+    const std::string who = formlayout::Describe(control) + " \"" + caption + "\"";
+    if (!field)
+        faults.push_back(who + ": Alt+" + KeyOf(caption) + " moves the focus nowhere (no FocusControl)");
+    else if (field->ParentForm() != control->ParentForm() || !field->TabStop())
+        faults.push_back(who + ": its FocusControl " + formlayout::Describe(field) + " takes no focus");
+    else if (InUseWithParents(control) && !field->CanFocus())
+        faults.push_back(who + " can be used, but its FocusControl " + formlayout::Describe(field) +
+                         " cannot take the focus");
+}
+
+inline void CollectLabelFaults(TWinControl* parent, std::vector<std::string>& faults)
+{
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* control = parent->Controls(i);
+        AddLabelFault(control, faults);
+        if (auto* inner = dynamic_cast<TWinControl*>(control))
+            CollectLabelFaults(inner, faults);
+    }
 }
 
 inline void CollectControls(TWinControl* parent, std::vector<TKeyUser>& users)
@@ -149,8 +208,8 @@ inline std::vector<std::string> MenuFaults(TComponent* owner)
 }
 
 // The form shown, with every page of its page controls in turn: letters
-// that reach two things, and the faults of its menus. Each fault is told
-// once, naming the page it was seen on.
+// that reach two things, labels whose letter leads nowhere, and the faults
+// of its menus. Each fault is told once, naming the page it was seen on.
 inline std::vector<std::string> Faults(TCustomForm* form)
 {
     form->Show();
@@ -161,6 +220,7 @@ inline std::vector<std::string> Faults(TCustomForm* form)
         detail::CollectControls(form, users);
         std::vector<std::string> found;
         detail::AddClashes(users, "", found);
+        detail::CollectLabelFaults(form, found);
         faults.Add(where, found);
     };
     check("");
