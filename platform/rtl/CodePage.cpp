@@ -243,6 +243,13 @@ std::string Utf8ToAnsi(std::string_view utf8)
     return out;
 }
 
+std::string Utf8OfCodePoint(char32_t codePoint)
+{
+    std::string text;
+    AppendUtf8(text, codePoint);
+    return text;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     std::size_t pos = 0;

@@ -20,6 +20,9 @@ std::string Utf8ToAnsi(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
 
+// One character as UTF-8 (a typed key's character).
+std::string Utf8OfCodePoint(char32_t codePoint);
+
 // The byte offsets at which the characters of a UTF-8 text begin: a text cut
 // at one of them keeps its characters whole.
 std::vector<std::size_t> Utf8CharacterStarts(std::string_view utf8);

@@ -1,8 +1,7 @@
 #include "platform/ui/StdLabel.h"
 
 #include "platform/graphics/CanvasText.h"
-
-#include <cctype>
+#include "platform/rtl/CodePage.h"
 
 IMPLEMENT_CLASS(TCustomLabel)
 IMPLEMENT_CLASS(TLabel)
@@ -11,20 +10,32 @@ namespace {
 
 const std::string BlankLine = " ";
 
-// The letter after the first single "&" of a caption, upper-cased (0: none).
-char32_t AcceleratorOf(const std::string& text)
+// The character after the first single "&" of a caption, as UTF-8 (empty:
+// none).
+std::string AcceleratorOf(const std::string& text)
 {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&')
             continue;
-        if (text[i + 1] != '&')
-            return static_cast<char32_t>(std::toupper(static_cast<unsigned char>(text[i + 1])));
-        ++i;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        size_t end = i + 2;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        return text.substr(i + 1, end - i - 1);
     }
-    return 0;
+    return {};
 }
 
-char32_t UpperAscii(char32_t c) { return c < 128 ? static_cast<char32_t>(std::toupper(static_cast<int>(c))) : c; }
+// Whether the typed character is the caption's access letter, in either
+// case: "H&öhe" answers Alt+ö as "Brei&te" answers Alt+t.
+bool IsAccel(char32_t typed, const std::string& caption)
+{
+    const std::string accel = AcceleratorOf(caption);
+    return !accel.empty() && rtl::AnsiLowerCase(accel) == rtl::AnsiLowerCase(rtl::Utf8OfCodePoint(typed));
+}
 
 } // namespace
 
@@ -177,8 +188,7 @@ void TCustomLabel::Dispatch(TMessage& Message)
     case CM_DIALOGCHAR:
         if (focusControl_ && Enabled() && showAccelChar_ && focusControl_->CanFocus()) {
             // Alt plus the underlined letter moves the focus to FocusControl.
-            char32_t accel = AcceleratorOf(Caption());
-            if (accel != 0 && accel == UpperAscii(static_cast<char32_t>(Message.WParam))) {
+            if (IsAccel(static_cast<char32_t>(Message.WParam), Caption())) {
                 focusControl_->SetFocus();
                 Message.Result = 1;
             }

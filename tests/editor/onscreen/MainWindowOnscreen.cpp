@@ -5,8 +5,9 @@
 // it is and OK keeps it, file names with a '"' typed or clicked in the file
 // windows reach the picture list and the show file, the status bar shows
 // the long hint of the toolbar button under the mouse, the picture list
-// stays put while the mouse rests over its first row, and the tip of the
-// day closes with Escape and with Enter.
+// stays put while the mouse rests over its first row, the tip of the day
+// closes with Escape and with Enter, and Alt with a label's letter leads
+// into its field.
 
 #include "tests/editor/onscreen/Onscreen.h"
 
@@ -38,6 +39,7 @@
 #include "platform/ui/TestDriver.h"
 #include "tests/support/ScopedGlobal.h"
 #include "widgets/KSCtrls.h"
+#include "widgets/Spin.h"
 
 namespace {
 
@@ -322,6 +324,65 @@ TEST_F(MainWindowOnscreen, FileNamesWithQuotesTypedOrClickedAreThoseFiles)
     }
     EXPECT_EQ(Setup::VisteloFilename, show);
     EXPECT_EQ(listed(), (std::vector<std::string>{quoted + ".jpg", "Bild.jpg", "Rede \"Ende\".jpg"}));
+}
+
+// Alt and the letter a label underlines move the focus into its field, so
+// the digits typed next land there: "Brei&te (%):" and "H&öhe (%):" of the
+// picture's size, the second with the key a German keyboard has for "ö".
+TEST_F(MainWindowOnscreen, AltAndALabelsLetterLeadIntoItsField)
+{
+    AddPictures(1);
+    SelectOnly(0);
+    std::string width;
+    std::string height;
+    onscreen::TSteps steps({
+        [&] { return PicturePrefs() && PicturePrefs()->Active(); },
+        [&] {
+            // The size fields take input once "Größe festlegen" is ticked.
+            onscreen::Click(onscreen::CentreOf(PicturePrefs()->UserSizeCheck));
+            return true;
+        },
+        [&] { return PicturePrefs()->UserSizePanel->Enabled(); },
+        [] {
+            onscreen::PressWithAlt("t");
+            return true;
+        },
+        [&] { return PicturePrefs()->WidthEdit->Focused(); },
+        [] {
+            onscreen::TypeText("40");
+            return true;
+        },
+        [&] { return PicturePrefs()->WidthEdit->Text() == "40"; },
+        [] {
+            onscreen::PressWithAlt("odiaeresis");
+            return true;
+        },
+        [&] { return PicturePrefs()->HeightEdit->Focused(); },
+        [] {
+            onscreen::TypeText("25");
+            return true;
+        },
+        [&] {
+            if (PicturePrefs()->HeightEdit->Text() != "25")
+                return false;
+            onscreen::KeepScreenshot("zugriffstasten-groesse");
+            width = PicturePrefs()->WidthEdit->Text();
+            height = PicturePrefs()->HeightEdit->Text();
+            return true;
+        },
+    });
+    // Once the steps are over, done or failed, the dialog closes.
+    TTimer closer(nullptr);
+    closer.SetInterval(100);
+    closer.OnTimer = [&](TObject*) {
+        if (steps.Finished() && PicturePrefs())
+            PicturePrefs()->ModalResult = mrCancel;
+    };
+    closer.SetEnabled(true);
+    Form->PicturePrefsClick(eppPlacement);
+    EXPECT_TRUE(steps.Finished());
+    EXPECT_EQ(width, "40");
+    EXPECT_EQ(height, "25");
 }
 
 TEST_F(MainWindowOnscreen, TheStatusBarShowsTheLongHintOfTheButtonUnderTheMouse)

@@ -24,6 +24,10 @@ bool Available();
 
 // The X server's keys by their names ("Escape", "Return", "Right", "s").
 void PressKey(const std::string& key, bool ctrl = false);
+// Alt held around the key of a symbol ("t", "odiaeresis"). A symbol the
+// server's keyboard lacks is put on a spare key for the press, as a German
+// keyboard has "ö" on a key of its own.
+void PressWithAlt(const std::string& symbol);
 // Types ASCII text key by key, with Shift where the keyboard needs it.
 void TypeText(const std::string& text);
 void MovePointer(TPoint screen);

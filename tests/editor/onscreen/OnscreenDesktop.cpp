@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -91,6 +93,52 @@ void PressKey(const std::string& key, bool ctrl)
     Display* display = Connection();
     Strike(display, XKeysymToKeycode(display, XStringToKeysym(key.c_str())),
            ctrl ? XKeysymToKeycode(display, XK_Control_L) : 0);
+}
+
+namespace {
+
+// A key code the keyboard gives no symbol, or 0.
+KeyCode SpareKey(Display* display)
+{
+    int low = 0;
+    int high = 0;
+    XDisplayKeycodes(display, &low, &high);
+    int perKey = 0;
+    KeySym* symbols = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perKey);
+    KeyCode spare = 0;
+    for (int code = high; code >= low && !spare && symbols; --code) {
+        const KeySym* own = symbols + (code - low) * perKey;
+        if (std::all_of(own, own + perKey, [](KeySym symbol) { return symbol == NoSymbol; }))
+            spare = static_cast<KeyCode>(code);
+    }
+    XFree(symbols);
+    return spare;
+}
+
+} // namespace
+
+void PressWithAlt(const std::string& symbol)
+{
+    Display* display = Connection();
+    const KeySym wanted = XStringToKeysym(symbol.c_str());
+    // A borrowed key keeps its symbol for the rest of the run: the toolkit
+    // reads the new keyboard map when it hears of the change, which may be
+    // after the press.
+    static std::map<KeySym, KeyCode> borrowed;
+    KeyCode code = XKeysymToKeycode(display, wanted);
+    if (code == 0 && borrowed.count(wanted))
+        code = borrowed[wanted];
+    if (code == 0 && (code = SpareKey(display)) != 0) {
+        KeySym lower = 0;
+        KeySym upper = 0;
+        XConvertCase(wanted, &lower, &upper);
+        KeySym both[] = {lower, upper};
+        XChangeKeyboardMapping(display, code, 2, both, 1);
+        XSync(display, False);
+        borrowed[wanted] = code;
+    }
+    ASSERT_NE(code, 0) << "no key for " << symbol;
+    Strike(display, code, XKeysymToKeycode(display, XK_Alt_L));
 }
 
 void TypeText(const std::string& text)
