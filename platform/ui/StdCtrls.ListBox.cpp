@@ -220,9 +220,8 @@ void TCustomListBox::SetIntegralHeight(bool Value)
 void TCustomListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (integralHeight_ && style_ != lbOwnerDrawVariable) {
-        const int frame = 2 * 2; // the list's border, above and below
         const int row = std::max(1, HeightForIntegral());
-        AHeight = std::max(row, (AHeight - frame) / row * row) + frame;
+        AHeight = std::max(row, (AHeight - FrameHeight) / row * row) + FrameHeight;
     }
     TNativeControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (columns_ > 0)
@@ -261,10 +260,23 @@ void TCustomListBox::SetItemIndex(int Value)
     if (Value < -1 || Value >= static_cast<int>(items_.size()))
         Value = -1;
     itemIndex_ = Value;
+    showItemIndex_ = Value >= 0;
     if (!multiSelect_)
         for (size_t i = 0; i < items_.size(); ++i)
             items_[i].Selected = static_cast<int>(i) == Value;
     ApplySelection();
+}
+
+int TCustomListBox::TopIndexShowing(int Index, int ViewHeight)
+{
+    const int top = std::min(TopIndex(), Index);
+    int height = 0;
+    for (int row = Index; row >= top; --row) {
+        height += style_ == lbStandard ? HeightForIntegral() : HeightOf(row);
+        if (height > ViewHeight)
+            return std::min(row + 1, Index);
+    }
+    return top;
 }
 
 void TCustomListBox::SetMultiSelect(bool Value)

@@ -331,7 +331,8 @@ public:
 
     TStrings& Items();
     // The item with the focus rectangle (the selected one in single
-    // selection); -1: none.
+    // selection); -1: none. Setting it scrolls the list as little as it must
+    // to show the item whole, as the user's pick of it would.
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int Value);
     bool MultiSelect() const { return multiSelect_; }
@@ -413,6 +414,9 @@ protected:
     friend class TListBoxStrings;
 
 private:
+    // The list's border, above and below.
+    static constexpr int FrameHeight = 2 * 2;
+
     struct Item {
         std::string Text;
         std::intptr_t Data = 0;
@@ -433,6 +437,11 @@ private:
     int HeightForIntegral() const;
     void ApplySelectionMode();
     void ApplySelection();
+    // Scrolls the current item into view, once the selection is shown.
+    void ShowItemIndex();
+    // The top row that shows Index whole in a view of that height, moved
+    // from the current top as little as it must.
+    int TopIndexShowing(int Index, int ViewHeight);
     void ApplyStyle();
     void TakeUserSelection();
     int HeightOf(int Index);
@@ -451,6 +460,8 @@ private:
     bool sorted_ = false;
     bool integralHeight_ = false;
     bool pushing_ = false;
+    // The current item was set and has yet to be scrolled into view.
+    bool showItemIndex_ = false;
 };
 
 class TListBox : public TCustomListBox {

@@ -181,6 +181,53 @@ TEST_F(ListBoxTest, TopIndexScrollsTheRowsAndFollowsTheUsersScrolling)
     EXPECT_GE(list->TopIndex(), 15) << "as far down as the list goes";
 }
 
+// Twenty rows of 20 pixels in a view of five: a current item the program
+// sets is scrolled into view as little as it must, also when it is set
+// inside an update of the items or before the list shows.
+TEST_F(ListBoxTest, TheCurrentItemTheProgramSetsScrollsIntoView)
+{
+    const struct {
+        const char* name;
+        bool multi;
+        bool inUpdate;
+        bool shownBefore;
+        int top;
+        int index;
+        int expectedTop;
+    } cases[] = {
+        {"below the view: it becomes the last row", false, false, true, 0, 12, 8},
+        {"above the view: it becomes the first row", false, false, true, 10, 3, 3},
+        {"in view: nothing moves", false, false, true, 4, 6, 4},
+        {"multiple selection", true, false, true, 0, 19, 15},
+        {"inside an update", true, true, true, 0, 17, 13},
+        {"before the list shows", true, false, false, 0, 17, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm* form = NewForm();
+        TListBox* list = NewList(form, lbOwnerDrawFixed, 20, 100 + 4);
+        list->SetItemHeight(20);
+        list->SetMultiSelect(c.multi);
+        if (c.shownBefore) {
+            form->Show();
+            Turn();
+        }
+        list->SetTopIndex(c.top);
+        if (c.inUpdate)
+            list->Items().BeginUpdate();
+        list->SetItemIndex(c.index);
+        if (c.inUpdate)
+            list->Items().EndUpdate();
+        form->Show();
+        Turn();
+        EXPECT_EQ(list->TopIndex(), c.expectedTop);
+        const TRect row = list->ItemRect(c.index);
+        EXPECT_GE(row.Top, 0);
+        EXPECT_LE(row.Bottom, 100);
+        form->Hide();
+    }
+}
+
 TEST_F(ListBoxTest, ClicksWithModifiersSelectAsTheSelectionModeSays)
 {
     // Rows clicked in order: 1, then 3 with the modifier.

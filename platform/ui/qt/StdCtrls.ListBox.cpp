@@ -328,6 +328,29 @@ void TCustomListBox::ApplySelection()
     list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     list->selectionModel()->setCurrentIndex(list->model()->index(itemIndex_, 0), QItemSelectionModel::NoUpdate);
     pushing_ = false;
+    if (showItemIndex_)
+        ShowItemIndex();
+}
+
+void TCustomListBox::ShowItemIndex()
+{
+    showItemIndex_ = false;
+    auto* list = ui::NativeOf<QListView>(this);
+    if (!list || itemIndex_ < 0)
+        return;
+    if (!list->isVisible()) {
+        // A hidden view is not sized yet: the rows are counted into the
+        // control's own height.
+        if (columns_ == 0)
+            SetTopIndex(TopIndexShowing(itemIndex_, Height() - FrameHeight));
+        return;
+    }
+    pushing_ = true;
+    list->doItemsLayout();
+    list->scrollTo(list->model()->index(itemIndex_, 0), QAbstractItemView::EnsureVisible);
+    if (columns_ == 0)
+        topIndex_ = list->verticalScrollBar()->value();
+    pushing_ = false;
 }
 
 void TCustomListBox::TakeUserSelection()

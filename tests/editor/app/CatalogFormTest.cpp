@@ -274,6 +274,29 @@ TEST_F(CatalogFormTest, TheGridScrollsToTheCurrentPicture)
     });
 }
 
+// The list takes the catalog's current picture over and shows it: it used
+// to select the last of many pictures but stay at its first rows.
+TEST_F(CatalogFormTest, ClosingScrollsThePictureListToTheCurrentPicture)
+{
+    AddPictures(300);
+    Form->Show();
+    Application->ProcessMessages();
+    WithCatalog([&](TCatalogForm& catalog) {
+        catalog.KeyMemo->SetFocus();
+        Application->ProcessMessages();
+        Key(catalog.KeyMemo, ui::test::TKeyAction::Press, ui::test::TKey::End);
+        ASSERT_EQ(catalog.ItemIndex(), 299);
+    });
+    Application->ProcessMessages();
+    TSymbolCheckListBox& list = *Form->PicListBox;
+    ASSERT_EQ(list.ItemIndex(), 299);
+    const TRect row = list.ItemRect(299);
+    EXPECT_GT(list.TopIndex(), 0);
+    EXPECT_GE(row.Top, 0);
+    EXPECT_LE(row.Bottom, list.ClientHeight()) << "the current picture's row is in view";
+    Form->Hide();
+}
+
 TEST_F(CatalogFormTest, ADragInSortModeMovesTheSelectionAfterTheLastPicture)
 {
     AddPictures(5);
