@@ -99,7 +99,8 @@ int DeleteMarkedFiles(TVexaProgressBar* Bar, int Mode, bool DeletePictures, bool
 
 std::string DeleteMessage(int Failures)
 {
-    return Failures ? FillIn(CDAssistentTexts::DeleteDoneWithFailures, {std::to_string(Failures)})
+    return Failures ? FillIn(CDAssistentTexts::DeleteDoneWithFailures,
+                             {Counted(Failures, CDAssistentTexts::FilesOne, CDAssistentTexts::FilesMany)})
                     : std::string(CDAssistentTexts::DeleteDone);
 }
 

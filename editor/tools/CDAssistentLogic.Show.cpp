@@ -143,8 +143,8 @@ TCDResult TCDFolderMaker::CreateShowCD(const TVistelo& Show, bool SingleShow, co
     if (ok && SingleShow)
         ok = WriteAutorunInf(showName, errors) && CopyStartProgram(errors);
 
-    const std::string failures = std::to_string(result.Failures);
-    const std::string pictures = std::to_string(Show.Count);
+    const std::string failures = Counted(result.Failures, FailuresOne, FailuresMany);
+    const std::string pictures = Counted(Show.Count, OfPicturesOne, OfPicturesMany);
     // A show of a list gets the player ini once from the list's run, which
     // alone makes the player folder.
     if (SingleShow)
@@ -222,7 +222,8 @@ bool TCDFolderMaker::CreateListCD(const TVisteloList& List)
     if (!starts)
         TellDone(FillIn(Failed, {Tools::DirName(target_), errors}), HelpFailed);
     else if (problems)
-        TellDone(FillIn(ListDoneWithProblems, {target_, std::to_string(problems), errors, hint}), HelpDone);
+        TellDone(FillIn(ListDoneWithProblems, {target_, Counted(problems, ShowsOne, ShowsMany), errors, hint}),
+                 HelpDone);
     else
         TellDone(FillIn(Done, {Tools::DirName(target_), hint, errors}), HelpDone);
     return true;
@@ -254,9 +255,10 @@ void CopyTickedPictures(const TVistelo& Show, const std::string& ShowFile, const
         ++failures;
         notCopied.push_back(reason); // names the file
     }
-    ui::MessageDlg(failures ? FillIn(CopyDoneWithFailures, {Folder, std::to_string(failures), Lines(notCopied)})
-                            : FillIn(CopyDone, {Folder}),
-                   mtInformation, {mbOK}, 0);
+    ui::MessageDlg(
+        failures ? FillIn(CopyDoneWithFailures, {Folder, Counted(failures, FilesOne, FilesMany), Lines(notCopied)})
+                 : FillIn(CopyDone, {Folder}),
+        mtInformation, {mbOK}, 0);
 }
 
 } // namespace CDAssistentLogic

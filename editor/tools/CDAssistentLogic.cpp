@@ -127,6 +127,11 @@ std::string FillIn(std::string_view Pattern, std::initializer_list<std::string> 
     return text;
 }
 
+std::string Counted(int Count, std::string_view One, std::string_view Many)
+{
+    return Count == 1 ? std::string(One) : FillIn(Many, {std::to_string(Count)});
+}
+
 std::string DisplayName(const std::string& Name, const std::string& Base)
 {
     const std::string found = PictureLoading::RelFileName(Name, Base);

@@ -56,6 +56,9 @@ std::string AutorunText(const std::string& ShowFileName);
 // Pattern with each "%s" and "%d" replaced by the next value, in one pass:
 // a value's own "%s" stays as it is.
 std::string FillIn(std::string_view Pattern, std::initializer_list<std::string> Values);
+// A message's count as its phrase: One for a single one, else Many with the
+// count filled in.
+std::string Counted(int Count, std::string_view One, std::string_view Many);
 // A file name for the user: the file Name refers to, or Name itself.
 std::string DisplayName(const std::string& Name, const std::string& Base);
 // Creates Folder with its missing parents; true when it exists afterwards,

@@ -62,13 +62,22 @@ inline constexpr const char* BurnHint =
     "Die Datei Autorun.inf muss im Hauptverzeichnis, also ohne Unterverzeichnisse, auf der CD sein. \r\rFalls Sie "
     "andere Verzeichnisse benutzen möchten, müssen Sie diese in der Datei Autorun.inf anpassen. Näheres finden Sie "
     "dazu in der Hilfe.\r\rViel Spaß mit der Vistelo!";
+// The counts of the closing messages are filled in as phrases, one in the
+// singular.
+inline constexpr const char* FailuresOne = "Es konnte 1";
+inline constexpr const char* FailuresMany = "Es konnten %d";
+inline constexpr const char* OfPicturesOne = "von 1 Bild";
+inline constexpr const char* OfPicturesMany = "von %d Bildern";
+inline constexpr const char* FilesOne = "Es konnte 1 Datei";
+inline constexpr const char* FilesMany = "Es konnten %d Dateien";
+inline constexpr const char* ShowsOne = "Bei 1 Vistelo gab es Probleme, sie fehlt";
+inline constexpr const char* ShowsMany = "Bei %d Vistelos gab es Probleme, sie fehlen";
+
 inline constexpr const char* DoneWithFailures =
-    "Das Erstellen der Vistelo in \"%s\" ist abgeschlossen.\r\rEs konnten %d von %d Bildern nicht kopiert "
-    "werden.\r\r%s%s";
+    "Das Erstellen der Vistelo in \"%s\" ist abgeschlossen.\r\r%s %s nicht kopiert werden.\r\r%s%s";
 inline constexpr const char* Done = "Das Erstellen der Vistelo in \"%s\" wurde erfolgreich abgeschlossen.\r\r%s%s";
 inline constexpr const char* FailedWithFailures =
-    "Das Erstellen der Vistelo in \"%s\" ist fehlgeschlagen.\r\rEs konnten %d von %d Bildern nicht kopiert "
-    "werden.%s";
+    "Das Erstellen der Vistelo in \"%s\" ist fehlgeschlagen.\r\r%s %s nicht kopiert werden.%s";
 inline constexpr const char* Failed = "Das Erstellen der Vistelo in \"%s\" ist fehlgeschlagen.%s";
 
 // --- the CD folder of a show list ---
@@ -77,14 +86,13 @@ inline constexpr const char* ListShowProblems = "\r\"%s\" - %d Fehler:%s\r";
 // The CD starts, but not with everything: it is not called ready. The
 // shows and their errors follow the count, the hint comes last.
 inline constexpr const char* ListDoneWithProblems =
-    "Das Erstellen der Vistelo-CD in \"%s\" ist abgeschlossen.\r\rBei %d Vistelos gab es Probleme, sie fehlen auf "
-    "der CD ganz oder zum Teil:\r%s\r%s";
+    "Das Erstellen der Vistelo-CD in \"%s\" ist abgeschlossen.\r\r%s auf der CD ganz oder zum Teil:\r%s\r%s";
 inline constexpr const char* ListNotSaved = "\r\rDie Vistelo-Liste \"%s\" konnte nicht erstellt werden.";
 
 // --- copying the ticked pictures ---
 inline constexpr const char* CopyShowNotBuilt = "Internet Fehler: Vistelo kann nicht erstellt werden.";
 inline constexpr const char* CopyDoneWithFailures =
-    "Das Kopieren nach \"%s\" ist abgeschlossen.\r\rEs konnten %d Dateien nicht kopiert werden:%s";
+    "Das Kopieren nach \"%s\" ist abgeschlossen.\r\r%s nicht kopiert werden:%s";
 inline constexpr const char* CopyDone = "Das Kopieren nach \"%s\" wurde erfolgreich abgeschlossen.";
 
 // --- deleting the crossed pictures ---
@@ -92,8 +100,7 @@ inline constexpr const char* CopyDone = "Das Kopieren nach \"%s\" wurde erfolgre
 inline constexpr const char* DeleteAsk =
     "Die Datei \"%s\" konnte nicht gelöscht werden\r%s\r\rSoll der Vorgang mit den "
     "anderen Dateien fortgesetzt werden?";
-inline constexpr const char* DeleteDoneWithFailures =
-    "Das Löschen ist abgeschlossen.\r\rEs konnten %d Dateien nicht gelöscht werden";
+inline constexpr const char* DeleteDoneWithFailures = "Das Löschen ist abgeschlossen.\r\r%s nicht gelöscht werden";
 inline constexpr const char* DeleteDone = "Das Löschen wurde erfolgreich abgeschlossen.";
 
 } // namespace CDAssistentTexts

@@ -250,11 +250,15 @@ TConvertCounts ConvertPictures(const TConvertSettings& Settings, const std::stri
 
 std::string FinalMessage(const TConvertCounts& Counts)
 {
+    // One picture is counted in the singular.
     if (Counts.Failed == 0)
-        return Printf("Die Konvertierung von %d Dateien wurde erfolgreich abgeschlossen.", Counts.Converted);
-    std::string message = Printf("Die Konvertierung von %d Bildern wurde abgeschlossen.\r\rEs konnten %d Bilder "
-                                 "nicht konvertiert werden!\r",
-                                 Counts.Handled(), Counts.Failed);
+        return Counts.Converted == 1
+            ? "Die Konvertierung von 1 Datei wurde erfolgreich abgeschlossen."
+            : Printf("Die Konvertierung von %d Dateien wurde erfolgreich abgeschlossen.", Counts.Converted);
+    const std::string handled = Counts.Handled() == 1 ? "1 Bild" : Printf("%d Bildern", Counts.Handled());
+    const std::string failed = Counts.Failed == 1 ? "Es konnte 1 Bild" : Printf("Es konnten %d Bilder", Counts.Failed);
+    std::string message = "Die Konvertierung von " + handled + " wurde abgeschlossen.\r\r" + failed +
+        " nicht konvertiert werden!\r";
     for (const std::string& failure : Counts.Failures)
         message += "\r" + failure;
     return message;

@@ -226,7 +226,7 @@ THTMLExitDlg::THTMLExitDlg(TComponent* AOwner, std::string Address, const std::v
         // on the screen.
         std::string text = HTMLSmallDialogs::ExitFailedText;
         text.replace(text.find("%d"), 2, std::to_string(FailedPictures.size()));
-        TextLabel->SetCaption(text);
+        TextLabel->SetCaption(FailedPictures.size() == 1 ? HTMLSmallDialogs::ExitFailedOneText : text);
         FailedMemo = Place<TMemo>(this, ExitMargin, TextLabel->Top() + TextLabel->Height() + 6, ExitTextWidth, 110);
         for (const std::string& name : FailedPictures)
             FailedMemo->Lines().Add(name);

@@ -30,9 +30,12 @@ inline constexpr const char* FormatErrorText =
 inline constexpr const char* ExitText = "Die Webseiten wurden erfolgreich erstellt. Klicken Sie jetzt auf "
                                         "\"Webbrowser starten\", um die erstellten Seiten mit dem Standardbrowser "
                                         "anzuschauen.";
-// A run that left pictures out is no success: it names them.
+// A run that left pictures out is no success: it names them (one in the
+// singular).
 inline constexpr const char* ExitFailedText = "Die Webseiten wurden erstellt, aber %d Bilder konnten nicht geladen, "
                                               "konvertiert oder kopiert werden. Sie fehlen in den Seiten:";
+inline constexpr const char* ExitFailedOneText = "Die Webseiten wurden erstellt, aber 1 Bild konnte nicht geladen, "
+                                                 "konvertiert oder kopiert werden. Es fehlt in den Seiten:";
 inline constexpr const char* ExitBrowserText = "Klicken Sie jetzt auf \"Webbrowser starten\", um die erstellten "
                                                "Seiten mit dem Standardbrowser anzuschauen.";
 constexpr int ExitHelpContext = 1000;

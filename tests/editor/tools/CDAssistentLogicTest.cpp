@@ -209,11 +209,11 @@ TEST_F(CDFolderTest, TheClosingMessageCountsEveryKindOfFailure)
     const std::string songMissing = "\r\"" + missingSong + "\": " + missing;
     const Case cases[] = {
         {"only a song", false, true,
-         "ist abgeschlossen.\r\rEs konnten 1 von 2 Bildern nicht kopiert werden.\r\r" + Hint() +
+         "ist abgeschlossen.\r\rEs konnte 1 von 2 Bildern nicht kopiert werden.\r\r" + Hint() +
              "\r\rEs konnten einige Hintergrundlieder nicht kopiert werden. \r\r(\"" + missingSong + "\")" +
              songMissing},
         {"only the own logo", true, false,
-         "ist abgeschlossen.\r\rEs konnten 1 von 2 Bildern nicht kopiert werden.\r\r" + Hint() +
+         "ist abgeschlossen.\r\rEs konnte 1 von 2 Bildern nicht kopiert werden.\r\r" + Hint() +
              "\r\rDas Bild für das eigene Logo konnte nicht kopiert werden. (\"" + missingLogo + "\")\r" + missing},
         {"logo and song", true, true,
          "ist abgeschlossen.\r\rEs konnten 2 von 2 Bildern nicht kopiert werden.\r\r" + Hint() +
@@ -518,7 +518,7 @@ TEST_F(CDFolderTest, AFontFileThatCannotBeCopiedIsReportedOnce)
     EXPECT_EQ(result.Status, cdsDoneWithFailures);
     EXPECT_FALSE(fs::exists(Target() + "/Pictures/da.ttf")) << "no font file after the first failure";
     ASSERT_EQ(Told().size(), 1u);
-    EXPECT_NE(Told()[0].find("Es konnten 1 von 1 Bildern nicht kopiert werden.\r\r" + Hint() +
+    EXPECT_NE(Told()[0].find("Es konnte 1 von 1 Bild nicht kopiert werden.\r\r" + Hint() +
                              "\r\rEs konnten ein oder mehrere Zeichensätze nicht kopiert werden. (\"" +
                              Path("fonts/fehlt.ttf") + "\")\rDie Datei ist nicht vorhanden."),
               std::string::npos)
@@ -768,7 +768,7 @@ TEST_F(CDFolderTest, TheTickedPicturesAreCopiedWithANewShow)
     EXPECT_EQ(copied.Logo, lStdLogo);
     EXPECT_EQ(Told(),
               std::vector<std::string>{"Das Kopieren nach \"" + folder +
-                                       "\" ist abgeschlossen.\r\rEs konnten 1 Dateien nicht kopiert werden:\r" +
+                                       "\" ist abgeschlossen.\r\rEs konnte 1 Datei nicht kopiert werden:\r" +
                                        Path("bilder/weg.jpg") + ": Die Datei ist nicht vorhanden."});
 }
 
@@ -844,6 +844,7 @@ TEST_F(CDDeleteTest, WhatIsDeletedFollowsTheChoice)
         }
     }
     EXPECT_EQ(DeleteMessage(0), "Das Löschen wurde erfolgreich abgeschlossen.");
+    EXPECT_EQ(DeleteMessage(1), "Das Löschen ist abgeschlossen.\r\rEs konnte 1 Datei nicht gelöscht werden");
     EXPECT_EQ(DeleteMessage(2), "Das Löschen ist abgeschlossen.\r\rEs konnten 2 Dateien nicht gelöscht werden");
 }
 

@@ -281,10 +281,29 @@ TEST_F(ConvertFiles, TheChosenPicturesAreConvertedAndFailuresCounted)
     EXPECT_FALSE(fs::exists(Path("b.tga")));
 
     EXPECT_EQ(FinalMessage(counts),
-              "Die Konvertierung von 3 Bildern wurde abgeschlossen.\r\rEs konnten 1 Bilder nicht konvertiert "
+              "Die Konvertierung von 3 Bildern wurde abgeschlossen.\r\rEs konnte 1 Bild nicht konvertiert "
               "werden!\r\r" +
                   Path("fehlt.bmp") + ": Die Datei wurde nicht gefunden.");
-    EXPECT_EQ(FinalMessage({2, 0, {}}), "Die Konvertierung von 2 Dateien wurde erfolgreich abgeschlossen.");
+}
+
+// One picture is counted in the singular ("1 Bilder konnten" was said).
+TEST(ConvertAssistentLogic, TheFinalMessageCountsOneInTheSingular)
+{
+    const struct {
+        TConvertCounts counts;
+        const char* text;
+    } cases[] = {
+        {{1, 0, {}}, "Die Konvertierung von 1 Datei wurde erfolgreich abgeschlossen."},
+        {{2, 0, {}}, "Die Konvertierung von 2 Dateien wurde erfolgreich abgeschlossen."},
+        {{0, 1, {"a.bmp: kaputt"}},
+         "Die Konvertierung von 1 Bild wurde abgeschlossen.\r\rEs konnte 1 Bild nicht konvertiert werden!\r\r"
+         "a.bmp: kaputt"},
+        {{1, 2, {"a.bmp: kaputt", "b.bmp: kaputt"}},
+         "Die Konvertierung von 3 Bildern wurde abgeschlossen.\r\rEs konnten 2 Bilder nicht konvertiert werden!"
+         "\r\ra.bmp: kaputt\rb.bmp: kaputt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FinalMessage(c.counts), c.text);
 }
 
 // --- the form ---

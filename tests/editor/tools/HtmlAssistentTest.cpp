@@ -338,8 +338,7 @@ TEST_F(HtmlAssistentTest, ARunThatLeftPicturesOutNamesThemAndIsNoSuccess)
         exit.NoBtn->Click();
     });
     form->CreateWebPageBtnClick(nullptr);
-    EXPECT_EQ(text.find("erfolgreich"), std::string::npos) << text;
-    EXPECT_NE(text.find("1 Bilder"), std::string::npos) << text;
+    EXPECT_EQ(text, HTMLSmallDialogs::ExitFailedOneText);
     EXPECT_EQ(named, std::vector<std::string>{missing.FileName});
     EXPECT_TRUE(fs::exists(scratch.Path("web/html/p2.htm")));
     EXPECT_FALSE(fs::exists(scratch.Path("web/html/p3.htm")));
@@ -363,6 +362,27 @@ TEST_F(HtmlSmallDialogsTest, TheClosingQuestionAnswersNoToEscAndYesToEnter)
             SendKey(&shown, TKeyAction::Release, key);
         });
         EXPECT_EQ(dialog.ShowModal(), answer);
+    }
+}
+
+// One picture left out is counted in the singular: "1 Bilder konnten" was
+// said.
+TEST_F(HtmlSmallDialogsTest, TheClosingQuestionCountsThePicturesLeftOut)
+{
+    const struct {
+        std::vector<std::string> failed;
+        const char* text;
+    } cases[] = {
+        {{"/b/a.jpg"},
+         "Die Webseiten wurden erstellt, aber 1 Bild konnte nicht geladen, konvertiert oder kopiert werden. Es fehlt "
+         "in den Seiten:"},
+        {{"/b/a.jpg", "/b/b.jpg"},
+         "Die Webseiten wurden erstellt, aber 2 Bilder konnten nicht geladen, konvertiert oder kopiert werden. Sie "
+         "fehlen in den Seiten:"},
+    };
+    for (const auto& c : cases) {
+        THTMLExitDlg dialog(nullptr, "file:///tmp/index.html", c.failed);
+        EXPECT_EQ(dialog.TextLabel->Caption(), c.text);
     }
 }
 
