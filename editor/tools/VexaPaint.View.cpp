@@ -41,6 +41,10 @@ void TVexaPaintForm::UpdateView()
                         clientHeight > height ? (clientHeight - height) / 2 : 0, width, height);
     SetCaption(VexaPaintView::Caption(zoomStep_, fileMode_ ? rtl::ExtractFileName(fileName_) : std::string()));
     StatusBar->Panels(1).Text = VexaPaintView::SizeText(bitmap.Width(), bitmap.Height());
+    // The position panel shows the widest selection over this picture whole.
+    StatusBar->Panels(0).Width = std::max(
+        VexaPaintView::PositionPanelWidth,
+        StatusBar->PanelWidthFor(VexaPaintView::WidestSelectionText(bitmap.Width(), bitmap.Height())));
     StatusBar->UpdatePanels();
     screenSelection_ = VexaPaintView::ToScreen(pictureSelection_, zoom);
     PaintBox->Invalidate();

@@ -177,7 +177,7 @@ void TVexaPaintForm::BuildCentre()
     CancelButton = FormKit::Button(this, "Abbrechen", CentreLeft + 296, 470, 110, 25);
     CancelButton->OnClick = [this](TObject*) { CancelClick(); };
     StatusBar = FormKit::HintStatusBar(this);
-    StatusBar->AddPanel().Width = 250;
+    StatusBar->AddPanel().Width = VexaPaintView::PositionPanelWidth;
     StatusBar->AddPanel().Width = 150;
 }
 

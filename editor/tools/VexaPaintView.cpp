@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "platform/rtl/DateTime.h"
 
@@ -43,11 +44,26 @@ std::string SizeText(int width, int height)
         " KB)";
 }
 
+namespace {
+
+constexpr const char* SelectionFormat = "(X: %d, Y: %d) -> (X: %d, Y: %d) (%dx%d)";
+
+} // namespace
+
 std::string SelectionText(const TRect& s)
 {
     char text[128];
-    std::snprintf(text, sizeof text, "(X: %d, Y: %d) -> (X: %d, Y: %d) (%dx%d)", s.Left, s.Top, s.Right, s.Bottom,
-                  s.Width(), s.Height());
+    std::snprintf(text, sizeof text, SelectionFormat, s.Left, s.Top, s.Right, s.Bottom, s.Width(), s.Height());
+    return text;
+}
+
+std::string WidestSelectionText(int width, int height)
+{
+    // Eights: no digit is wider.
+    const std::size_t digits = std::to_string(std::max({width, height, 1})).size();
+    const int n = std::stoi(std::string(digits, '8'));
+    char text[128];
+    std::snprintf(text, sizeof text, SelectionFormat, n, n, n, n, n, n);
     return text;
 }
 

@@ -10,6 +10,9 @@
 
 namespace VexaPaintView {
 
+// The width of the status bar's first panel (the position), at the least.
+constexpr int PositionPanelWidth = 250;
+
 // A zoom step: n > 0 is n:1, n < 0 is 1:-n (never 0 or -1).
 constexpr int MinZoomStep = -16;
 constexpr int MaxZoomStep = 16;
@@ -25,6 +28,9 @@ std::string Caption(int step, const std::string& fileName);
 std::string SizeText(int width, int height);
 // "(X: %d, Y: %d) -> (X: %d, Y: %d) (%dx%d)".
 std::string SelectionText(const TRect& selection);
+// The widest of those texts a selection inside a picture of that size can
+// give: every number with as many digits as the larger side.
+std::string WidestSelectionText(int width, int height);
 // "(X: %d, Y: %d)".
 std::string PointText(int x, int y);
 

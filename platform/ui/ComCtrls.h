@@ -220,6 +220,8 @@ public:
     TStatusPanel& Panels(int Index);
     // Shows panel texts and widths changed through Panels().
     void UpdatePanels();
+    // The width a panel needs to show the text whole, its frame included.
+    int PanelWidthFor(const std::string& Text) const;
 
 protected:
     std::unique_ptr<ui::TNativeWidget> MakeNativeWidget() override;

@@ -4,6 +4,7 @@
 #include "platform/ui/ComCtrls.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/qt/NativeWidget.h"
 #include "platform/ui/qt/Pictures.h"
@@ -95,6 +97,28 @@ std::unique_ptr<ui::TNativeWidget> TStatusBar::MakeNativeWidget()
     return native;
 }
 
+namespace {
+
+// A panel of the bar: a label in a sunken frame.
+QLabel* MakePanelLabel(const std::string& text, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromStdString(text), parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    return label;
+}
+
+} // namespace
+
+int TStatusBar::PanelWidthFor(const std::string& Text) const
+{
+    ui::EnsurePlatform();
+    const std::unique_ptr<QLabel> label(MakePanelLabel(Text, nullptr));
+    if (QWidget* frame = NativeWidget() ? NativeWidget()->Widget() : nullptr)
+        label->setFont(frame->font());
+    return label->sizeHint().width();
+}
+
 // One label for the simple text, else one per panel; the last panel takes
 // what is left.
 void TStatusBar::UpdatePanels()
@@ -106,9 +130,7 @@ void TStatusBar::UpdatePanels()
         delete old;
     QLayout* layout = frame->layout();
     auto addLabel = [&](const std::string& text, int width) {
-        auto* label = new QLabel(QString::fromStdString(text), frame);
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
+        QLabel* label = MakePanelLabel(text, frame);
         if (width >= 0)
             label->setFixedWidth(width);
         layout->addWidget(label);

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "catalog/PicInfoUnit.h"
 #include "core/Setup.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FormLayoutCheck.h"
 #include "tests/ui/UiFixture.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +53,7 @@ TEST(VexaPaintViewTest, CaptionsAndStatusTexts)
     EXPECT_EQ(Caption(1, ""), "Bild bearbeiten (Vergrößerung 1:1)");
     EXPECT_EQ(SizeText(100, 50), "100 x 50 (14,6 KB)");
     EXPECT_EQ(SelectionText(Rect(1, 2, 11, 7)), "(X: 1, Y: 2) -> (X: 11, Y: 7) (10x5)");
+    EXPECT_EQ(WidestSelectionText(80, 600), "(X: 888, Y: 888) -> (X: 888, Y: 888) (888x888)");
     EXPECT_EQ(PointText(3, 4), "(X: 3, Y: 4)");
 }
 
@@ -145,6 +150,25 @@ TEST_F(VexaPaintFormTest, CancelLeavesTheCallersBitmapAndARightClickClearsTheSel
     auto* form = new TVexaPaintForm(nullptr);
     EXPECT_FALSE(form->EditPicture(nullptr, caller.get()));
     EXPECT_EQ(caller->ScanLine(0)[0], 0);
+}
+
+// The position panel shows the whole text of a drag over a large picture:
+// at its first width it cut "(175x1…".
+TEST_F(VexaPaintFormTest, TheStatusBarShowsTheWholeSelectionOverALargePicture)
+{
+    auto caller = std::make_unique<TBitmap>(1750, 1120);
+    std::vector<std::string> faults;
+    During([&](TVexaPaintForm& form) {
+        form.PaintBoxMouseMove(TShiftState{ssLeft}, 1000, 1000);
+        form.PaintBoxMouseMove(TShiftState{ssLeft}, 1175, 1120);
+        EXPECT_EQ(form.StatusBar->Panels(0).Text, "(X: 1000, Y: 1000) -> (X: 1175, Y: 1120) (175x120)");
+        Application->ProcessMessages();
+        faults = formlayout::StandardCheck().Faults(&form);
+        form.CancelClick();
+    });
+    auto* form = new TVexaPaintForm(nullptr);
+    form->EditPicture(nullptr, caller.get());
+    EXPECT_TRUE(faults.empty()) << formlayout::Lines(faults);
 }
 
 TEST_F(VexaPaintFormTest, OkOnAPictureOfAnotherFormatAsksForABitmapNameAndACancelKeepsTheEditorOpen)
