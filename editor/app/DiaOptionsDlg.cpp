@@ -127,10 +127,13 @@ void TDiaOptionsDlg::CreateMusicPanel()
     LinksBtn = FormKit::Button(MusicPanel, "Links", 350, 120, 90, 25);
     LinksBtn->OnClick = [this](TObject*) { TLinkForm::Execute(this); };
 
-    MusicFilenameLabel = FormKit::Label(MusicPanel, "nichts ausgewählt", 0, 146);
+    // The label's text starts where the list's texts do, inside its
+    // one-pixel frame and off it.
+    const int textLeft = 1 + TMarkListBox::TextMargin;
+    MusicFilenameLabel = FormKit::Label(MusicPanel, "nichts ausgewählt", textLeft, 146);
     // A long path is shortened to the panel's width, so the file's name shows.
     MusicFilenameLabel->SetAutoSize(false);
-    MusicFilenameLabel->SetWidth(PreviewMusicBtn->BoundsRect().Right);
+    MusicFilenameLabel->SetWidth(PreviewMusicBtn->BoundsRect().Right - textLeft);
     MusicFilenameLabel->SetEnabled(false);
     AutoRewindCheck = FormKit::Boxed<TCheckBox>(MusicPanel, "Musik am Ende &wiederholen", 0, 168, 300, 17);
     AutoStartMusicCheck = FormKit::Boxed<TCheckBox>(MusicPanel, "Musik automatisch &starten", 0, 189, 300, 17);

@@ -53,6 +53,10 @@ void TMarkListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State)
         }
         r.Left += images_->Width();
     }
+    // The text keeps off the marks and the list's edges, so its first and
+    // last character show whole beside the focus frame.
+    r.Left += TextMargin;
+    r.Right -= TextMargin;
     const std::string text = Items().Strings(Index);
     r.Top = r.Top + middle - canvas.TextHeight(text) / 2;
     gfx::DrawText(canvas, text, r, TextFlags());

@@ -26,6 +26,8 @@ public:
 
     // The flags the item text is drawn with.
     unsigned TextFlags() const;
+    // The room between the text and the marks or the item's edges.
+    static constexpr int TextMargin = 2;
 
 protected:
     void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;

@@ -1,5 +1,6 @@
 #include "editor/app/DiaOptionsDlg.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,9 +18,11 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "platform/ui/TestDriver.h"
 #include "tests/editor/EditorScratch.h"
 #include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
@@ -350,6 +353,44 @@ TEST_F(DiaOptionsDlgTest, UntickingFontScalingClearsTheReferenceSizeOnOkOnly)
     EXPECT_FALSE(show_.ScaleFontToScreen);
     EXPECT_EQ(show_.ReferenceWidth, -1);
     EXPECT_EQ(show_.ReferenceHeight, -1);
+}
+
+// The file label's path starts where the list's paths start, inside the
+// list's frame: both drew from the list's very left edge, the list under
+// its frame, cutting the leading "/".
+TEST_F(DiaOptionsDlgTest, TheSongListAndItsFileLabelShowThePathsFromTheirFirstCharacter)
+{
+    show_.PlayMusic = true;
+    show_.MusicFileNames = "/m/a.mp3\r\n/m/b.mp3";
+    EXPECT_TRUE(Run([&](TDiaOptionsDlg& dialog) {
+        TMarkListBox& list = *dialog.MusicFileNamesListBox;
+        list.SetFocus();
+        list.SetItemIndex(0);
+        list.SetSelected(0, true);
+        dialog.MusicFileNamesListBoxClick();
+        Turn();
+        ASSERT_EQ(dialog.MusicFilenameLabel->Caption(), "/m/a.mp3");
+        const ui::test::TShownImage shown = ui::test::GrabScreen(&dialog);
+        ASSERT_FALSE(shown.Empty());
+        const TPoint panel = dialog.ScreenToClient(dialog.MusicPanel->ClientToScreen({0, 0}));
+        // The first column of the panel with dark pixels between the rows.
+        const auto firstInk = [&](int top, int bottom) {
+            for (int x = 0; x < 60; ++x)
+                for (int y = top; y < bottom; ++y) {
+                    const TColor c = shown.Color(panel.X + x, panel.Y + y);
+                    if (GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128)
+                        return x;
+                }
+            return -1;
+        };
+        const TRect row = list.ItemRect(1); // not selected: dark text on white
+        const int inList = firstInk(list.Top() + row.Top + 1, list.Top() + row.Bottom);
+        const TLabel& label = *dialog.MusicFilenameLabel;
+        const int inLabel = firstInk(label.Top(), label.Top() + label.Height());
+        EXPECT_GE(inList, list.Left() + 2) << "off the list's frame";
+        EXPECT_LE(std::abs(inLabel - inList), 1) << "the label's path starts where the list's do";
+        dialog.OKBtn->Click();
+    }));
 }
 
 TEST_F(DiaOptionsDlgTest, TheMusicListAddsMovesDeletesAndPreviews)

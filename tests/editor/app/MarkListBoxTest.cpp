@@ -117,7 +117,9 @@ TEST_F(MarkListBoxTest, MarksFrameTheTextOnlyWhereThereAreImages)
     const TRect row = list->ItemRect(0);
     const int middle = row.Top + row.Height() / 2;
 
-    EXPECT_LE(FirstInk(InkColumns(Rows(), row)), 2) << "without images the text starts at the left edge";
+    const int plainStart = FirstInk(InkColumns(Rows(), row));
+    EXPECT_GE(plainStart, TMarkListBox::TextMargin) << "without images the text starts near the left edge";
+    EXPECT_LE(plainStart, TMarkListBox::TextMargin + 2);
 
     AddMark(clRed);
     list->SetImages(images.get());
@@ -135,7 +137,29 @@ TEST_F(MarkListBoxTest, MarksFrameTheTextOnlyWhereThereAreImages)
 
     images.reset();
     EXPECT_EQ(list->Images(), nullptr) << "a freed image list is let go";
-    EXPECT_LE(FirstInk(InkColumns(Rows(), row)), 2);
+    EXPECT_EQ(FirstInk(InkColumns(Rows(), row)), plainStart);
+}
+
+// A path's first character shows whole, off the list's edge and the focus
+// frame: the song list cut the leading "/" of every path.
+TEST_F(MarkListBoxTest, TheFirstCharacterKeepsOffTheEdge)
+{
+    list->Ellipsis = tePath;
+    list->Items().Add("/m/eins.mp3");
+    const TRect row = list->ItemRect(0);
+    for (bool marks : {false, true}) {
+        SCOPED_TRACE(marks ? "after a mark" : "at the list's edge");
+        if (marks) {
+            AddMark(clWhite);
+            list->SetImages(images.get());
+        }
+        const int textLeft = marks ? MarkSize : 0;
+        const std::vector<bool> shown = InkColumns(Rows(), row);
+        EXPECT_GE(FirstInk(shown), textLeft + 1) << Text(shown);
+        EXPECT_EQ(Text(shown),
+                  Text(ExpectedInk("/m/eins.mp3", textLeft + TMarkListBox::TextMargin,
+                                   row.Width() - TMarkListBox::TextMargin, list->TextFlags())));
+    }
 }
 
 TEST_F(MarkListBoxTest, TextIsCentredAndShortenedAsAsked)
@@ -146,7 +170,8 @@ TEST_F(MarkListBoxTest, TextIsCentredAndShortenedAsAsked)
     const std::string path = "/home/anna/Musik/Sammlungen/Sommer & Sonne/Abendlieder/Lied am Meer.mid";
     list->Items().Add(path);
     const TRect row = list->ItemRect(0);
-    const int textRight = row.Width() - MarkSize;
+    const int textLeft = MarkSize + TMarkListBox::TextMargin;
+    const int textRight = row.Width() - MarkSize - TMarkListBox::TextMargin;
 
     struct Case {
         const char* Name;
@@ -166,7 +191,7 @@ TEST_F(MarkListBoxTest, TextIsCentredAndShortenedAsAsked)
         list->SetCenterText(c.Center);
         EXPECT_EQ(list->TextFlags(), c.Flags);
         const std::vector<bool> shown = InkColumns(Rows(), row);
-        EXPECT_EQ(Text(shown), Text(ExpectedInk(path, MarkSize, textRight, c.Flags)));
+        EXPECT_EQ(Text(shown), Text(ExpectedInk(path, textLeft, textRight, c.Flags)));
         if (c.Ellipsis != teNone) {
             EXPECT_LT(LastInk(shown), textRight) << "the shortened text stays left of the right mark";
         }
@@ -175,7 +200,7 @@ TEST_F(MarkListBoxTest, TextIsCentredAndShortenedAsAsked)
     // A short centred text sits in the middle between the marks.
     list->Items().SetStrings(0, "Lied");
     const std::vector<bool> centred = InkColumns(Rows(), row);
-    const int leftGap = FirstInk(centred) - MarkSize;
+    const int leftGap = FirstInk(centred) - textLeft;
     const int rightGap = textRight - 1 - LastInk(centred);
     EXPECT_NEAR(leftGap, rightGap, 3);
 }
