@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "editor/tools/IAmPrinting.h"
 #include "editor/tools/PrinterTools.h"
@@ -10,6 +11,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -18,6 +20,17 @@
 namespace {
 
 int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+// "Fehler beim Drucken!", and why where the printer or the system says it:
+// a PDF file that cannot be written is named with the reason.
+std::string PrintFailureText(const std::exception& failure)
+{
+    if (const auto* printer = dynamic_cast<const EPrinter*>(&failure))
+        return std::string(VexaPrintTexts::PrintFailed) + "\r\r" + printer->Message;
+    if (const int code = rtl::SaveErrorCode(failure))
+        return std::string(VexaPrintTexts::PrintFailed) + "\r\r" + rtl::SaveErrorReason(code);
+    return VexaPrintTexts::PrintFailed;
+}
 
 // Centred along an axis where the box is smaller than the client area.
 int CentredStart(int client, int size) { return size < client ? (client - size) / 2 : 0; }
@@ -89,6 +102,7 @@ void TVexaPrintForm::Print()
     printing->Show();
     printer.Title = VexaPrintTexts::DocumentTitle;
     const int copies = dialog.Copies;
+    std::string failed;
     try {
         printer.BeginDoc();
         for (int copy = 1; copy <= copies; ++copy) {
@@ -99,12 +113,17 @@ void TVexaPrintForm::Print()
                 printer.NewPage();
         }
         printer.EndDoc();
+    } catch (const std::exception& failure) {
+        failed = PrintFailureText(failure);
     } catch (...) {
+        failed = VexaPrintTexts::PrintFailed;
+    }
+    if (!failed.empty()) {
         // A failed page ends the job: no further copies, and the document
         // is dropped rather than ended.
         if (printer.Printing())
             printer.Abort();
-        ui::MessageDlg(VexaPrintTexts::PrintFailed, mtError, {mbOK}, 0);
+        ui::MessageDlg(failed, mtError, {mbOK}, 0);
     }
     printing->Close();
     printing.reset();

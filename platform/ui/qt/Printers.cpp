@@ -1,5 +1,10 @@
 #include "platform/ui/Printers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +15,7 @@
 #include <QPrinterInfo>
 
 #include "platform/graphics/Surface.h"
+#include "platform/rtl/SaveErrors.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/EventLoop.h"
 
@@ -18,6 +24,21 @@ IMPLEMENT_CLASS(TPrinter)
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Why a file cannot be opened for writing: the errno of trying it (0 when
+// it can); a file that was not there before is not left behind.
+int WhyNotWritable(const std::string& file)
+{
+    struct stat info { };
+    const bool existed = ::stat(file.c_str(), &info) == 0;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    if (!existed)
+        ::unlink(file.c_str());
+    return 0;
+}
 
 } // namespace
 
@@ -205,8 +226,13 @@ void TPrinter::BeginDoc()
     ApplyPrinter();
     QPrinter& device = impl_->Device();
     device.setDocName(Q(Title));
-    if (!impl_->painter.begin(&device))
+    if (!impl_->painter.begin(&device)) {
+        // A PDF file that cannot be made is a failed save, and says why.
+        if (device.outputFormat() == QPrinter::PdfFormat)
+            if (const int code = WhyNotWritable(OutputFileName))
+                throw EPrinter(rtl::SaveErrorMessage(OutputFileName, code));
         throw EPrinter("Der Druckauftrag kann nicht begonnen werden.");
+    }
     printing_ = true;
     aborted_ = false;
     pageNumber_ = 1;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Setup.h"
 #include "core/SmoothBitmap.h"
@@ -34,6 +35,7 @@
 #include "tests/support/PrivateCups.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedGlobal.h"
+#include "tests/support/WriteRights.h"
 #include "tests/ui/UiFixture.h"
 
 namespace {
@@ -80,6 +82,14 @@ void FillRed(TBitmap& bitmap)
 {
     bitmap.Canvas().Brush.Color = clRed;
     bitmap.Canvas().FillRect(Rect(0, 0, bitmap.Width(), bitmap.Height()));
+}
+
+// The picture becomes a red bitmap of the size.
+void MakeRed(TPicture& picture, int width, int height)
+{
+    TBitmap red(width, height);
+    FillRed(red);
+    picture.Assign(&red);
 }
 
 // A picture that cannot be drawn.
@@ -271,6 +281,42 @@ TEST_F(VexaPrintTest, AFailedPageStopsTheJobWithoutFurtherCopies)
     EXPECT_TRUE(said);
 }
 
+// A PDF file that cannot be made says why, as a failed save does; it used to
+// say only "Fehler beim Drucken!".
+TEST_F(VexaPrintTest, APdfFileThatCannotBeWrittenSaysWhy)
+{
+    const std::filesystem::path locked = folder / "gesperrt";
+    std::filesystem::create_directories(locked);
+    const struct {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {(folder / "fehlt" / "seite.pdf").string(), "Der Ordner ist nicht vorhanden."},
+        {(locked / "seite.pdf").string(), "Sie haben keine Schreibrechte für diesen Ordner oder diese Datei."},
+    };
+    TPicture picture;
+    MakeRed(picture, 30, 20);
+    TVexaPrintForm form(nullptr);
+    form.Picture = &picture;
+    testenv::TNoWriteRights readOnly(locked);
+    ASSERT_TRUE(readOnly.Bound());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui::ClearRecordedDialogs();
+        ui::ScriptAnswer(IDOK, "\n1\n" + c.file);
+        form.Print();
+        EXPECT_FALSE(Printer()->Printing());
+        std::vector<std::string> said;
+        for (const auto& record : ui::RecordedDialogs())
+            if (record.Request.Kind == "MessageDlg")
+                said.push_back(record.Request.Text);
+        EXPECT_EQ(said,
+                  std::vector<std::string>{"Fehler beim Drucken!\r\rFehler beim Speichern der Datei \"" + c.file +
+                                           "\": " + c.reason});
+        EXPECT_FALSE(std::filesystem::exists(c.file));
+    }
+}
+
 TEST_F(VexaPrintTest, ADamagedPictureIsSaidOnceAndThePrintWindowStillCloses)
 {
     // A JPEG whose bytes are damaged loads (its data is read when it is
@@ -413,9 +459,7 @@ TEST_F(PrintQueueTest, APrintQueueReceivesThePicture)
     ASSERT_GE(Printer()->Printers().IndexOf("VisteloTest"), 0) << "the queue is not listed";
 
     TPicture picture;
-    TBitmap red(200, 300);
-    FillRed(red);
-    picture.Assign(&red);
+    MakeRed(picture, 200, 300);
     {
         TVexaPrintForm form(nullptr);
         form.Picture = &picture;
