@@ -261,9 +261,9 @@ bool TWAIN_OpenStandardSource()
         return state >= 4;
     std::string name = DefaultSource;
     if (name.empty()) {
-        const std::vector<std::string> devices = scanner::Devices();
+        const std::vector<scanner::TDevice> devices = scanner::Devices();
         if (!devices.empty())
-            name = devices.front();
+            name = devices.front().Name;
     }
     sourceIdentity = TW_IDENTITY{};
     if (name.empty()) {

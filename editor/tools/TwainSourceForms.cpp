@@ -390,15 +390,36 @@ void TScanSettingsForm::PreviewFinished(int Status)
 
 namespace TwainSourceForms {
 
-bool SelectSource(const std::vector<std::string>& devices, std::string& chosen)
+std::vector<std::string> SourceCaptions(const std::vector<scanner::TDevice>& devices)
+{
+    const auto known = [](const scanner::TDevice& device) {
+        if (device.Vendor.empty() || device.Model.empty())
+            return device.Vendor + device.Model;
+        return device.Vendor + " " + device.Model;
+    };
+    std::vector<std::string> captions;
+    for (const scanner::TDevice& device : devices) {
+        const std::string caption = known(device);
+        const auto alike = std::count_if(devices.begin(), devices.end(),
+                                         [&](const scanner::TDevice& other) { return known(other) == caption; });
+        captions.push_back(caption.empty() ? device.Name : alike > 1 ? caption + " (" + device.Name + ")" : caption);
+    }
+    return captions;
+}
+
+bool SelectSource(const std::vector<scanner::TDevice>& devices, std::string& chosen)
 {
     TSourceSelectForm form(nullptr);
-    for (const std::string& device : devices)
-        form.SourceList->Items().Add(device);
-    form.SourceList->SetItemIndex(std::max(form.SourceList->Items().IndexOf(chosen), devices.empty() ? -1 : 0));
+    for (const std::string& caption : SourceCaptions(devices))
+        form.SourceList->Items().Add(caption);
+    const auto current = std::find_if(devices.begin(), devices.end(),
+                                      [&](const scanner::TDevice& device) { return device.Name == chosen; });
+    form.SourceList->SetItemIndex(current != devices.end() ? static_cast<int>(current - devices.begin())
+                                      : devices.empty()    ? -1
+                                                           : 0);
     if (form.ShowModal() != mrOk || form.SourceList->ItemIndex() < 0)
         return false;
-    chosen = form.SourceList->Items().Strings(form.SourceList->ItemIndex());
+    chosen = devices[static_cast<std::size_t>(form.SourceList->ItemIndex())].Name;
     return true;
 }
 

@@ -109,8 +109,13 @@ private:
 
 namespace TwainSourceForms {
 
-// The user picks one of the devices; false when cancelled.
-bool SelectSource(const std::vector<std::string>& devices, std::string& chosen);
+// What the source list shows of each device: its maker and model, as a
+// user knows it; the library's name for it joins them where two would read
+// alike, and stands alone where the library names neither.
+std::vector<std::string> SourceCaptions(const std::vector<scanner::TDevice>& devices);
+// The user picks one of the devices; chosen is the name of the device, and
+// false when cancelled.
+bool SelectSource(const std::vector<scanner::TDevice>& devices, std::string& chosen);
 // The open source's settings; false when the user closed the window
 // without scanning.
 bool AskScanSettings();

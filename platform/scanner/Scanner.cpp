@@ -182,16 +182,17 @@ void Exit()
     sane_exit();
 }
 
-std::vector<std::string> Devices()
+std::vector<TDevice> Devices()
 {
     const TLibraryCall call;
     const SANE_Device** list = nullptr;
-    std::vector<std::string> names;
+    std::vector<TDevice> devices;
     if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
-        return names;
+        return devices;
+    const auto text = [](const char* value) { return value ? std::string(value) : std::string(); };
     for (; *list; ++list)
-        names.emplace_back((*list)->name);
-    return names;
+        devices.push_back({text((*list)->name), text((*list)->vendor), text((*list)->model)});
+    return devices;
 }
 
 int Open(const std::string& name)

@@ -42,8 +42,15 @@ bool Loaded();
 
 int Init();
 void Exit();
-// The names of the devices; empty when there are none.
-std::vector<std::string> Devices();
+// A device as the library lists it: the name it is opened by, and its
+// maker and model as a user knows them (either may be empty).
+struct TDevice {
+    std::string Name;
+    std::string Vendor;
+    std::string Model;
+};
+// The devices; empty when there are none.
+std::vector<TDevice> Devices();
 int Open(const std::string& device);
 void Close();
 

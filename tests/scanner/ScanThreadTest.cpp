@@ -52,9 +52,9 @@ protected:
         scanner::Exit();
         sane_test::Configure(folder, device);
         ASSERT_EQ(scanner::Init(), scanner::StatusGood);
-        const std::vector<std::string> devices = scanner::Devices();
+        const std::vector<scanner::TDevice> devices = scanner::Devices();
         ASSERT_FALSE(devices.empty());
-        ASSERT_EQ(scanner::Open(devices.front()), scanner::StatusGood);
+        ASSERT_EQ(scanner::Open(devices.front().Name), scanner::StatusGood);
     }
 
     // Starts a scan whose events fill result.

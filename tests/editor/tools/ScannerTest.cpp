@@ -211,6 +211,47 @@ TEST_F(ScannerTest, TheSourcesWindowProposesAUsableResolutionAndSpeaksGerman)
     }
 }
 
+TEST(ScannerSourceTest, SourcesAreListedByMakerAndModel)
+{
+    using scanner::TDevice;
+    const struct {
+        const char* name;
+        std::vector<TDevice> devices;
+        std::vector<std::string> captions;
+    } cases[] = {
+        {"one device", {{"genesys:libusb:001:004", "Canon", "LiDE 110"}}, {"Canon LiDE 110"}},
+        {"two different ones",
+         {{"epson2:net:10.0.0.5", "Epson", "XP-540"}, {"genesys:libusb:001:004", "Canon", "LiDE 110"}},
+         {"Epson XP-540", "Canon LiDE 110"}},
+        {"two alike: the device names tell them apart",
+         {{"test:0", "Noname", "frontend-tester"}, {"test:1", "Noname", "frontend-tester"}},
+         {"Noname frontend-tester (test:0)", "Noname frontend-tester (test:1)"}},
+        {"without maker or model",
+         {{"v4l:/dev/video0", "", "Webcam"}, {"net:host:x", "", ""}},
+         {"Webcam", "net:host:x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TwainSourceForms::SourceCaptions(c.devices), c.captions);
+    }
+}
+
+// The source window lists what the user knows the devices by, and choosing
+// one chooses its device: it listed the library's names ("test:0").
+TEST_F(ScannerTest, TheSourceIsChosenByWhatTheUserKnowsItBy)
+{
+    std::vector<std::string> shown;
+    LaterOnModalForm<TSourceSelectForm>([&](TSourceSelectForm& form) {
+        for (int i = 0; i < form.SourceList->Items().Count(); ++i)
+            shown.push_back(form.SourceList->Items().Strings(i));
+        form.SourceList->SetItemIndex(1);
+        form.OKButton->Click();
+    });
+    EXPECT_TRUE(TWAIN_SelectImageSource(nullptr));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Noname frontend-tester (test:0)", "Noname frontend-tester (test:1)"}));
+    EXPECT_EQ(MultiTWAIN::DefaultSource, "test:1");
+}
+
 TEST(ScannerBmpTest, TheWriterPutsAFileHeaderBeforeTheBlock)
 {
     // 2 x 2 with 8 bits: rows of 2 bytes padded to 4; two colours used.
