@@ -20,7 +20,7 @@ IMPLEMENT_CLASS(THTMLAssistent)
 
 namespace {
 
-constexpr int PageWidth = 520;
+constexpr int PageWidth = 520 + FormKit::PagePictureRoom;
 constexpr int PageHeight = 330;
 
 using FormKit::Captioned;
@@ -95,7 +95,7 @@ THTMLAssistent::~THTMLAssistent() = default;
 
 void THTMLAssistent::CreateStartPage()
 {
-    StartPage = Frame.AddPage();
+    StartPage = Frame.AddPage("", "HTMLASSIST");
     auto* text = Place<TLabel>(StartPage, 16, 16, 480, 120);
     text->SetWordWrap(true);
     text->SetCaption("Mit diesem Assistenten erstellen Sie aus den Bildern der Bilderliste, die mit einem grünen "
@@ -222,7 +222,7 @@ void THTMLAssistent::CreatePictureTab()
 
 void THTMLAssistent::CreateConvertPage()
 {
-    ConvertTabSheet = Frame.AddPage();
+    ConvertTabSheet = Frame.AddPage("", "HTMLASSISTCONVERT");
     ConvertCheck = Place<TRadioButton>(ConvertTabSheet, 12, 12, 20, 20);
     ConvertLabel = Captioned<TLabel>(
         ConvertTabSheet, "Folgende &Bildformate sollen automatisch in das JPEG-Format konvertiert werden:", 34, 14,
@@ -262,7 +262,7 @@ void THTMLAssistent::CreateConvertPage()
 
 void THTMLAssistent::CreateFilePage()
 {
-    FilePage = Frame.AddPage();
+    FilePage = Frame.AddPage("", "HTMLASSISTDIRS");
     LocalCheck = Captioned<TRadioButton>(FilePage, "Zum Anschauen auf der &lokalen Festplatte", 12, 12, 400);
     InternetCheck = Captioned<TRadioButton>(FilePage, "Zum Veröffentlichen im &Internet/Intranet", 12, 36, 400);
     Captioned<TLabel>(FilePage, "Hauptverzeichnis:", 12, 72, 130);
@@ -284,7 +284,7 @@ void THTMLAssistent::CreateFilePage()
 
 void THTMLAssistent::CreateReadyPage()
 {
-    ReadyTabSheet = Frame.AddPage();
+    ReadyTabSheet = Frame.AddPage("", "HTMLASSISTFERTIG");
     auto* text = Place<TLabel>(ReadyTabSheet, 16, 16, 480, 60);
     text->SetWordWrap(true);
     text->SetCaption("Alle Einstellungen sind vorgenommen. Klicken Sie auf \"Webseiten erstellen\", um die "
@@ -307,13 +307,11 @@ void THTMLAssistent::CreateReadyPage()
 
 void THTMLAssistent::CreateButtons()
 {
-    // No page pictures here: the buttons stand at the form's own left.
     Frame.CompletePages({.Buttons = {{FormKit::TStepButton::Finish, "&Fertigstellen", 8},
                                      {FormKit::TStepButton::Back, "&Zurück", 208},
                                      {FormKit::TStepButton::Next, "&Weiter", 308},
                                      {FormKit::TStepButton::Cancel, "&Abbrechen", 416}},
-                         .Top = PageHeight + 10,
-                         .PictureRoom = false});
+                         .Top = PageHeight + 10});
     GotoCreateWebPageBtn = Frame.Button(FormKit::TStepButton::Finish);
     BackBtn = Frame.Button(FormKit::TStepButton::Back);
     NextBtn = Frame.Button(FormKit::TStepButton::Next);

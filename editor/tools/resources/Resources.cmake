@@ -36,5 +36,9 @@ function(vistelo_embed_tool_resources target)
     RCDATA COPYPICS ${dir}/CopyPics.jpg
     RCDATA DELPICS ${dir}/DelPics.jpg
     RCDATA COPYFONTS ${dir}/CopyFonts.jpg
-    RCDATA DELPICSOUND ${dir}/DelPicSound.jpg)
+    RCDATA DELPICSOUND ${dir}/DelPicSound.jpg
+    RCDATA HTMLASSIST ${dir}/HtmlAssist.jpg
+    RCDATA HTMLASSISTCONVERT ${dir}/HtmlAssistConvert.jpg
+    RCDATA HTMLASSISTDIRS ${dir}/HtmlAssistDirs.jpg
+    RCDATA HTMLASSISTFERTIG ${dir}/HtmlAssistFertig.jpg)
 endfunction()

@@ -22,6 +22,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TestDriver.h"
+#include "tests/editor/PagePictureOf.h"
 #include "tests/editor/ShippedHelp.h"
 #include "tests/graphics/MetafileWriter.h"
 #include "tests/ui/UiFixture.h"
@@ -345,22 +346,13 @@ TEST(ConvertAssistentForm, WithoutPicturesItSaysSoAndOffersNoWayOn)
     PicInfoUnit::AccessVistelo = nullptr;
 }
 
-// The page's picture: an image at its left edge showing a loaded picture.
-const TGraphic* PagePicture(TWinControl* Page)
-{
-    for (int i = 0; i < Page->ControlCount(); ++i)
-        if (auto* image = dynamic_cast<TImage*>(Page->Controls(i)); image && image->Left() < 20)
-            return image->Picture().Graphic();
-    return nullptr;
-}
-
 class ConvertAssistentWindow : public UiTest { };
 
 TEST_F(ConvertAssistentWindow, EveryPageShowsItsPictureBesideItsControlsAndF1GivesTheEditorsHelp)
 {
     TConvertAssistentForm form(nullptr);
     for (int i = 0; i < form.PageControl->PageCount(); ++i) {
-        const TGraphic* picture = PagePicture(form.PageControl->Pages(i));
+        const TGraphic* picture = PagePictureOf(form.PageControl->Pages(i));
         ASSERT_NE(picture, nullptr) << "page " << i;
         EXPECT_EQ(picture->Width(), FormKit::PagePictureWidth) << "page " << i;
     }

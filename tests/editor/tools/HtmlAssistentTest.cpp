@@ -9,6 +9,7 @@
 #include "editor/app/EditorHost.h"
 #include "editor/controls/ComboEdit.h"
 #include "editor/controls/DirectoryEdit.h"
+#include "editor/controls/FormKit.h"
 #include "editor/tools/HTMLLinks.h"
 #include "editor/tools/HTMLSmallDialogs.h"
 #include "editor/tools/SmallEditor.h"
@@ -28,6 +29,7 @@
 #include <utility>
 
 #include "tests/editor/EditorScratch.h"
+#include "tests/editor/PagePictureOf.h"
 #include "tests/ui/UiFixture.h"
 
 namespace fs = std::filesystem;
@@ -272,6 +274,19 @@ TEST_F(HtmlAssistentTest, AnExtensionListWithoutItsLastSeparatorKeepsItsLastEntr
     EXPECT_EQ(form->Preset->CopyExts.size(), std::string("BMP;JPG;PNG;").size());
     for (const char* ext : {"BMP;", "JPG;", "PNG;"})
         EXPECT_NE(form->Preset->CopyExts.find(ext), std::string::npos) << ext;
+}
+
+// The start, conversion, file and ready pages show their pictures beside
+// their controls, as the other assistants' pages do: they showed none.
+TEST_F(HtmlAssistentTest, ThePagesShowTheirPicturesBesideTheirControls)
+{
+    for (TTabSheet* page : {form->StartPage, form->ConvertTabSheet, form->FilePage, form->ReadyTabSheet}) {
+        const TGraphic* picture = PagePictureOf(page);
+        ASSERT_NE(picture, nullptr) << "page " << page->PageIndex();
+        EXPECT_EQ(picture->Width(), FormKit::PagePictureWidth);
+    }
+    EXPECT_GE(form->LoadPresetBtn->Left(), FormKit::PagePictureRoom) << "the controls make room";
+    EXPECT_GE(form->GotoCreateWebPageBtn->Left(), FormKit::PagePictureRoom) << "the buttons stand beside the pictures";
 }
 
 TEST_F(HtmlAssistentTest, NavigationWalksThePagesAndFinishJumpsToTheLast)
