@@ -23,6 +23,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace editor_xvfb {
@@ -185,6 +186,42 @@ inline void SendKey(Display* display, Window window, KeySym key, unsigned state)
 }
 
 inline void SendCtrlKey(Display* display, Window window, KeySym key) { SendKey(display, window, key, ControlMask); }
+
+// A key pressed and released as the keyboard does it (XTest), with a
+// modifier key held around it (NoSymbol: none): it goes to the window that
+// has the focus.
+inline void TypeKey(Display* display, KeySym key, KeySym modifier = NoSymbol)
+{
+    if (modifier != NoSymbol)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
+    if (modifier != NoSymbol)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
+    XFlush(display);
+}
+
+// Whether the keyboard's focus is in the window: on it, or on a window
+// inside it.
+inline bool HasFocus(Display* display, Window window)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // None and PointerRoot are no windows; the bound only guards a loop.
+    for (int step = 0; focus > PointerRoot && step < 32; ++step) {
+        if (focus == window)
+            return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent == root ? 0 : parent;
+    }
+    return false;
+}
 
 // Waits up to the time for the condition, checking every 200 ms.
 inline bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)

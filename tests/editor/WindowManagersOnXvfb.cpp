@@ -1,12 +1,14 @@
 // The programs under the window managers users run, one table over openbox,
 // xfwm4 and metacity: the player's full screen, its sizeable window and its
-// comments box, the editor's maximised window and its placement, and a modal
-// dialog of each program. Each case runs the real programs on a private X
-// server with the manager, drives them with keys and the mouse as a user
-// would, and reads what the manager made of their windows (their states,
-// whose windows they are, their stacking) and what the screen shows.
-// Skipped where Xvfb or the manager is not installed.
+// comments box, every dialog it opens over its full-screen slide, the
+// editor's maximised window and its placement, and a modal dialog of each
+// program. Each case runs the real programs on a private X server with the
+// manager, drives them with keys and the mouse as a user would, and reads
+// what the manager made of their windows (their states, whose windows they
+// are, their stacking) and what the screen shows. Skipped where Xvfb or the
+// manager is not installed.
 
+#include "core/VisteloList.h"
 #include "platform/rtl/Registry.h"
 #include "tests/editor/NoTipsAtStart.h"
 #include "tests/support/QuadrantPattern.h"
@@ -18,7 +20,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,34 +326,53 @@ protected:
     {
         xvfb::TScreenshot before;
         EXPECT_TRUE(server_->Grab(before));
+        std::vector<Window> owners = alsoOwners;
+        owners.push_back(owner);
         // The key again now and then: a window still coming up (the editor's
         // logo) may take it first.
-        Window dialog = 0;
         int tries = 0;
+        return ExpectShownAbove(owner, title, owners, before, [&] {
+            if (tries++ % 15 == 0)
+                SendKey(X(), owner, key, modifiers);
+        });
+    }
+
+    // The window with the title once it shows (asked for again by the opener
+    // while it does not): it belongs to one of the owners, the manager stacks
+    // it above the window below it, and the screen shows it painted over what
+    // the shot before it held.
+    Window ExpectShownAbove(Window below, const std::string& title, const std::vector<Window>& owners,
+                            const xvfb::TScreenshot& before, const std::function<void()>& openAgain)
+    {
+        Window dialog = 0;
         const bool shown = WaitFor(
             [&] {
                 if ((dialog = Managed(title)) != 0)
                     return true;
-                if (tries++ % 15 == 0)
-                    SendKey(X(), owner, key, modifiers);
+                openAgain();
                 return false;
             },
             Limit);
         EXPECT_TRUE(shown) << "no window \"" << title << "\"";
         if (!shown)
             return 0;
-        std::vector<Window> owners = alsoOwners;
-        owners.push_back(owner);
         EXPECT_TRUE(WaitFor(
             [&] { return std::find(owners.begin(), owners.end(), TransientOwner(X(), dialog)) != owners.end(); },
             std::chrono::seconds(20)))
             << "\"" << title << "\" belongs to window " << TransientOwner(X(), dialog);
-        EXPECT_TRUE(WaitFor([&] { return StackedAbove(X(), dialog, owner); }, std::chrono::seconds(20)))
-            << "\"" << title << "\" lies under its owner";
+        EXPECT_TRUE(WaitFor([&] { return StackedAbove(X(), dialog, below); }, std::chrono::seconds(20)))
+            << "\"" << title << "\" lies under the window it stands over";
         EXPECT_TRUE(WaitFor(
             [&] { return Uncovered(X(), dialog) && PaintedOver(*server_, before, Inside(X(), dialog)); }, Limit))
             << "\"" << title << "\" is not seen";
         return dialog;
+    }
+
+    // Whether the window is no longer one of the program's managed windows.
+    bool Gone(Window window) const
+    {
+        const std::vector<TManagedWindow> windows = ManagedWindows(X(), programs_.back()->Id());
+        return std::none_of(windows.begin(), windows.end(), [&](const TManagedWindow& w) { return w.Id == window; });
     }
 
     // Closes the program's window by its frame until the program ends. A
@@ -449,6 +473,114 @@ TEST_P(UnderAWindowManager, ThePlayersFullScreenWindowAndCommentsBox)
     // The pause dialog stands above the slide, over the window it was opened
     // from (the playback window, or its box where that had the focus).
     ExpectDialogAbove(player, XK_p, 0, "Geschwindigkeit", {box});
+}
+
+TEST_P(UnderAWindowManager, ThePlayersDialogsStandAboveTheFullScreenSlide)
+{
+    // Three shows of one full-screen slide, each asking one of the three end
+    // questions when the user ends it (Esc), played as a list whose chooser
+    // comes back whenever a show ends.
+    pattern::WriteQuadrantPicture((folder_ / "Muster.bmp").string(), ScreenWidth, ScreenHeight);
+    TVisteloList list;
+    list.EndAction = deListLikeShow;
+    for (const TWhatToDoWhenVisteloEnds ask : {deRepeatVistelo, deRepeatOrLoadVistelo, deRepeatOrNextVistelo}) {
+        TConfigVistelo show;
+        pattern::MakeOneSlideShow(show, "Muster.bmp");
+        show.StartFullScreen = true;
+        show.EndAction = ask;
+        show.ManualExitToo = true;
+        const fs::path file = folder_ / ("Muster" + std::to_string(static_cast<int>(ask)) + ".vsf");
+        ASSERT_TRUE(show.SaveToFile(file.string()));
+        auto item = std::make_unique<TVisteloListItem>();
+        item->ShowFile = file.string();
+        list.Items->AddItem(std::move(item));
+    }
+    ASSERT_TRUE(list.SaveToFile((folder_ / "Drei.vsl").string()));
+    xvfb::TChildProcess& player = Start(
+        {std::string(VISTELO_BIN_DIR_PATH) + "/Rollavin", (folder_ / "Drei.vsl").string()});
+    Display* x = X();
+
+    // The list starts with its chooser; Return plays the first show.
+    const Window firstChooser = WaitForManaged("Vistelo auswählen");
+    ASSERT_NE(firstChooser, 0u) << "no chooser";
+    ASSERT_TRUE(WaitFor([&] { return HasFocus(x, firstChooser); }, Limit)) << "the chooser has not the keyboard";
+    TypeKey(x, XK_Return);
+    Window slide = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            slide = Managed("Vistelo-Player");
+            return slide && HasState(x, slide, "_NET_WM_STATE_FULLSCREEN") && ShowsSlide(*server_);
+        },
+        Limit))
+        << "no full-screen slide";
+    xvfb::TScreenshot slideAlone;
+    ASSERT_TRUE(server_->Grab(slideAlone));
+
+    // Each dialog as the user meets it: opened by a key in the slide's
+    // window, or by the step before it; answered with keys, or closed by its
+    // frame.
+    using TKeys = std::vector<std::pair<KeySym, KeySym>>; // key, modifier held
+    struct TStep {
+        const char* title;
+        KeySym opens;
+        bool overTheQuestion; // belongs to the question before it
+        TKeys answer;
+    };
+    const TKeys endIt{{XK_n, XK_Alt_L}};
+    const TStep steps[] = {
+        {"Geschwindigkeit", XK_p, false, {{XK_Escape, NoSymbol}}},
+        {"Info", XK_i, false, {{XK_Return, NoSymbol}}},
+        {"Katalog", XK_a, false, {}},
+        {"Vistelo wiederholen?", XK_Escape, false, endIt},
+        {"Vistelo auswählen", NoSymbol, false, {{XK_Down, NoSymbol}, {XK_Return, NoSymbol}}},
+        // "neue Vistelo laden", the fourth button.
+        {"Vistelo wiederholen oder neue Vistelo laden?",
+         XK_Escape,
+         false,
+         {{XK_Tab, NoSymbol}, {XK_Tab, NoSymbol}, {XK_Tab, NoSymbol}, {XK_Return, NoSymbol}}},
+        {"Vistelo öffnen", NoSymbol, true, {{XK_Escape, NoSymbol}}},
+        {"Vistelo wiederholen oder neue Vistelo laden?", NoSymbol, false, endIt},
+        {"Vistelo auswählen", NoSymbol, false, {{XK_Down, NoSymbol}, {XK_Return, NoSymbol}}},
+        {"Vistelo wiederholen oder nächste laden?", XK_Escape, false, endIt},
+        {"Vistelo auswählen", NoSymbol, false, {{XK_Escape, NoSymbol}}},
+    };
+    Window question = 0;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const TStep& step = steps[i];
+        SCOPED_TRACE(step.title);
+        auto pressed = std::chrono::steady_clock::now();
+        if (step.opens != NoSymbol) {
+            ASSERT_TRUE(WaitFor([&] { return HasFocus(x, slide); }, Limit)) << "the slide has not the keyboard";
+            TypeKey(x, step.opens);
+            pressed = std::chrono::steady_clock::now();
+        }
+        const std::vector<Window> owners{step.overTheQuestion ? question : slide};
+        const Window dialog = ExpectShownAbove(slide, step.title, owners, slideAlone, [&] {
+            // The key again only where it went astray: the slide still has
+            // the keyboard long after it.
+            if (step.opens != NoSymbol && std::chrono::steady_clock::now() - pressed > std::chrono::seconds(20) &&
+                HasFocus(x, slide)) {
+                TypeKey(x, step.opens);
+                pressed = std::chrono::steady_clock::now();
+            }
+        });
+        ASSERT_NE(dialog, 0u);
+        if (!step.overTheQuestion)
+            question = dialog;
+        if (step.answer.empty()) {
+            CloseByFrame(x, dialog);
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return HasFocus(x, dialog); }, Limit)) << "the dialog has not the keyboard";
+            for (const auto& [key, modifier] : step.answer)
+                TypeKey(x, key, modifier);
+        }
+        // A question stays under the window its answer opened.
+        const bool staysOpen = i + 1 < std::size(steps) && steps[i + 1].overTheQuestion;
+        if (!staysOpen) {
+            ASSERT_TRUE(WaitFor([&] { return Gone(dialog); }, Limit)) << "still open";
+        }
+    }
+    EXPECT_TRUE(WaitFor([&] { return !player.Running(); }, Limit)) << "the player did not end with its chooser";
 }
 
 TEST_P(UnderAWindowManager, TheEditorComesBackMaximisedOverItsNormalRectangle)

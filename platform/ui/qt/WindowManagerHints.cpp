@@ -31,6 +31,39 @@ void StandOverOwner(QWidget* widget, TWindowSurface::Native& native)
                         XCB_ATOM_WINDOW, 32, 1, &ownerWindow);
 }
 
+namespace {
+
+// Whether the window covers the screen, or belongs to one that does
+// (through the windows between them).
+bool OverFullScreenWindow(const QWidget* window)
+{
+    // The chain is short; the bound only guards against a loop.
+    for (int step = 0; window && step < 32; ++step) {
+        if (window->windowState() & Qt::WindowFullScreen)
+            return true;
+        TWinControl* control = ControlOfWidget(window);
+        window = control && control->WindowSurface() ? control->WindowSurface()->Toolkit().Owner.data() : nullptr;
+    }
+    return false;
+}
+
+} // namespace
+
+// Window managers keep a full-screen window in a layer above all others
+// while it or a window of its own has the focus, and take a window that
+// belongs to it into that layer only when it is of a dialog's kind (dialog,
+// tool window): a plain window of its own (the catalog, the About box, a
+// show list's chooser) opened under the slide it belonged to, with the
+// keyboard in it. Such a window is announced as a dialog while its owner
+// covers the screen, and as what it is otherwise.
+void AnnounceAsDialogOverFullScreen(QWidget* widget, const QWidget* owner)
+{
+    const bool plainWindow = (widget->windowFlags() & Qt::WindowType_Mask) == Qt::Window;
+    const bool dialog = plainWindow && owner && OverFullScreenWindow(owner);
+    if (widget->testAttribute(Qt::WA_X11NetWmWindowTypeDialog) != dialog)
+        widget->setAttribute(Qt::WA_X11NetWmWindowTypeDialog, dialog);
+}
+
 // Shows a window that is not on the screen yet maximised as a window manager
 // learns best where it comes back to: mapped at its normal rectangle, then
 // maximised (a window mapped maximised comes back where some managers guess,

@@ -2,8 +2,9 @@
 
 // What the layer tells an X11 window manager beyond what the toolkit does:
 // whose window a top-level window is, also when it showed before its owner,
-// and where a window shown maximised comes back to. Nothing happens on other
-// window systems. For the backend only.
+// that a window of a full-screen window is its dialog, and where a window
+// shown maximised comes back to. Nothing happens on other window systems.
+// For the backend only.
 
 #include "platform/ui/qt/WindowWidget.h"
 
@@ -15,6 +16,10 @@ void StandOverOwner(QWidget* widget, TWindowSurface::Native& native);
 // The owner was asked onto the screen: its windows that showed first stand
 // over it now.
 void RenewOwnedWindows(QWidget* owner);
+// The window is about to map and belongs to the owner (nullptr: to none): a
+// plain window that belongs to a full-screen one, directly or through other
+// windows, is announced as that window's dialog (see the source).
+void AnnounceAsDialogOverFullScreen(QWidget* widget, const QWidget* owner);
 // Shows a window not on the screen yet, maximised over its normal
 // rectangle; false where no window manager runs (which could maximise it).
 bool MapNormalThenMaximise(QWidget* widget);

@@ -286,7 +286,9 @@ private:
             window->setTransientParent(ownerWidget->windowHandle());
         } else {
             window->setTransientParent(nullptr);
+            ownerWidget = nullptr;
         }
+        AnnounceAsDialogOverFullScreen(this, ownerWidget);
     }
 
     // A form's window that the window system focuses (when it activates it,

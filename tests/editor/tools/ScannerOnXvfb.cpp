@@ -91,13 +91,7 @@ TPoint ClientOrigin(Display* display, Window window)
 // Keys and clicks as the keyboard and the mouse send them.
 void PressKey(Display* display, KeySym key, KeySym modifier = NoSymbol)
 {
-    if (modifier != NoSymbol)
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
-    if (modifier != NoSymbol)
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
-    XFlush(display);
+    TypeKey(display, key, modifier);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
