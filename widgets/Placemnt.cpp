@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/OnScreen.h"
 #include "widgets/Apputils.h"
 #include "widgets/KsHook.h"
 #include "widgets/Strutils.h"
@@ -58,24 +59,6 @@ void WritePlacementValue(TObject* ini, const std::string& section, const std::st
     IniWriteString(ini, section, ident, value);
 }
 
-// A rectangle that lies on none of the screens (stored on a larger screen,
-// or on one that is gone) is moved onto the primary screen's work area,
-// keeping its size: a window there could not be reached.
-TRect MovedOntoScreen(const TRect& r)
-{
-    if (!Screen)
-        return r;
-    for (const TRect& monitor : Screen->MonitorRects()) {
-        const TRect common = gfx::IntersectRect(r, monitor);
-        if (common.Width() > 0 && common.Height() > 0)
-            return r;
-    }
-    const TRect area = Screen->WorkAreaRect();
-    const int left = std::max(area.Left, std::min(r.Left, area.Right - r.Width()));
-    const int top = std::max(area.Top, std::min(r.Top, area.Bottom - r.Height()));
-    return Bounds(left, top, r.Width(), r.Height());
-}
-
 bool IsMainFormOrNone(const TCustomForm* form)
 {
     return !Application || !Application->MainForm() || Application->MainForm() == form;
@@ -113,7 +96,10 @@ void ReadPosition(TCustomForm* form, TObject* ini, const std::string& section)
     }
     if (r.Right <= r.Left)
         return;
-    r = MovedOntoScreen(r);
+    // Stored on a larger screen, or on one that is gone, the rectangle would
+    // put the window (and the dialogs centred on it) where the user cannot
+    // reach them: the window comes wholly onto the screen it opens on.
+    r = ui::BoundsOnScreen(*form, r);
     if ((form->Position() == poScreenCenter || form->Position() == poDesktopCenter) &&
         !(form->ComponentState() & csDesigning))
         form->SetPosition(poDesigned);

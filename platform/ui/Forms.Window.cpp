@@ -9,6 +9,7 @@
 #include "platform/rtl/Setters.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/OnScreen.h"
 #include "platform/ui/WindowSurface.h"
 
 void TCustomForm::CreateParams(TCreateParams& Params)
@@ -271,6 +272,10 @@ void TCustomForm::PlaceOnScreen()
         SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
                   Height());
     else if (centreOn)
-        SetBounds(centreOn->Left() + (centreOn->Width() - Width()) / 2,
-                  centreOn->Top() + (centreOn->Height() - Height()) / 2, Width(), Height());
+        // The window it follows may stand partly off the screen: this one
+        // stays on it.
+        SetBoundsRect(
+            ui::BoundsOnScreen(*this,
+                               Bounds(centreOn->Left() + (centreOn->Width() - Width()) / 2,
+                                      centreOn->Top() + (centreOn->Height() - Height()) / 2, Width(), Height())));
 }

@@ -83,6 +83,11 @@ public:
     // nothing once the toolkit dropped the window.
     std::optional<TPoint> ScreenOrigin() const;
     std::optional<TPoint> FrameOrigin() const;
+    // How far the frame the window manager draws around a top-level window
+    // reaches out of it on each side (Left, Top, Right, Bottom; the title bar
+    // is in Top): as drawn, or for a window not shown yet as the manager says
+    // it will draw it. None where no window manager says.
+    TRect FrameExtents() const;
     // Above or below its sibling windows.
     void Raise();
     void Lower();

@@ -1,12 +1,12 @@
 // The programs under the window managers users run, one table over openbox,
 // xfwm4 and metacity: the player's full screen, its sizeable window and its
 // comments box, every dialog it opens over its full-screen slide, the
-// editor's maximised window and its placement, and a modal dialog of each
-// program. Each case runs the real programs on a private X server with the
-// manager, drives them with keys and the mouse as a user would, and reads
-// what the manager made of their windows (their states, whose windows they
-// are, their stacking) and what the screen shows. Skipped where Xvfb or the
-// manager is not installed.
+// editor's maximised window and its placement, on a screen smaller than the
+// one it was stored on too, and a modal dialog of each program. Each case
+// runs the real programs on a private X server with the manager, drives them
+// with keys and the mouse as a user would, and reads what the manager made of
+// their windows (their states, whose windows they are, their stacking) and
+// what the screen shows. Skipped where Xvfb or the manager is not installed.
 
 #include "core/VisteloList.h"
 #include "platform/rtl/Registry.h"
@@ -21,6 +21,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -131,6 +132,40 @@ bool Framed(Display* display, Window window)
         XFree(data);
     }
     return framed;
+}
+
+// The window with the frame the manager says it drew around it.
+xvfb::TWindowBox WithFrame(Display* display, Window window)
+{
+    xvfb::TWindowBox box = Inside(display, window);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (count == 4) {
+            const auto* extents = reinterpret_cast<const long*>(data); // left, right, top, bottom
+            box = {box.Left - static_cast<int>(extents[0]), box.Top - static_cast<int>(extents[2]),
+                   box.Width + static_cast<int>(extents[0] + extents[1]),
+                   box.Height + static_cast<int>(extents[2] + extents[3])};
+        }
+        XFree(data);
+    }
+    return box;
+}
+
+bool WhollyOn(const xvfb::TWindowBox& box, int width, int height)
+{
+    return box.Width > 0 && box.Left >= 0 && box.Top >= 0 && box.Left + box.Width <= width &&
+        box.Top + box.Height <= height;
+}
+
+std::string Described(const xvfb::TWindowBox& box)
+{
+    return std::to_string(box.Width) + "x" + std::to_string(box.Height) + "+" + std::to_string(box.Left) + "+" +
+        std::to_string(box.Top);
 }
 
 // --- what a user does ---
@@ -276,7 +311,7 @@ protected:
             GTEST_SKIP() << "Xvfb or " << manager << " is not installed";
         folder_ = fs::temp_directory_path() / ("vistelo_wm_" + manager + "_" + std::to_string(::getpid()));
         fs::create_directories(folder_);
-        server_ = std::make_unique<xvfb::TPrivateServer>(ScreenWidth, ScreenHeight, 241);
+        server_ = std::make_unique<xvfb::TPrivateServer>(screenWidth_, screenHeight_, 241);
         ASSERT_NE(server_->Connection(), nullptr) << "Xvfb did not start";
         manager_ = xvfb::StartWindowManager(*server_, GetParam());
         ASSERT_NE(manager_, nullptr) << manager << " did not take over the screen";
@@ -392,6 +427,8 @@ protected:
             Limit);
     }
 
+    int screenWidth_ = ScreenWidth;
+    int screenHeight_ = ScreenHeight;
     fs::path folder_;
     std::unique_ptr<xvfb::TPrivateServer> server_;
     std::unique_ptr<xvfb::TWindowManagerProcess> manager_;
@@ -634,6 +671,77 @@ TEST_P(UnderAWindowManager, TheEditorComesBackMaximisedOverItsNormalRectangle)
     EXPECT_TRUE(ClosedByFrame(window, *editor)) << "the editor did not close";
 }
 
+// The editor on a screen smaller than the one its window was stored on.
+class OnASmallerScreen : public UnderAWindowManager {
+protected:
+    OnASmallerScreen()
+    {
+        screenWidth_ = 1024;
+        screenHeight_ = 768;
+    }
+};
+
+TEST_P(OnASmallerScreen, TheEditorAndItsFirstDialogOpenWhollyOnTheScreen)
+{
+    const fs::path program = OwnProgramFolder(folder_);
+    Display* x = X();
+    struct TRun {
+        const char* what;
+        int showCmd;
+    };
+    const TRun runs[] = {{"stored normal", 1}, {"stored maximised, restored by the user", 3}};
+    for (const TRun& run : runs) {
+        SCOPED_TRACE(run.what);
+        // Stored at the bottom right of a 1280x1024 screen: on this one only
+        // a corner of it would show. The tips of the day show at the start.
+        const fs::path hive = folder_ / ("registry" + std::to_string(run.showCmd) + ".reg");
+        {
+            TRegistry registry;
+            ::setenv("VISTELO_REGISTRY", hive.c_str(), 1);
+            ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrelind\\Vistelo\\3.5 (Shareware)", true));
+            registry.WriteBool("ConfirmExit", false);
+            ASSERT_TRUE(registry.OpenKey("ConfigWindowPlacement", true));
+            registry.WriteInteger("Flags", 0);
+            registry.WriteInteger("ShowCmd", run.showCmd);
+            registry.WriteString("NormPos(1280x1024)", "900,700,1660,1259");
+            registry.WriteString("NormPos", "900,700,1660,1259");
+            ::unsetenv("VISTELO_REGISTRY");
+        }
+        xvfb::TChildProcess& editor = Start({program.string()},
+                                            {"VISTELO_REGISTRY=" + hive.string(),
+                                             "XDG_DATA_HOME=" + (folder_ / "data").string(),
+                                             "XDG_CONFIG_HOME=" + (folder_ / "config").string()});
+        const Window window = WaitForManaged("Vistelo [Unbenannt.vsf]");
+        ASSERT_NE(window, 0u) << "no editor window";
+        if (run.showCmd == 3) {
+            ASSERT_TRUE(WaitFor([&] { return Maximised(x, window); }, Limit)) << "not maximised";
+            AskToMaximise(x, window, false);
+            ASSERT_TRUE(WaitFor([&] { return !Maximised(x, window); }, Limit)) << "not restored";
+        }
+        EXPECT_TRUE(WaitFor([&] { return WhollyOn(WithFrame(x, window), screenWidth_, screenHeight_); }, Limit))
+            << "the window stands at " << Described(WithFrame(x, window));
+        const Window tip = WaitForManaged("Tipp des Tages");
+        ASSERT_NE(tip, 0u) << "no tip of the day";
+        EXPECT_TRUE(WaitFor(
+            [&] { return WhollyOn(WithFrame(x, tip), screenWidth_, screenHeight_) && Uncovered(x, tip); }, Limit))
+            << "the tip stands at " << Described(WithFrame(x, tip));
+        ASSERT_TRUE(WaitFor([&] { return HasFocus(x, tip); }, Limit)) << "the tip has not the keyboard";
+        TypeKey(x, XK_Escape);
+        ASSERT_TRUE(WaitFor([&] { return Gone(tip); }, Limit)) << "the tip did not close";
+        ASSERT_TRUE(ClosedByFrame(window, editor)) << "the editor did not close";
+
+        // What it stored for this screen lies on it.
+        TRegistry registry;
+        ::setenv("VISTELO_REGISTRY", hive.c_str(), 1);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrelind\\Vistelo\\3.5 (Shareware)\\ConfigWindowPlacement", false));
+        const std::string stored = registry.ReadString("NormPos(1024x768)");
+        ::unsetenv("VISTELO_REGISTRY");
+        int left = -1, top = -1, right = 0, bottom = 0;
+        EXPECT_EQ(std::sscanf(stored.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom), 4) << stored;
+        EXPECT_TRUE(left >= 0 && top >= 0 && right <= screenWidth_ && bottom <= screenHeight_) << stored;
+    }
+}
+
 TEST_P(UnderAWindowManager, TheWallpaperAndScreenSaverDialogsStandAboveTheirOwners)
 {
     const std::vector<std::string> env{"HOME=" + folder_.string(), "XDG_RUNTIME_DIR=" + folder_.string(),
@@ -659,6 +767,11 @@ std::string ManagerName(const ::testing::TestParamInfo<xvfb::TWindowManager>& in
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, UnderAWindowManager,
+                         ::testing::Values(xvfb::TWindowManager::Openbox, xvfb::TWindowManager::Xfwm4,
+                                           xvfb::TWindowManager::Metacity),
+                         ManagerName);
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OnASmallerScreen,
                          ::testing::Values(xvfb::TWindowManager::Openbox, xvfb::TWindowManager::Xfwm4,
                                            xvfb::TWindowManager::Metacity),
                          ManagerName);

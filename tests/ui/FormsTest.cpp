@@ -423,6 +423,42 @@ TEST_F(FormsTest, AFramedFormIsAsWideAsItsTitleWhenItFirstShows)
     }
 }
 
+TEST_F(FormsTest, AWindowCentredOnItsOwnerStaysOnTheScreen)
+{
+    const TRect area = Screen->WorkAreaRect();
+    struct Case {
+        const char* what;
+        TRect owner;
+        TFormBorderStyle border;
+        int width, height;
+        TRect want;
+    };
+    const Case cases[] = {
+        {"owner on the screen: centred on it", Bounds(area.Left + 40, area.Top + 30, 500, 400), bsDialog, 300, 200,
+         Bounds(area.Left + 140, area.Top + 130, 300, 200)},
+        {"owner off the bottom right: in the corner", Bounds(area.Right - 100, area.Bottom - 60, 500, 400), bsDialog,
+         300, 200, Bounds(area.Right - 300, area.Bottom - 200, 300, 200)},
+        {"owner off the top left: in the corner", Bounds(area.Left - 400, area.Top - 300, 500, 400), bsDialog, 300, 200,
+         Bounds(area.Left, area.Top, 300, 200)},
+        {"larger than the screen, fixed: at its top left", Bounds(area.Left, area.Top, 500, 400), bsDialog,
+         area.Width() + 200, 200, Bounds(area.Left, area.Top + 100, area.Width() + 200, 200)},
+        {"larger than the screen, sizeable: as large as it", Bounds(area.Left, area.Top, 500, 400), bsSizeable,
+         area.Width() + 200, area.Height() + 100, area},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm* owner = NewForm();
+        owner->SetBoundsRect(c.owner);
+        auto* dialog = new TForm(owner);
+        dialog->SetBorderStyle(c.border);
+        dialog->SetPosition(poOwnerFormCenter);
+        dialog->SetBounds(0, 0, c.width, c.height);
+        dialog->Show();
+        Turn();
+        EXPECT_EQ(dialog->BoundsRect(), c.want);
+    }
+}
+
 TEST_F(FormsTest, ConstraintsHoldForCodeAlignmentAndTheUsersResizing)
 {
     struct Case {

@@ -243,29 +243,35 @@ TEST_F(PlacementTest, AMaximisedWindowComesBackMaximisedOverItsNormalRectangle)
     EXPECT_EQ(form_->BoundsRect(), Bounds(40, 30, 320, 240));
 }
 
-TEST_F(PlacementTest, ARectangleOffEveryScreenIsMovedOntoTheScreen)
+TEST_F(PlacementTest, AStoredRectangleComesWhollyOntoTheScreen)
 {
     UseStore(false);
     const TRect area = Screen->WorkAreaRect();
     struct Case {
+        const char* what;
         TRect stored;
         TRect restored;
     };
     const Case cases[] = {
-        // Right of and below the screen (stored on a larger one): to its
-        // bottom right corner, keeping the size.
-        {Bounds(area.Right + 500, area.Bottom + 400, 320, 240), Bounds(area.Right - 320, area.Bottom - 240, 320, 240)},
-        // Left of and above it.
-        {Bounds(-2000, -1500, 320, 240), Bounds(area.Left, area.Top, 320, 240)},
-        // Partly on the screen: where it was.
-        {Bounds(-100, -50, 320, 240), Bounds(-100, -50, 320, 240)},
+        {"on the screen: where it was", Bounds(area.Left + 40, area.Top + 30, 320, 240),
+         Bounds(area.Left + 40, area.Top + 30, 320, 240)},
+        {"right of and below it (stored on a larger one): in its bottom right corner",
+         Bounds(area.Right + 500, area.Bottom + 400, 320, 240), Bounds(area.Right - 320, area.Bottom - 240, 320, 240)},
+        {"left of and above it", Bounds(-2000, -1500, 320, 240), Bounds(area.Left, area.Top, 320, 240)},
+        {"a corner on it: in that corner", Bounds(area.Right - 120, area.Bottom - 50, 320, 240),
+         Bounds(area.Right - 320, area.Bottom - 240, 320, 240)},
+        {"partly above and left of it", Bounds(area.Left - 100, area.Top - 50, 320, 240),
+         Bounds(area.Left, area.Top, 320, 240)},
+        {"larger than it: as large as it",
+         Bounds(area.Left + 100, area.Top + 50, area.Width() + 300, area.Height() + 200), area},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Store("NormPos",
               std::to_string(c.stored.Left) + "," + std::to_string(c.stored.Top) + "," +
                   std::to_string(c.stored.Right) + "," + std::to_string(c.stored.Bottom));
         placement_->RestoreFormPlacement();
-        EXPECT_EQ(form_->BoundsRect(), c.restored) << c.stored.Left;
+        EXPECT_EQ(form_->BoundsRect(), c.restored);
     }
 }
 

@@ -6,7 +6,11 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/qt/XConnection.h"
@@ -47,6 +51,48 @@ bool OverFullScreenWindow(const QWidget* window)
     return false;
 }
 
+// Whether a window manager runs on the screen.
+bool Managed(xcb_connection_t* c, xcb_window_t root)
+{
+    xcb_get_property_reply_t* check = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, XAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool managed = check && xcb_get_property_value_length(check) >= 4;
+    std::free(check);
+    return managed;
+}
+
+// Whether the window manager running on the screen names the protocol among
+// those it supports (nothing runs: false).
+bool ManagerSupports(xcb_connection_t* c, xcb_window_t root, const char* protocol)
+{
+    if (!Managed(c, root))
+        return false;
+    xcb_get_property_reply_t* supported = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, XAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr);
+    bool found = false;
+    if (supported) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported));
+        const int count = xcb_get_property_value_length(supported) / 4;
+        found = std::find(atoms, atoms + count, XAtom(c, protocol)) != atoms + count;
+        std::free(supported);
+    }
+    return found;
+}
+
+// The window's _NET_FRAME_EXTENTS, once the window manager wrote them.
+std::optional<TRect> StoredFrameExtents(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XAtom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<TRect> extents;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        extents = TRect{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3])};
+    }
+    std::free(reply);
+    return extents;
+}
+
 } // namespace
 
 // Window managers keep a full-screen window in a layer above all others
@@ -75,11 +121,7 @@ bool MapNormalThenMaximise(QWidget* widget)
     if (!c)
         return false;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_get_property_reply_t* check = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, XAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool managed = check && xcb_get_property_value_length(check) >= 4;
-    std::free(check);
-    if (!managed)
+    if (!Managed(c, screen->root))
         return false;
     widget->showNormal();
     xcb_client_message_event_t message{};
@@ -95,6 +137,43 @@ bool MapNormalThenMaximise(QWidget* widget)
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
     return true;
+}
+
+// A window manager draws a frame only around a window it maps, and until then
+// a window placed at the screen's edge cannot know how far its frame will
+// reach beyond it: asked (_NET_REQUEST_FRAME_EXTENTS), the manager writes
+// the frame it would draw onto the window. It answers at once; the wait is
+// only for a busy machine.
+std::optional<TRect> FrameOfTheManager(QWidget* widget)
+{
+    xcb_connection_t* c = XConnection();
+    if (!c)
+        return std::nullopt;
+    const auto window = static_cast<xcb_window_t>(widget->winId());
+    if (widget->isVisible())
+        return StoredFrameExtents(c, window);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!ManagerSupports(c, screen->root, "_NET_REQUEST_FRAME_EXTENTS"))
+        return std::nullopt;
+    // What the manager wrote while the window was shown before may be for
+    // another frame: it goes first.
+    xcb_delete_property(c, window, XAtom(c, "_NET_FRAME_EXTENTS"));
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = XAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        if (std::optional<TRect> extents = StoredFrameExtents(c, window))
+            return extents;
+        if (std::chrono::steady_clock::now() >= until)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 // The owner is asked onto the screen: the windows shown before it stand

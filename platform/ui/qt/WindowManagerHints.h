@@ -1,12 +1,15 @@
 #pragma once
 
-// What the layer tells an X11 window manager beyond what the toolkit does:
-// whose window a top-level window is, also when it showed before its owner,
-// that a window of a full-screen window is its dialog, and where a window
-// shown maximised comes back to. Nothing happens on other window systems.
+// What the layer tells an X11 window manager beyond what the toolkit does,
+// and asks it: whose window a top-level window is, also when it showed
+// before its owner, that a window of a full-screen window is its dialog,
+// where a window shown maximised comes back to, and how far the manager's
+// frame around a window reaches. Nothing happens on other window systems.
 // For the backend only.
 
 #include "platform/ui/qt/WindowWidget.h"
+
+#include <optional>
 
 namespace ui {
 
@@ -23,5 +26,10 @@ void AnnounceAsDialogOverFullScreen(QWidget* widget, const QWidget* owner);
 // Shows a window not on the screen yet, maximised over its normal
 // rectangle; false where no window manager runs (which could maximise it).
 bool MapNormalThenMaximise(QWidget* widget);
+// How far the window manager's frame reaches out of the window on each side
+// (as TWindowSurface::FrameExtents): as drawn around a window on the
+// screen, or as the manager says it will draw it around one not shown yet;
+// nothing where no window manager says.
+std::optional<TRect> FrameOfTheManager(QWidget* widget);
 
 } // namespace ui

@@ -532,6 +532,14 @@ std::optional<TPoint> TWindowSurface::FrameOrigin() const
     return TPoint{p.x(), p.y()};
 }
 
+TRect TWindowSurface::FrameExtents() const
+{
+    QWidget* widget = native_->Widget;
+    if (!widget || !widget->isWindow())
+        return {};
+    return FrameOfTheManager(widget).value_or(TRect{});
+}
+
 void TWindowSurface::Raise()
 {
     if (QWidget* widget = native_->Widget)
