@@ -60,8 +60,10 @@ void TControl::HandleMouseMessage(TMessage& Message)
             SetMouseCapture(true);
         if (dbl) {
             shift.Include(ssDouble);
-            if (ControlStyle.Contains(csClickEvents))
-                DblClick();
+            // Also a list, whose clicks come from its selection rather than
+            // from press and release (no csClickEvents), hears its double
+            // clicks only from the mouse.
+            DblClick();
         } else if (ControlStyle.Contains(csClickEvents)) {
             ControlState.Include(csClicked);
         }
