@@ -92,6 +92,11 @@ TSourceSelectForm::TSourceSelectForm(TComponent* AOwner) : TForm(AOwner)
     SourceList = new TListBox(this);
     SourceList->SetParent(this);
     SourceList->SetBounds(12, 12, 300, 150);
+    // A double click on a source chooses it, as OK does.
+    SourceList->OnDblClick = [this](TObject*) {
+        if (SourceList->ItemIndex() >= 0)
+            ModalResult = mrOk;
+    };
     OKButton = FormKit::Button(this, "&OK", 104, 172, 100, 25, mrOk);
     OKButton->Default = true;
     CancelButton = FormKit::Button(this, "&Abbrechen", 212, 172, 100, 25, mrCancel);
