@@ -85,10 +85,22 @@ std::string TDirectoryListBox::GetItemPath(int Index) const
     return Index >= 0 && Index < static_cast<int>(paths_.size()) ? paths_[static_cast<size_t>(Index)] : std::string();
 }
 
-void TDirectoryListBox::DblClick()
+void TDirectoryListBox::OpenCurrent()
 {
     const std::string folder = GetItemPath(ItemIndex());
     if (!folder.empty())
         SetDirectory(folder);
+}
+
+void TDirectoryListBox::DblClick()
+{
+    OpenCurrent();
     TListBox::DblClick();
+}
+
+void TDirectoryListBox::KeyPress(char32_t& Key)
+{
+    TListBox::KeyPress(Key);
+    if (Key == U'\r')
+        OpenCurrent();
 }

@@ -29,8 +29,11 @@ public:
 
 protected:
     void DblClick() override;
+    void KeyPress(char32_t& Key) override;
 
 private:
+    void OpenCurrent();
+
     std::string directory_;
     std::vector<std::string> paths_;
 };
