@@ -9,13 +9,10 @@
 // closes with Escape and with Enter, and Alt with a label's letter leads
 // into its field.
 
-#include "tests/editor/onscreen/Onscreen.h"
+#include "tests/editor/onscreen/MainWindowOnscreen.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -43,70 +40,23 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using ColorPickerButton::ColorCells;
 using onscreen::Holds;
 
-class MainWindowOnscreen : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!onscreen::Available())
-            GTEST_SKIP() << "Xvfb or openbox is not installed";
-        Application->Initialize();
-        folder_ = fs::temp_directory_path() / ("vistelo_onscreen_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        Form = new TAAForm(nullptr);
-        Form->DidYouKnow->ShowTip = false;
-        Form->SetBounds(40, 40, 900, 640);
-        Form->Show();
-        Form->StartTimerTimer(nullptr);
-        ASSERT_TRUE(onscreen::RunUntil([&] { return Form->Active(); })) << "the window did not become active";
-        // The window manager has framed it: its inside lies below the frame's top.
-        ASSERT_TRUE(onscreen::RunUntil([&] {
-            return Form->ClientToScreen({0, 0}).Y != ui::test::ShownWindow(Form).FrameOrigin.Y;
-        })) << "the window manager did not frame the window";
-    }
-    void TearDown() override
-    {
-        delete Form;
-        Application->ProcessMessages();
-        fs::remove_all(folder_);
-    }
-    void AddPictures(int count)
-    {
-        std::vector<std::string> files;
-        for (int i = 1; i <= count; ++i)
-            files.push_back((folder_ / ("Bild" + std::to_string(i) + ".jpg")).string());
-        Form->AddPictureFiles(files, false);
-    }
-    void SelectOnly(int index)
-    {
-        for (int i = 0; i < Form->PicCount(); ++i)
-            Form->PicListBox->SetSelected(i, i == index);
-        Form->PicListBox->SetItemIndex(index);
-        Form->PicListBox->SetSelected(index, true);
-        Form->PicListBoxClick(nullptr);
-    }
-    // Drops the button's colours down with a click on its arrow part, as
-    // the user does; true once the drop-down is on the screen.
-    static bool DropDownOpensOnTheArrow(TColorPickerButton* button)
-    {
-        onscreen::Click(onscreen::ScreenPointOf(button, {button->Width() - 6, button->Height() / 2}));
-        TColorPopup* popup = button->Popup();
-        const bool open = onscreen::RunUntil([&] { return popup->Showing() && button->DroppedDown(); }, 30000);
-        if (!open)
-            return false;
-        // The blue cell shows blue where the popup says it lies.
-        const TRect cell = popup->CellRect(13);
-        const TPoint centre = onscreen::ScreenPointOf(popup,
-                                                      {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
-        return onscreen::RunUntil([&] { return onscreen::ScreenColor(centre) == ColorCells[13].Value; }, 30000);
-    }
-
-    TAAForm* Form = nullptr;
-    fs::path folder_;
-};
+// Drops the button's colours down with a click on its arrow part, as
+// the user does; true once the drop-down is on the screen.
+bool DropDownOpensOnTheArrow(TColorPickerButton* button)
+{
+    onscreen::Click(onscreen::ScreenPointOf(button, {button->Width() - 6, button->Height() / 2}));
+    TColorPopup* popup = button->Popup();
+    const bool open = onscreen::RunUntil([&] { return popup->Showing() && button->DroppedDown(); }, 30000);
+    if (!open)
+        return false;
+    // The blue cell shows blue where the popup says it lies.
+    const TRect cell = popup->CellRect(13);
+    const TPoint centre = onscreen::ScreenPointOf(popup, {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+    return onscreen::RunUntil([&] { return onscreen::ScreenColor(centre) == ColorCells[13].Value; }, 30000);
+}
 
 TEST_F(MainWindowOnscreen, TheColourDropDownOpensOnTheArrowAndTakesTheKeys)
 {
@@ -313,7 +263,7 @@ TEST_F(MainWindowOnscreen, FileNamesWithQuotesTypedOrClickedAreThoseFiles)
         EXPECT_TRUE(steps.RunToTheEnd());
     }
     const std::string show = (folder_ / (quoted + ".vsf")).string();
-    EXPECT_TRUE(fs::exists(show)) << "saved as " << Form->ShowFileName;
+    EXPECT_TRUE(std::filesystem::exists(show)) << "saved as " << Form->ShowFileName;
 
     Form->NewVisteloClick(nullptr);
     ASSERT_EQ(Form->PicCount(), 0);

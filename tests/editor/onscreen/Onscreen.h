@@ -33,6 +33,8 @@ void TypeText(const std::string& text);
 void MovePointer(TPoint screen);
 // A click of the left button, with Ctrl held when ctrl is set.
 void Click(TPoint screen, bool ctrl = false);
+// Two clicks of the left button 60 ms apart, as a user double-clicks.
+void DoubleClick(TPoint screen);
 // The screen point of a client point of the control.
 TPoint ScreenPointOf(TControl* control, TPoint client);
 // The centre of the control on the screen.

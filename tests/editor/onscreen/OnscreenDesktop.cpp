@@ -177,6 +177,21 @@ void Click(TPoint screen, bool ctrl)
     Settle();
 }
 
+void DoubleClick(TPoint screen)
+{
+    MovePointer(screen);
+    Display* display = Connection();
+    // The server waits between the clicks itself: a test program slowed
+    // down by a busy machine cannot stretch the pause past the toolkit's
+    // double-click time.
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, 60);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    Settle();
+}
+
 TColor ScreenColor(TPoint screen)
 {
     XImage* image = XGetImage(Connection(), DefaultRootWindow(Connection()), screen.X, screen.Y, 1, 1, AllPlanes,
