@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <QAbstractListModel>
+#include <QCoreApplication>
 #include <QItemSelection>
 #include <QListView>
 #include <QMouseEvent>
@@ -47,34 +48,49 @@ WPARAM KeysOf(const QMouseEvent& event)
 }
 
 // Hands the presses and releases on the rows to the control as messages in
-// the rows' coordinates, before the list handles them.
+// the rows' coordinates, before the list handles them. A double click goes
+// to the list first: the control's handler may change the rows (a folder
+// list opens the folder), and the list would then act on the new row under
+// the pointer as if it had been pressed.
 class TRowMouseFilter : public QObject {
 public:
     TRowMouseFilter(TCustomListBox* control, QObject* parent) : QObject(parent), control_(control) { }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto type = event->type();
+        if (type == QEvent::MouseButtonDblClick) {
+            if (listFirst_)
+                return false; // the list's turn
+            listFirst_ = true;
+            QCoreApplication::sendEvent(watched, event);
+            listFirst_ = false;
+            Forward(*static_cast<QMouseEvent*>(event));
+            return true;
+        }
         if (type == QEvent::MouseMove && ui::DragSourceControl() == control_) {
             // The dragged list's moves steer the drag and select nothing.
             QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             control_->Perform(WM_MOUSEMOVE, KeysOf(*static_cast<QMouseEvent*>(event)), MAKELPARAM(at.x(), at.y()));
             return true;
         }
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-            type != QEvent::MouseButtonDblClick)
-            return false;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (UINT msg = ButtonMessage(type, mouse->button())) {
-            QPoint at = mouse->position().toPoint();
-            control_->Perform(msg, KeysOf(*mouse), MAKELPARAM(at.x(), at.y()));
-        }
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+            Forward(*static_cast<QMouseEvent*>(event));
         return false;
     }
 
 private:
+    void Forward(const QMouseEvent& mouse)
+    {
+        if (UINT msg = ButtonMessage(mouse.type(), mouse.button())) {
+            QPoint at = mouse.position().toPoint();
+            control_->Perform(msg, KeysOf(mouse), MAKELPARAM(at.x(), at.y()));
+        }
+    }
+
     TCustomListBox* control_;
+    bool listFirst_ = false;
 };
 
 // The rows as the view sees them: the control's own items, read when a row
