@@ -161,8 +161,8 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
     Form->GetPicInfoObject(1)->Keywords = "Strand";
     Form->GetPicInfoObject(3)->Keywords = "Strand";
     const fs::path target = folder_ / "ziel";
-    fs::create_directories(target / "alpha" / "beta");
-    fs::create_directories(target / "gamma");
+    fs::create_directories(target / "alpha");
+    fs::create_directories(target / "gamma" / "delta");
     const std::string song = scratch.Path("Lied.wav");
     testsounds::WriteFile(song, testsounds::Pcm16Wav(8000, 1, testsounds::Sine(8000, 3000)));
     Form->Document->PlayMusic = true;
@@ -177,7 +177,8 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
     bool sourceChosen = false;
 
     // The CD assistant on a folder page, its list in the target folder; the
-    // first sub-folder ("alpha") is the row after the current folder's.
+    // second sub-folder ("gamma") is two rows below the current folder's.
+    // Opened, it is the list's current folder, and selected.
     auto folderCase = [&](const std::string& name, TRadioButton* TCDAssistentDlg::*choice, const std::string& page,
                           TDirectoryListBox* TCDAssistentDlg::*list, std::function<void(TPoint)> act) {
         return TListCase{
@@ -196,10 +197,14 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
                 TDirectoryListBox* folders = assistant->*list;
                 if (!folders->Showing() || !assistant->Active())
                     return std::nullopt;
-                return RowPoint(folders, folders->ItemIndex() + 1);
+                return RowPoint(folders, folders->ItemIndex() + 2);
             },
             std::move(act),
-            [&assistant, list, target] { return (assistant->*list)->Directory() == (target / "alpha").string(); },
+            [&assistant, list, target] {
+                TDirectoryListBox* folders = assistant->*list;
+                return folders->Directory() == (target / "gamma").string() &&
+                    folders->GetItemPath(folders->ItemIndex()) == folders->Directory();
+            },
             [&assistant] { assistant->ModalResult = mrCancel; },
         };
     };
