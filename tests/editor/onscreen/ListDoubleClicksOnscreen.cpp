@@ -167,7 +167,8 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
     testsounds::WriteFile(song, testsounds::Pcm16Wav(8000, 1, testsounds::Sine(8000, 3000)));
     Form->Document->PlayMusic = true;
     Form->Document->MusicFileNames = song + "\r\n";
-    std::ofstream(scratch.Path("murls.dat")) << "Lieder|https://lieder.example/|Klänge|https://klaenge.example/";
+    // The link file is 8-bit text: "\xE4" is its "ä".
+    std::ofstream(scratch.Path("murls.dat")) << "Lieder|https://lieder.example/|Kl\xE4nge|https://klaenge.example/";
 
     TCDAssistentDlg* assistant = nullptr;
     TDiaOptionsDlg* options = nullptr;
