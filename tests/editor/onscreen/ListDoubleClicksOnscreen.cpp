@@ -240,7 +240,8 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
         {
             "Quellen in \"Quelle auswählen\"",
             [&] {
-                sourceChosen = TwainSourceForms::SelectSource({"test:0", "test:1"}, source);
+                sourceChosen = TwainSourceForms::SelectSource(
+                    {{"test:0", "Noname", "Scanner 0"}, {"test:1", "Noname", "Scanner 1"}}, source);
             },
             {[] { return Shown<TSourceSelectForm>() != nullptr; }},
             []() -> std::optional<TPoint> {
