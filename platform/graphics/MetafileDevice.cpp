@@ -77,7 +77,7 @@ PlaybackDevice::PlaybackDevice(TCanvas& canvas, const TRect& dest, const DeviceS
         baseClip_ = *clip;
     view_ = canvas_.ClipRect();
     nativeReach_ = std::max({kLeastNativeReach, view_.Width(), view_.Height()});
-    budget_ = kBudgetPerPixel * std::max(VisiblePixels(view_), kLeastBudgetPixels);
+    meter_ = gfx::WorkMeter(kBudgetPerPixel * std::max(VisiblePixels(view_), kLeastBudgetPixels));
     state_.Page = space_.Initial;
     UpdateTransform();
 }
@@ -192,15 +192,15 @@ void PlaybackDevice::RestoreDC(int which)
 
 bool PlaybackDevice::NextRecord()
 {
-    if (spent_ >= budget_)
+    if (meter_.Spent())
         return false;
-    spent_ += kRecordCost;
+    meter_.Add(kRecordCost);
     return true;
 }
 
 void PlaybackDevice::Spend(double pixels, PixelKind kind, double rows, double rowCost)
 {
-    spent_ += kDrawingCost + pixels * kPixelCost[static_cast<int>(kind)] + rows * rowCost;
+    meter_.Add(kDrawingCost + pixels * kPixelCost[static_cast<int>(kind)] + rows * rowCost);
 }
 
 void PlaybackDevice::SpendOnRegion(const TRegion& shape, PixelKind kind)

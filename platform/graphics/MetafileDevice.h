@@ -29,6 +29,7 @@
 #include "platform/graphics/MetafileGeometry.h"
 #include "platform/graphics/MetafileWideLine.h"
 #include "platform/graphics/Region.h"
+#include "platform/graphics/WorkMeter.h"
 
 class TBitmap;
 
@@ -104,6 +105,8 @@ public:
     // file repeats over the whole picture, its drawing stays short.
     // Charges the next record's share; false once the budget is spent.
     bool NextRecord();
+    // The meter every loop of a drawing adds its work to.
+    gfx::WorkMeter& Meter() { return meter_; }
 
     // ---- objects
     void Select(const GdiObject& object);
@@ -291,8 +294,7 @@ private:
     bool inPath_ = false;
     std::vector<Figure> path_;
     std::size_t pathPoints_ = 0;
-    double budget_ = 0; // nanoseconds of work, roughly
-    double spent_ = 0;
+    gfx::WorkMeter meter_;
 };
 
 } // namespace gfx::metafile
