@@ -17,7 +17,7 @@ namespace gfx {
 class WorkMeter {
 public:
     WorkMeter() = default;
-    explicit WorkMeter(double limit) : limit_(limit) {}
+    explicit WorkMeter(double limit) : limit_(limit) { }
 
     // Counts `work`; false once the limit is reached, so a loop can end
     // where it is.
