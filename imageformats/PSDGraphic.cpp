@@ -19,6 +19,8 @@ const char* const kFormatName = "PSD";
 const char* const kInvalidFormatName = "PSD or PDD";
 
 constexpr int kHeaderSize = 26;
+// A PackBits packet of two bytes gives at most 128.
+constexpr std::int64_t kMostBytesPerPackedByte = 64;
 
 enum PsdMode {
     pmBitmap = 0,
@@ -133,6 +135,46 @@ bool TPSDGraphic::ReadImageProperties(TStream& stream, int imageIndex)
     return true;
 }
 
+std::vector<std::uint16_t> TPSDGraphic::ReadRowLengths(TStream& stream, std::int64_t entries, std::int64_t rows,
+                                                       std::int64_t rowBytes)
+{
+    const std::int64_t tableBytes = entries * 2;
+    if (tableBytes > stream.Size() - stream.Position())
+        RaiseError(rrTruncated, gesStreamReadError, kFormatName);
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(tableBytes));
+    ReadOrFail(stream, table.data(), tableBytes, kFormatName);
+    std::vector<std::uint16_t> lengths(static_cast<std::size_t>(rows));
+    std::int64_t packedBytes = 0;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        lengths[i] = rtl::GetBE16(&table[2 * i]);
+        if (lengths[i] * kMostBytesPerPackedByte < rowBytes)
+            RaiseError(rrCompressedData, gesStreamReadError, kFormatName);
+        packedBytes += lengths[i];
+    }
+    if (packedBytes > stream.Size() - stream.Position())
+        RaiseError(rrTruncated, gesStreamReadError, kFormatName);
+    return lengths;
+}
+
+void TPSDGraphic::DecodeRows(TStream& stream, const std::vector<std::uint16_t>& rowLengths, std::uint8_t* pixels,
+                             std::int64_t rowBytes)
+{
+    std::int64_t packedBytes = 0;
+    for (const std::uint16_t length : rowLengths)
+        packedBytes += length;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(packedBytes));
+    ReadOrFail(stream, data.data(), packedBytes, kFormatName);
+    TPackbitsRLEDecoder decoder;
+    const std::uint8_t* source = data.data();
+    for (std::size_t row = 0; row < rowLengths.size(); ++row) {
+        const std::uint8_t* rowSource = source;
+        std::uint8_t* dest = pixels + static_cast<std::int64_t>(row) * rowBytes;
+        if (decoder.Decode(rowSource, dest, rowLengths[row], static_cast<int>(rowBytes)) < rowBytes)
+            RaiseError(rrCompressedData, gesStreamReadError, kFormatName);
+        source += rowLengths[row];
+    }
+}
+
 void TPSDGraphic::LoadFromStream(TStream& stream)
 {
     BeginLoad(stream);
@@ -201,12 +243,15 @@ void TPSDGraphic::LoadFromStream(TStream& stream)
         throw EImageRefused(rrCompression, Format(gesUnsupportedFeature, gesCompressionScheme, kFormatName));
 
     // Before anything is allocated: the planes must fit in what the stream
-    // holds (a PackBits packet of two bytes gives at most 128).
+    // holds, and so must the rows of a PackBits table.
     const std::int64_t planeBytes = rowBytes * height;
     const std::int64_t dataSize = stream.Size() - stream.Position();
     const bool packed = FProperties.Compression == ctPackedBits;
-    if (width == 0 || height == 0 || planeBytes > (packed ? dataSize * 64 : dataSize) / planes)
+    if (width == 0 || height == 0 || planeBytes > (packed ? dataSize * kMostBytesPerPackedByte : dataSize) / planes)
         RaiseError(rrDataTooShort, gesStreamReadError, kFormatName);
+    const std::vector<std::uint16_t> rowLengths = packed
+        ? ReadRowLengths(stream, std::int64_t{height} * h.Channels, std::int64_t{height} * planes, rowBytes)
+        : std::vector<std::uint16_t>();
     SetupBitmap(width, height, bitmap ? pf1bit : converter.GetPixelFormat(1), kFormatName);
     if (bitmap) {
         SetPalette({0xFFFFFF, 0x000000});
@@ -225,30 +270,10 @@ void TPSDGraphic::LoadFromStream(TStream& stream)
 
     ProgressStart(gesLoadingData);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(planeBytes * planes));
-    if (packed) {
-        const std::int64_t tableEntries = std::int64_t{height} * h.Channels;
-        if (tableEntries * 2 > dataSize)
-            RaiseError(rrTruncated, gesStreamReadError, kFormatName);
-        std::vector<std::uint8_t> table(static_cast<std::size_t>(tableEntries * 2));
-        ReadOrFail(stream, table.data(), static_cast<std::int64_t>(table.size()), kFormatName);
-        std::int64_t usedBytes = 0;
-        for (std::int64_t i = 0; i < std::int64_t{height} * planes; ++i)
-            usedBytes += rtl::GetBE16(&table[2 * i]);
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(usedBytes));
-        ReadOrFail(stream, data.data(), usedBytes, kFormatName);
-        TPackbitsRLEDecoder decoder;
-        const std::uint8_t* source = data.data();
-        for (std::int64_t i = 0; i < std::int64_t{height} * planes; ++i) {
-            const int length = static_cast<int>(rtl::GetBE16(&table[2 * i]));
-            const std::uint8_t* rowSource = source;
-            std::uint8_t* dest = pixels.data() + i * rowBytes;
-            if (decoder.Decode(rowSource, dest, length, static_cast<int>(rowBytes)) < rowBytes)
-                RaiseError(rrCompressedData, gesStreamReadError, kFormatName);
-            source += length;
-        }
-    } else {
+    if (packed)
+        DecodeRows(stream, rowLengths, pixels.data(), rowBytes);
+    else
         ReadOrFail(stream, pixels.data(), static_cast<std::int64_t>(pixels.size()), kFormatName);
-    }
     ProgressEnd();
 
     ProgressStart(gesTransfering);

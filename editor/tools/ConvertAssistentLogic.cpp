@@ -56,17 +56,27 @@ std::string FormatText(const TConvertSettings& settings)
     }
 }
 
+// A metafile kept at its own size gets at most the size the tools draw it at.
+std::string MetafileSizeText()
+{
+    return Printf(" Vektorbilder (WMF, EMF) behalten ihre Größe nur bis %d Pixel Breite oder Höhe; größere werden mit "
+                  "gleichen Seitenverhältnissen auf %d Pixel verkleinert.",
+                  PictureRender::MaxMetafileSide, PictureRender::MaxMetafileSide);
+}
+
 std::string SizeText(const TConvertSettings& settings)
 {
     if (!settings.Resize)
-        return "Die Größe (Breite, Höhe) der Bilder wird nicht verändert.\r\n\r\n";
+        return "Die Größe (Breite, Höhe) der Bilder wird nicht verändert." + MetafileSizeText() + "\r\n\r\n";
     const char* which = settings.OnlySmaller ? "nur kleinere Bilder"
         : settings.OnlyBigger                ? "nur größere Bilder"
                                              : "alle Bilder";
+    // Pictures the choice leaves alone keep their own size.
+    const bool someKept = settings.OnlySmaller || settings.OnlyBigger;
     return Printf("Die Größe der Bilder wird verändert:\r\nBreite: %d Pixel, Höhe: %d Pixel,\r\nWobei ", settings.Width,
                   settings.Height) +
         which + " verändert werden. Die Seitenverhältnisse werden dabei " + (settings.KeepProportions ? "" : "nicht ") +
-        "beibehalten.\r\n\r\n";
+        "beibehalten." + (someKept ? MetafileSizeText() : "") + "\r\n\r\n";
 }
 
 std::string OldFilesText(TConvertOldFiles oldFiles)
@@ -193,8 +203,8 @@ TConvertResult ConvertPicture(TPicInfoObject& Entry, const std::string& ShowFile
     const std::string newPath = NewFileName(oldPath, Settings);
     try {
         TGraphic& graphic = *picture.Graphic();
-        const auto bitmap = PictureRender::AtSize(graphic, Entry.BackgroundColor,
-                                                  TargetSize(graphic.Width(), graphic.Height(), Settings));
+        const TPoint own = PictureRender::OwnSize(graphic, {graphic.Width(), graphic.Height()});
+        const auto bitmap = PictureRender::AtSize(graphic, Entry.BackgroundColor, TargetSize(own.X, own.Y, Settings));
         rtl::WriteFileAtomically(newPath, Encode(*bitmap, Settings));
     } catch (const std::bad_alloc&) {
         if (Reason)

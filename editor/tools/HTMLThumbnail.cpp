@@ -1,11 +1,9 @@
 #include "editor/tools/HTMLThumbnail.h"
 
 #include "core/PictureLoading.h"
-#include "editor/tools/HTMLPreset.h"
 #include "editor/tools/PictureRender.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
-#include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Streams.h"
@@ -21,29 +19,6 @@ namespace HTMLThumbnail {
 
 namespace {
 
-// Proportions inside a square of side m, in whole numbers so that the side
-// that fills the square is exactly m.
-TPoint FitIntoSquare(std::int64_t width, std::int64_t height, std::int64_t m)
-{
-    if (width <= 0 || height <= 0)
-        return {1, 1};
-    if (width >= height)
-        return {static_cast<int>(m), static_cast<int>(height * m / width)};
-    return {static_cast<int>(width * m / height), static_cast<int>(m)};
-}
-
-// The size a picture is drawn at when the export asks for its own size: a
-// metafile's own size is only what its file declares, so it is held to the
-// largest picture the export makes (its largest thumbnail), keeping its
-// shape.
-TPoint OwnSize(TGraphic& picture, TSize declared)
-{
-    const std::int64_t longer = std::max(declared.cx, declared.cy);
-    if (!dynamic_cast<TMetafile*>(&picture) || longer <= HTMLPreset::MaxThumbSize)
-        return {declared.cx, declared.cy};
-    return FitIntoSquare(declared.cx, declared.cy, HTMLPreset::MaxThumbSize);
-}
-
 std::uint8_t ShadowByte(int c, double ramp, double a)
 {
     return static_cast<std::uint8_t>(std::nearbyint(c * ramp * (1 - a) + c * a));
@@ -56,7 +31,7 @@ TPoint InnerSize(int PictureWidth, int PictureHeight, int Width, int Height, int
     TPoint size;
     if (Width < 0 || Height < 0) {
         const std::int64_t m = std::max<std::int64_t>(std::abs(static_cast<std::int64_t>(Width)) - Shadow, 1);
-        size = FitIntoSquare(PictureWidth, PictureHeight, m);
+        size = PictureRender::FitIntoSquare(PictureWidth, PictureHeight, m);
     } else {
         size.X = Width == 0 ? PictureWidth : Width - Shadow;
         size.Y = Height == 0 ? PictureHeight : Height - Shadow;
@@ -133,7 +108,7 @@ bool MakeThumbnail(const std::string& Source, const std::string& Target, const T
     report(25);
     try {
         TGraphic& graphic = *picture.Graphic();
-        const TPoint own = OwnSize(graphic, *original);
+        const TPoint own = PictureRender::OwnSize(graphic, *original);
         const TPoint size = InnerSize(own.X, own.Y, Job.Width, Job.Height, Job.Shadow);
         std::unique_ptr<TBitmap> bitmap = PictureRender::AtSize(graphic, Job.BackColor, size);
         AddShadow(*bitmap, Job.Shadow, Job.PageBackground);

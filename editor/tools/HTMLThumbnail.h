@@ -41,7 +41,7 @@ struct TThumbnailJob {
 };
 
 // Loads Source, scales it, adds the shadow and writes Target as a JPEG. A
-// metafile asked at its own size is drawn at most HTMLPreset::MaxThumbSize
+// metafile asked at its own size is drawn at most PictureRender::MaxMetafileSide
 // pixels a side: its own size is only what its file declares.
 // Progress rises from 0 to 25 while the picture decodes and on to 100 while
 // the JPEG is encoded and written, each figure once. False

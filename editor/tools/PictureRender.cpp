@@ -5,9 +5,26 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Metafile.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace PictureRender {
+
+TPoint FitIntoSquare(std::int64_t Width, std::int64_t Height, std::int64_t Side)
+{
+    if (Width <= 0 || Height <= 0)
+        return {1, 1};
+    if (Width >= Height)
+        return {static_cast<int>(Side), static_cast<int>(Height * Side / Width)};
+    return {static_cast<int>(Width * Side / Height), static_cast<int>(Side)};
+}
+
+TPoint OwnSize(const TGraphic& Picture, TSize Declared)
+{
+    if (!dynamic_cast<const TMetafile*>(&Picture) || std::max(Declared.cx, Declared.cy) <= MaxMetafileSide)
+        return {Declared.cx, Declared.cy};
+    return FitIntoSquare(Declared.cx, Declared.cy, MaxMetafileSide);
+}
 
 std::unique_ptr<TBitmap> AtSize(TGraphic& Picture, TColor Background, TPoint Size)
 {

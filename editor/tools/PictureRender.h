@@ -8,6 +8,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Types.h"
 
+#include <cstdint>
 #include <memory>
 
 class TBitmap;
@@ -15,11 +16,24 @@ class TGraphic;
 
 namespace PictureRender {
 
-// Picture drawn into Size. A metafile is drawn straight at that size: its
-// own size is only what its file declares (a few bytes may claim 16384 x
-// 16384), so drawing it there first would cost what the file claims. Any
-// other picture is drawn at its own size and, where that differs, resampled
-// with the Lanczos-3 filter.
+// The longest side a metafile is drawn at when its own size is asked for
+// (the HTML export's largest thumbnail).
+inline constexpr int MaxMetafileSide = 2000;
+
+// Width x Height inside a square of side Side, keeping the proportions, in
+// whole numbers so that the side that fills the square is exactly Side;
+// 1 x 1 for an empty size.
+TPoint FitIntoSquare(std::int64_t Width, std::int64_t Height, std::int64_t Side);
+
+// The size a picture is drawn at when its own size is asked for: Declared,
+// the size it was loaded with. A metafile's own size is only what its file
+// declares (46 bytes may claim 16384 x 16384), so it is held to
+// MaxMetafileSide a side, keeping its shape.
+TPoint OwnSize(const TGraphic& Picture, TSize Declared);
+
+// Picture drawn into Size. A metafile is drawn straight at that size,
+// never first at the size its file declares. Any other picture is drawn at
+// its own size and, where that differs, resampled with the Lanczos-3 filter.
 std::unique_ptr<TBitmap> AtSize(TGraphic& Picture, TColor Background, TPoint Size);
 
 } // namespace PictureRender

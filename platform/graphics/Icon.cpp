@@ -149,9 +149,13 @@ void DecodeImage(const IconReader& in, const IconEntry& entry, IconImage& image)
     const gfx::DibLayout dib = gfx::DecodeDib(in.At(header), entry.End - header, image.Picture, true);
     image.MaskStride = (static_cast<size_t>(dib.Width) + 31) / 32 * 4;
     const size_t maskBytes = image.MaskStride * dib.Height;
-    image.Mask = header + dib.ClearOfProfile(dib.PixelsEnd, maskBytes);
+    const size_t behindProfile = dib.ClearOfProfile(dib.PixelsEnd, maskBytes);
+    image.Mask = header + behindProfile;
     image.HasMask = in.Has(image.Mask, maskBytes, entry.End);
-    if (!image.HasMask && image.Picture.BitsPerPixel() != 32)
+    // Some writers put the colour profile where the mask belongs and leave
+    // the mask out: such an image is opaque.
+    const bool profileInPlaceOfMask = behindProfile != dib.PixelsEnd;
+    if (!image.HasMask && image.Picture.BitsPerPixel() != 32 && !profileInPlaceOfMask)
         Invalid("the AND mask is missing");
 }
 

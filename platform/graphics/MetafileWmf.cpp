@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <numbers>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/MetafileDevice.h"
@@ -87,8 +88,12 @@ enum : std::uint16_t {
 
 [[noreturn]] void Refuse() { throw EInvalidGraphic(InvalidMetafileMessage("WMF")); }
 
+// A record that carries a bitmap is longer than its function's own
+// parameter count says.
+bool CarriesBitmap(const Record& record) { return record.Size != static_cast<std::size_t>(record.Type >> 8) * 2; }
+
 // The box a plain file (one without the placeable header) draws in: the
-// window its records set, else the box of the points its shapes use.
+// window its records set, else the box of what its records draw.
 struct Box {
     double Left = std::numeric_limits<double>::max();
     double Top = std::numeric_limits<double>::max();
@@ -102,11 +107,140 @@ struct Box {
     bool Valid() const { return Right > Left && Bottom > Top; }
 };
 
+// Text is measured only when drawn; its box is estimated from the cell of
+// the last font made before it (the default font's when none or 0; a
+// negative height is the characters' own, to which fonts add up to a
+// quarter for accents and descenders), an average advance of 0.6 of that
+// cell a character unless the record gives its advances, the alignment and
+// the font's escapement.
+class TextBoxes {
+public:
+    void Font(RecordReader& r)
+    {
+        const int height = r.I16(0);
+        height_ = height > 0 ? height : height < 0 ? -1.25 * height : kDefaultHeight;
+        escapement_ = r.I16(4) * std::numbers::pi / 1800;
+    }
+    void Align(unsigned align) { align_ = align; }
+
+    // A run of `count` characters at (x, y); `width` < 0 when the record
+    // gives no advances.
+    void Add(Box& box, double x, double y, std::size_t count, double width) const
+    {
+        const double w = width >= 0 ? width : 0.6 * height_ * static_cast<double>(count);
+        const double u = (align_ & TA_CENTER) == TA_CENTER ? -w / 2 : (align_ & TA_RIGHT) ? -w : 0;
+        const double v = (align_ & TA_BASELINE) == TA_BASELINE ? -0.8 * height_ : (align_ & TA_BOTTOM) ? -height_ : 0;
+        const double c = std::cos(escapement_), s = std::sin(escapement_);
+        for (const double du : {u, u + w})
+            for (const double dv : {v, v + height_})
+                box.Add(x + du * c + dv * s, y - du * s + dv * c);
+    }
+
+private:
+    static constexpr double kDefaultHeight = 16;
+    double height_ = kDefaultHeight;
+    double escapement_ = 0;
+    unsigned align_ = 0;
+};
+
+// Where a record that fills a box keeps its left, top, width and height, in
+// reverse order from `at`; false for other records.
+bool FilledBoxAt(const Record& record, std::size_t& at)
+{
+    switch (record.Type) {
+    case META_PATBLT: at = 4; return true;
+    case META_STRETCHDIB: at = 14; return true;
+    case META_DIBSTRETCHBLT: at = CarriesBitmap(record) ? 12 : 14; return true;
+    case META_DIBBITBLT: at = CarriesBitmap(record) ? 8 : 10; return true;
+    case META_SETDIBTODEV: at = 10; return true;
+    default: return false;
+    }
+}
+
+void AddPoints(Box& box, RecordReader& r, std::size_t at, std::size_t count)
+{
+    for (std::size_t i = 0; i < count && r.Has(at + 4 * i, 4); ++i)
+        box.Add(r.I16(at + 4 * i), r.I16(at + 4 * i + 2));
+}
+
+// What a record draws, added to the box.
+void AddDrawing(Box& box, TextBoxes& text, const Record& record, RecordReader& r)
+{
+    std::size_t at = 0;
+    if (FilledBoxAt(record, at)) {
+        const double x = r.I16(at + 6), y = r.I16(at + 4);
+        box.Add(x, y);
+        box.Add(x + r.I16(at + 2), y + r.I16(at));
+        return;
+    }
+    switch (record.Type) {
+    case META_CREATEFONTINDIRECT: text.Font(r); break;
+    case META_SETTEXTALIGN: text.Align(r.U16(0)); break;
+    case META_MOVETO:
+    case META_LINETO:
+    case META_SETPIXEL: {
+        const std::size_t point = record.Type == META_SETPIXEL ? 4 : 0;
+        if (r.Has(point, 4))
+            box.Add(r.I16(point + 2), r.I16(point));
+        break;
+    }
+    case META_RECTANGLE:
+    case META_ELLIPSE:
+    case META_ROUNDRECT:
+    case META_ARC:
+    case META_PIE:
+    case META_CHORD: {
+        const std::size_t last = record.Size >= 8 ? record.Size - 8 : 0;
+        if (r.Has(last, 8)) {
+            box.Add(r.I16(last + 6), r.I16(last + 4));
+            box.Add(r.I16(last + 2), r.I16(last));
+        }
+        break;
+    }
+    case META_POLYGON:
+    case META_POLYLINE: AddPoints(box, r, 2, r.U16(0)); break;
+    case META_POLYPOLYGON: {
+        const std::size_t polygons = r.U16(0);
+        std::size_t points = 0;
+        for (std::size_t i = 0; i < polygons && r.Has(2 + 2 * i, 2); ++i)
+            points += r.U16(2 + 2 * i);
+        AddPoints(box, r, 2 + 2 * polygons, points);
+        break;
+    }
+    case META_TEXTOUT: {
+        const std::size_t count = r.U16(0), after = 2 + ((count + 1) & ~std::size_t{1});
+        if (r.Has(after, 4))
+            text.Add(box, r.I16(after + 2), r.I16(after), count, -1);
+        break;
+    }
+    case META_EXTTEXTOUT: {
+        const std::size_t count = r.U16(4);
+        const bool hasRect = (r.U16(6) & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+        if (hasRect && (r.U16(6) & ETO_OPAQUE)) {
+            box.Add(r.I16(8), r.I16(10));
+            box.Add(r.I16(12), r.I16(14));
+        }
+        const std::size_t advances = (hasRect ? 16 : 8) + ((count + 1) & ~std::size_t{1});
+        double width = -1;
+        if (r.Has(advances, count * 2)) {
+            width = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                width += r.I16(advances + 2 * i);
+        }
+        if (r.Has(0, 8))
+            text.Add(box, r.I16(2), r.I16(0), count, width);
+        break;
+    }
+    default: break;
+    }
+}
+
 Box PlainBox(const Document& document)
 {
     bool haveOrigin = false, haveExtent = false;
     double ox = 0, oy = 0, ex = 0, ey = 0;
-    Box points;
+    Box drawn;
+    TextBoxes text;
     for (const Record& record : document.Records) {
         RecordReader r(document, record);
         switch (record.Type) {
@@ -118,32 +252,7 @@ Box PlainBox(const Document& document)
             if (!haveExtent && r.Has(0, 4))
                 ey = r.I16(0), ex = r.I16(2), haveExtent = ex != 0 && ey != 0;
             break;
-        case META_MOVETO:
-        case META_LINETO:
-            if (r.Has(0, 4))
-                points.Add(r.I16(2), r.I16(0));
-            break;
-        case META_RECTANGLE:
-        case META_ELLIPSE:
-        case META_ROUNDRECT:
-        case META_ARC:
-        case META_PIE:
-        case META_CHORD: {
-            const std::size_t at = record.Size >= 8 ? record.Size - 8 : 0;
-            if (r.Has(at, 8)) {
-                points.Add(r.I16(at + 6), r.I16(at + 4));
-                points.Add(r.I16(at + 2), r.I16(at));
-            }
-            break;
-        }
-        case META_POLYGON:
-        case META_POLYLINE: {
-            const std::size_t count = r.U16(0);
-            for (std::size_t i = 0; i < count && r.Has(2 + 4 * i, 4); ++i)
-                points.Add(r.I16(2 + 4 * i), r.I16(4 + 4 * i));
-            break;
-        }
-        default: break;
+        default: AddDrawing(drawn, text, record, r); break;
         }
     }
     if (haveExtent) {
@@ -152,7 +261,7 @@ Box PlainBox(const Document& document)
         window.Add(ox + ex, oy + ey);
         return window;
     }
-    return points;
+    return drawn;
 }
 
 void SetNaturalSize(Document& document, double width, double height)
@@ -550,13 +659,6 @@ private:
             for (std::size_t i = 0; i < count; ++i)
                 advances.push_back(r.I16(at + 2 * i));
         device_.TextOut(x, y, options, hasRect ? rect : nullptr, text, advances);
-    }
-
-    // A bitmap record carries its picture unless it is exactly as long as the
-    // function's own parameter count says.
-    static bool CarriesBitmap(const Record& record)
-    {
-        return record.Size != static_cast<std::size_t>(record.Type >> 8) * 2;
     }
 
     DibPicture Dib(RecordReader& r, std::size_t at)

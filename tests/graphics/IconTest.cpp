@@ -46,7 +46,8 @@ std::vector<std::uint8_t> MonochromeIcon()
 }
 
 // Where an image's colour profile lies in its block.
-enum class Profile { None, BeforePixels, BetweenPixelsAndMask, BehindMask };
+// InPlaceOfMask: the profile follows the pixels and the mask is left out.
+enum class Profile { None, BeforePixels, BetweenPixelsAndMask, BehindMask, InPlaceOfMask };
 
 // A 2 x 2 icon whose image has a longer header than the plain 40 bytes: a
 // transparent pixel and green on top, blue and white below; the top-left
@@ -95,9 +96,10 @@ std::vector<std::uint8_t> LongHeaderIcon(std::uint32_t headerSize, int bits, std
     if (place == Profile::BeforePixels)
         appendProfile();
     append(pixels);
-    if (place == Profile::BetweenPixelsAndMask)
+    if (place == Profile::BetweenPixelsAndMask || place == Profile::InPlaceOfMask)
         appendProfile();
-    append(mask);
+    if (place != Profile::InPlaceOfMask)
+        append(mask);
     if (place == Profile::BehindMask)
         appendProfile();
 
@@ -194,13 +196,15 @@ TEST_F(IconTest, ImagesWithLongerHeadersReadAsBitmapFilesDo)
         std::uint32_t Compression; // 0 none, 3 bit-field masks
         bool Alpha;
         Profile Place;
+        TColor TopLeft; // the page where the mask lets it through, else the image's black
     };
     const Case cases[] = {
-        {"version 5, profile before the pixels", 124, 24, 0, false, Profile::BeforePixels},
-        {"version 5, profile between pixels and mask", 124, 24, 0, false, Profile::BetweenPixelsAndMask},
-        {"version 5, masks, alpha, profile behind", 124, 32, 3, true, Profile::BehindMask},
-        {"version 5, masks without alpha, profile between", 124, 32, 3, false, Profile::BetweenPixelsAndMask},
-        {"version 4, masks, alpha", 108, 32, 3, true, Profile::None},
+        {"version 5, profile before the pixels", 124, 24, 0, false, Profile::BeforePixels, clYellow},
+        {"version 5, profile between pixels and mask", 124, 24, 0, false, Profile::BetweenPixelsAndMask, clYellow},
+        {"version 5, masks, alpha, profile behind", 124, 32, 3, true, Profile::BehindMask, clYellow},
+        {"version 5, masks without alpha, profile between", 124, 32, 3, false, Profile::BetweenPixelsAndMask, clYellow},
+        {"version 4, masks, alpha", 108, 32, 3, true, Profile::None, clYellow},
+        {"version 5, profile in place of the mask: opaque", 124, 24, 0, false, Profile::InPlaceOfMask, clBlack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -210,7 +214,7 @@ TEST_F(IconTest, ImagesWithLongerHeadersReadAsBitmapFilesDo)
         ASSERT_EQ(icon.Height(), 2);
         auto page = Page(2, 2, clYellow);
         page->Canvas().Draw(0, 0, icon);
-        EXPECT_EQ(page->Canvas().Pixels(0, 0), clYellow);
+        EXPECT_EQ(page->Canvas().Pixels(0, 0), c.TopLeft);
         EXPECT_EQ(page->Canvas().Pixels(1, 0), clLime);
         EXPECT_EQ(page->Canvas().Pixels(0, 1), clBlue);
         EXPECT_EQ(page->Canvas().Pixels(1, 1), clWhite);

@@ -269,6 +269,126 @@ TEST(Metafile, TheNaturalSizeComesFromTheBoxTheFrameOrTheWindow)
     }
 }
 
+// A TEXTOUT record: the length, the characters padded to a whole word,
+// then y and x.
+void TextOut(WmfWriter& wmf, const std::string& text, int x, int y)
+{
+    std::vector<std::uint8_t> body(text.begin(), text.end());
+    if (body.size() % 2)
+        body.push_back(0);
+    mftest::Put16(body, y);
+    mftest::Put16(body, x);
+    wmf.Record(0x0521, {static_cast<int>(text.size())}, body);
+}
+
+// An EXTTEXTOUT record of five characters, each `advance` units wide.
+void ExtTextOut(WmfWriter& wmf, int x, int y, int advance)
+{
+    std::vector<std::uint8_t> body = {'W', 'o', 'l', 'k', 'e', 0};
+    for (int i = 0; i < 5; ++i)
+        mftest::Put16(body, advance);
+    wmf.Record(0x0A32, {y, x, 5, 0}, body);
+}
+
+void Font(WmfWriter& wmf, int height, int escapement, int slot)
+{
+    wmf.Record(0x02FB, {height, 0, escapement, escapement, 400, 0, 0, 0, 0}, {'A', 'r', 'i', 'a', 'l', 0});
+    wmf.Record(0x012D, {slot});
+}
+
+// Twenty-two lines of text, and neither a window nor a mapping mode.
+WmfWriter TwentyTwoLines()
+{
+    WmfWriter wmf;
+    Font(wmf, -14, 0, 0);
+    for (int line = 1; line <= 22; ++line)
+        TextOut(wmf, "Eintrag " + std::to_string(line), 0, 18 * (line - 1));
+    return wmf;
+}
+
+// A plain file that sets no window is as large as what its records draw, in
+// logical units, its text estimated from its font and alignment.
+TEST(Metafile, APlainFileWithoutAWindowIsAsLargeAsWhatItDraws)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(WmfWriter&)> Records;
+        int Width, Height;
+    };
+    const std::vector<std::uint8_t> dib = mftest::Dib24(1, 1, {0xFF0000});
+    const Case cases[] = {
+        {"a stretched bitmap",
+         [&](WmfWriter& w) {
+             w.Record(0x0F43, {0x0020, 0x00CC, 0, 1, 1, 0, 0, 200, 300, 20, 10}, dib);
+         },
+         300, 200},
+        {"a bitmap block and a pattern fill",
+         [&](WmfWriter& w) {
+             w.Record(0x0940, {0x0020, 0x00CC, 0, 0, 50, 40, 30, 20}, dib);
+             w.Record(0x061D, {0x0021, 0x00F0, 10, 10, 100, 100});
+         },
+         90, 80},
+        {"a poly-polygon and a pixel",
+         [](WmfWriter& w) {
+             w.Record(0x0538, {2, 3, 3, 0, 0, 40, 0, 0, 40, 100, 100, 140, 100, 100, 120});
+             w.Record(0x041F, {0, 0, 150, 160});
+         },
+         160, 150},
+        {"text without a font: the default font's cell", [](WmfWriter& w) { TextOut(w, "Wolkendecke", 0, 0); }, 106,
+         16},
+        {"text with its advances, right and bottom aligned",
+         [](WmfWriter& w) {
+             Font(w, 20, 0, 0);
+             w.Record(0x012E, {2 | 8});
+             ExtTextOut(w, 100, 100, 12);
+             w.Record(0x0213, {100, 100}); // a line to the reference point
+         },
+         60, 20},
+        {"text turned a quarter",
+         [](WmfWriter& w) {
+             Font(w, 20, 900, 0);
+             ExtTextOut(w, 0, 100, 12);
+         },
+         20, 60},
+        {"an origin without an extent",
+         [](WmfWriter& w) {
+             w.Record(0x020B, {500, 500}).Record(0x041B, {90, 130, 10, 30});
+         },
+         100, 80},
+    };
+    for (const Case& c : cases) {
+        WmfWriter wmf;
+        c.Records(wmf);
+        auto metafile = Load(wmf.Bytes(false));
+        EXPECT_EQ(metafile->Width(), c.Width) << c.Name;
+        EXPECT_EQ(metafile->Height(), c.Height) << c.Name;
+    }
+}
+
+// Twenty-two lines of text in a file that sets no window show as twenty-two
+// lines, none cut at the picture's edges (their "g" reaches below the line).
+TEST(Metafile, APlainFileOfTextLinesShowsEveryLine)
+{
+    auto metafile = Load(TwentyTwoLines().Bytes(false));
+    ASSERT_GT(metafile->Height(), 18 * 21);
+    auto page = Render(*metafile, metafile->Width(), metafile->Height());
+    auto inked = [&](int x, int y) { return Rgb(*page, x, y) != 0xFFFFFFu; };
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < page->Height(); ++y) {
+        bool any = false;
+        for (int x = 0; x < page->Width(); ++x)
+            any = any || inked(x, y);
+        lines += any && !inLine;
+        inLine = any;
+    }
+    EXPECT_EQ(lines, 22);
+    for (int y = 0; y < page->Height(); ++y)
+        EXPECT_FALSE(inked(page->Width() - 1, y)) << "cut at the right edge, row " << y;
+    for (int x = 0; x < page->Width(); ++x)
+        EXPECT_FALSE(inked(x, page->Height() - 1)) << "cut at the bottom edge, column " << x;
+}
+
 TEST(Metafile, APlainFileDrawsItsWindowIntoTheRectangle)
 {
     WmfWriter plain;

@@ -25,6 +25,7 @@
 #include "tests/editor/PagePictureOf.h"
 #include "tests/editor/ShippedHelp.h"
 #include "tests/graphics/MetafileWriter.h"
+#include "tests/support/WorkCost.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/Spin.h"
 
@@ -38,7 +39,9 @@ TEST(ConvertSummary, IsBuiltFromTheChoices)
     TConvertSettings plain;
     EXPECT_EQ(SummaryText(plain),
               "Konvertieren von allen Dateien aus der Bilderliste in folgendes Format:\r\n\r\nWindows Bitmap (BMP) - "
-              "verlustfrei\r\n\r\nDie Größe (Breite, Höhe) der Bilder wird nicht verändert.\r\n\r\nDie alten Bilder "
+              "verlustfrei\r\n\r\nDie Größe (Breite, Höhe) der Bilder wird nicht verändert. Vektorbilder (WMF, EMF) "
+              "behalten ihre Größe nur bis 2000 Pixel Breite oder Höhe; größere werden mit gleichen "
+              "Seitenverhältnissen auf 2000 Pixel verkleinert.\r\n\r\nDie alten Bilder "
               "werden auf dem Datenträger belassen, aber durch die neuen in der Bilderliste ausgetauscht. Die neuen "
               "Bilder werden mit einer neuen Dateierweiterung im selben Verzeichnis gespeichert. Wenn der Dateiname "
               "schon vorhanden ist, wird er um \"_\" verlängert, also nicht überschrieben.");
@@ -58,7 +61,9 @@ TEST(ConvertSummary, IsBuiltFromTheChoices)
               "Konvertieren von allen Dateien aus der Bilderliste, die mit einem grünen Häkchen markiert sind in "
               "folgendes Format:\r\n\r\nJPEG (Kompression: 20%) - verlustbehaftet\r\n\r\nDie Größe der Bilder wird "
               "verändert:\r\nBreite: 800 Pixel, Höhe: 600 Pixel,\r\nWobei nur kleinere Bilder verändert werden. Die "
-              "Seitenverhältnisse werden dabei nicht beibehalten.\r\n\r\nDie alten Bilder werden unwiderruflich vom "
+              "Seitenverhältnisse werden dabei nicht beibehalten. Vektorbilder (WMF, EMF) behalten ihre Größe nur "
+              "bis 2000 Pixel Breite oder Höhe; größere werden mit gleichen Seitenverhältnissen auf 2000 Pixel "
+              "verkleinert.\r\n\r\nDie alten Bilder werden unwiderruflich vom "
               "Datenträger gelöscht. Die neuen Bilder werden mit einer neuen Dateierweiterung im Verzeichnis "
               "\"/home/u/Neu\" gespeichert. Wenn der Dateiname schon vorhanden ist, wird er um \"_\" verlängert, also "
               "nicht überschrieben.");
@@ -76,9 +81,16 @@ TEST(ConvertSummary, IsBuiltFromTheChoices)
                          0),
               0u);
     EXPECT_NE(text.find("Wobei nur größere Bilder verändert werden. Die Seitenverhältnisse werden dabei "
-                        "beibehalten.\r\n\r\nDie alten Bilder werden in der Bilderliste belassen. Die neuen Bilder "
+                        "beibehalten. Vektorbilder (WMF, EMF) behalten ihre Größe nur bis 2000 Pixel"),
+              std::string::npos);
+    EXPECT_NE(text.find("verkleinert.\r\n\r\nDie alten Bilder werden in der Bilderliste belassen. Die neuen Bilder "
                         "werden mit einer neuen Dateierweiterung im selben Verzeichnis"),
               std::string::npos);
+
+    // Resizing every picture leaves none at its own size.
+    TConvertSettings all;
+    all.Resize = true;
+    EXPECT_EQ(SummaryText(all).find("Vektorbilder"), std::string::npos);
 }
 
 TEST(ConvertSizes, TheTableAndTheRulesOfResizing)
@@ -252,6 +264,54 @@ TEST_F(ConvertFiles, AResizedMetafileIsDrawnAtTheTargetSize)
     ASSERT_EQ(converted.Height(), 60);
     EXPECT_EQ(converted.Canvas().Pixels(30, 10), clWhite);
     EXPECT_EQ(converted.Canvas().Pixels(30, 50), clRed);
+}
+
+// Kept at its own size, a metafile is drawn at most 2000 pixels a side in
+// its shape: 46 bytes may declare 16384 x 16384, which took 1.6 GB and 7 s.
+TEST_F(ConvertFiles, AMetafileKeptAtItsOwnSizeIsDrawnAtMost2000PixelsASide)
+{
+    struct Case {
+        const char* Name;
+        int Width, Height; // declared
+        bool OnlySmaller;  // resized into 800 x 600, only when smaller
+        TPoint Expected;
+    };
+    const Case cases[] = {
+        {"declared 16384 x 16384", 16384, 16384, false, {2000, 2000}},
+        {"declared 4000 x 2000", 4000, 2000, false, {2000, 1000}},
+        {"declared 1000 x 3000", 1000, 3000, false, {666, 2000}},
+        {"declared 1500 x 1000: its own size", 1500, 1000, false, {1500, 1000}},
+        {"declared 4000 x 2000, not smaller than the size chosen", 4000, 2000, true, {2000, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPicInfoObject entry;
+        entry.FileName = Path("gross.wmf");
+        entry.BackgroundColor = clWhite;
+        const std::vector<std::uint8_t> bytes = mftest::LowerHalfRedWmf(c.Width, c.Height);
+        std::ofstream(entry.FileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        TConvertSettings s;
+        s.Format = cfJPEG;
+        s.Resize = c.OnlySmaller;
+        s.OnlySmaller = c.OnlySmaller;
+        s.Width = 800;
+        s.Height = 600;
+        TConvertResult result = crLoadFailed;
+        const testenv::TWorkCost cost = testenv::CostOf([&] { result = ConvertPicture(entry, "", s); });
+        ASSERT_EQ(result, crConverted);
+        EXPECT_LT(cost.PeakBytes, 200 << 20);
+        TJPEGImage jpeg;
+        jpeg.LoadFromFile(Path("gross.jpg"));
+        EXPECT_EQ(jpeg.Width(), c.Expected.X);
+        EXPECT_EQ(jpeg.Height(), c.Expected.Y);
+        TBitmap converted;
+        converted.Assign(&jpeg);
+        EXPECT_EQ(converted.Canvas().Pixels(c.Expected.X / 2, c.Expected.Y / 4), clWhite);
+        EXPECT_EQ(converted.Canvas().Pixels(c.Expected.X / 2, c.Expected.Y * 3 / 4) & 0xF0F0F0, clRed & 0xF0F0F0);
+        fs::remove(Path("gross.jpg"));
+        fs::remove(entry.FileName);
+    }
 }
 
 TEST_F(ConvertFiles, TheChosenPicturesAreConvertedAndFailuresCounted)
