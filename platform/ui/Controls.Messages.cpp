@@ -210,7 +210,13 @@ void TWinControl::WndProc(TMessage& Message)
             return;
         }
         break;
-    case WM_SETFOCUS: DoEnter(); break;
+    case WM_SETFOCUS:
+        // Whatever moved the focus here (a click, Tab, an access letter, the
+        // window system), this is the control the form gives it back to.
+        if (TCustomForm* form = ParentForm(); form && form != this && form->ActiveControl() != this)
+            form->SetActiveControl(this);
+        DoEnter();
+        break;
     case WM_KILLFOCUS:
         // A form going away takes the focus last, when the parts its exit
         // handlers read may be gone already.

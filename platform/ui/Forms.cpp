@@ -54,6 +54,16 @@ void FocusActiveControl(TCustomForm& Form)
         Focus(Form);
 }
 
+// Tab moves on from the control that has the keyboard focus; the active
+// control only where the focus is outside the form's controls.
+TWinControl* TabOrigin(TCustomForm& Form)
+{
+    TWinControl* focused = TWinControl::FindControl(ui::GetFocus());
+    if (focused && focused != &Form && Form.ContainsControl(focused))
+        return focused;
+    return Form.ActiveControl();
+}
+
 // Enter presses the button that has the focus, else the default button;
 // Escape presses the cancel button. Buttons the user cannot reach (hidden or
 // disabled) press nothing, nor do the keys with Shift, Ctrl or Alt.
@@ -408,7 +418,7 @@ void TCustomForm::Dispatch(TMessage& Message)
     case CM_BOUNDSSETTLED: SettleBounds(); return;
     case CM_DIALOGKEY:
         if (Message.WParam == VK_TAB && !ui::GetShiftState().Contains(ssCtrl)) {
-            Message.Result = SelectNext(activeControl_, !ui::GetShiftState().Contains(ssShift), true) ? 1 : 0;
+            Message.Result = SelectNext(TabOrigin(*this), !ui::GetShiftState().Contains(ssShift), true) ? 1 : 0;
             return;
         }
         Broadcast(Message);
