@@ -4,6 +4,7 @@
 
 #include "platform/ui/Controls.h"
 
+#include "platform/ui/FocusHistory.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/WindowSurface.h"
@@ -218,6 +219,7 @@ void TWinControl::WndProc(TMessage& Message)
         DoEnter();
         break;
     case WM_KILLFOCUS:
+        ui::NoteFocusLost(handle_);
         // A form going away takes the focus last, when the parts its exit
         // handlers read may be gone already.
         if (!(ComponentState() & csDestroying))

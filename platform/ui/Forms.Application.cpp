@@ -6,6 +6,7 @@
 #include "platform/rtl/SysPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/FocusHistory.h"
 #include "platform/ui/HiddenWindows.h"
 #include "platform/ui/WindowSurface.h"
 
@@ -84,6 +85,23 @@ bool HeldBackByModalWindow(const TMsg& msg)
     return control && control->WindowSurface() && control->WindowSurface()->BlockedByModal();
 }
 
+// A key typed ahead of a focus change goes to the control that has the
+// keyboard focus when the key is handled: what is typed right after Tab
+// belongs to the field Tab leads to, though the toolkit handed it over while
+// the field before still had the focus. Keys for another window keep their
+// window.
+void ToFocusedControl(TMsg& msg)
+{
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !ui::LostFocusSince(msg.hwnd, msg.time))
+        return;
+    TWinControl* focused = TWinControl::FindControl(ui::GetFocus());
+    TWinControl* addressed = TWinControl::FindControl(msg.hwnd);
+    if (!focused || !addressed || focused == addressed)
+        return;
+    if (TCustomForm* form = focused->ParentForm(); form && form == addressed->ParentForm())
+        msg.hwnd = focused->Handle();
+}
+
 } // namespace
 
 bool TApplication::ProcessMessage(TMsg& Msg)
@@ -96,6 +114,7 @@ bool TApplication::ProcessMessage(TMsg& Msg)
     }
     if (HeldBackByModalWindow(Msg))
         return true;
+    ToFocusedControl(Msg);
     bool handled = false;
     if (OnMessage)
         OnMessage(Msg, handled);
