@@ -32,6 +32,7 @@ public:
 
     // Keys that pass the control unswallowed reach the widget.
     void DefaultHandler(TMessage& Message) override;
+    void WndProc(TMessage& Message) override;
 
 protected:
     void CreateWindowHandle(const TCreateParams& Params) override;

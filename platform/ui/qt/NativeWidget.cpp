@@ -99,12 +99,17 @@ bool TNativeWidget::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void TNativeWidget::HoldKeyDown(const TMessage& Message) { held_ = Message; }
+
 void TNativeWidget::DeliverKey(const TMessage& Message)
 {
     if (!widget_)
         return;
-    Qt::KeyboardModifiers mods = ModifiersOf(KeyDataToShiftState(Message.LParam));
-    bool repeat = (Message.LParam & (LPARAM{1} << 30)) != 0;
+    // A character goes with the key-down held for it: modifiers, repeat and
+    // key are the key-down's.
+    const TMessage& down = Message.Msg == WM_CHAR && held_ ? *held_ : Message;
+    Qt::KeyboardModifiers mods = ModifiersOf(KeyDataToShiftState(down.LParam));
+    bool repeat = (down.LParam & (LPARAM{1} << 30)) != 0;
     QEvent::Type type = QEvent::KeyPress;
     int key = 0;
     QString text;
@@ -120,9 +125,13 @@ void TNativeWidget::DeliverKey(const TMessage& Message)
     case WM_CHAR: {
         auto ch = static_cast<char32_t>(Message.WParam);
         text = QString::fromUcs4(&ch, 1);
-    }
-        repeat = false;
+        if (held_)
+            key = QtKeyOf(static_cast<WORD>(held_->WParam));
+        else
+            repeat = false;
+        held_.reset();
         break;
+    }
     default: return;
     }
     if (key == 0 && text.isEmpty())

@@ -14,6 +14,7 @@
 #include "platform/ui/qt/WindowWidget.h"
 
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -32,6 +33,14 @@ public:
     // Hands a key message that passed the control on to the widget (to its
     // part with the focus): key-downs and key-ups as keys, characters as text.
     void DeliverKey(const TMessage& Message);
+    // A key-down whose character follows goes to the widget with that
+    // character, as the one key press the widget knows: a key that is a
+    // character to the control and a key to the widget (the space bar in a
+    // list) is handled once. When the control swallows the character, the
+    // widget never sees the key.
+    void HoldKeyDown(const TMessage& Message);
+    // The character of the held key-down has passed the control.
+    void ForgetHeldKeyDown() { held_.reset(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +54,7 @@ private:
     QPointer<QWidget> widget_;
     HWND window_;
     bool delivering_ = false;
+    std::optional<TMessage> held_;
 };
 
 // A widget of type W made inside the control's window.

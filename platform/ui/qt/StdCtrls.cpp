@@ -72,10 +72,26 @@ void TNativeControl::DestroyWnd()
     TWinControl::DestroyWnd();
 }
 
+void TNativeControl::WndProc(TMessage& Message)
+{
+    TWinControl::WndProc(Message);
+    if (Message.Msg == WM_CHAR && native_)
+        native_->ForgetHeldKeyDown(); // delivered with it, or swallowed by the control
+}
+
 void TNativeControl::DefaultHandler(TMessage& Message)
 {
+    TMsg next;
     switch (Message.Msg) {
     case WM_KEYDOWN:
+        // The character made of this very key-down is the next key message,
+        // with the same key data: the widget gets both as one key press.
+        if (native_ && ui::PeekMessage(next, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+            next.message == WM_CHAR && next.hwnd == Handle() && next.lParam == Message.LParam) {
+            native_->HoldKeyDown(Message);
+            break;
+        }
+        [[fallthrough]];
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:
