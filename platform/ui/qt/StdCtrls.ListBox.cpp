@@ -126,6 +126,25 @@ private:
     int rows_ = 0;
 };
 
+// The toolkit's list makes its first row current when the keyboard enters
+// it with none; the control has no current row until the user chooses one,
+// and the first arrow key then leads to the first row.
+class TListWidget : public QListView {
+public:
+    TListWidget(QWidget* parent, const TCustomListBox* control) : QListView(parent), control_(control) { }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QListView::focusInEvent(event);
+        if (control_->ItemIndex() < 0 && currentIndex().isValid())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+
+private:
+    const TCustomListBox* control_;
+};
+
 TRowModel* RowsOf(QListView* list) { return static_cast<TRowModel*>(list->model()); }
 
 int RowCount(const QListView* list) { return list->model()->rowCount(); }
@@ -134,8 +153,8 @@ int RowCount(const QListView* list) { return list->model()->rowCount(); }
 
 std::unique_ptr<ui::TNativeWidget> TCustomListBox::MakeNativeWidget()
 {
-    auto native = ui::MakeNativeWidget<QListView>(this);
-    auto* list = native->As<QListView>();
+    auto* list = new TListWidget(ui::WidgetOf(this), this);
+    auto native = std::make_unique<ui::TNativeWidget>(list, Handle());
     list->setModel(new TRowModel([this] { return static_cast<int>(items_.size()); },
                                  [this](int row) {
                                      return row >= 0 && row < static_cast<int>(items_.size())
