@@ -188,11 +188,15 @@ void TSymbolCheckListBox::InvalidateCheckArea(int) { Invalidate(); }
 
 // --- input ---
 
+// The space bar is the list's toggle and nothing else: the list box's own
+// space (selecting, searching) does not follow it.
 void TSymbolCheckListBox::KeyPress(char32_t& Key)
 {
     TCustomListBox::KeyPress(Key);
-    if (Key == U' ')
-        ToggleItemState(ItemIndex());
+    if (Key != U' ')
+        return;
+    ToggleItemState(ItemIndex());
+    Key = 0;
 }
 
 void TSymbolCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
