@@ -124,6 +124,9 @@ void SelectListRowByUser(TCustomListBox* list, int row);
 void ScrollListByUser(TCustomListBox* list, int topRow);
 // The user picks a tab of the page control.
 void PickTabByUser(TPageControl* pages, int tab);
+// The middle of a tab of the page control, in the control's client
+// coordinates (where a user clicks it).
+TPoint TabCentre(TPageControl* pages, int tab);
 
 // --- focus, windows, hints ---
 

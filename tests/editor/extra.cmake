@@ -34,3 +34,8 @@ vistelo_add_gtest(test_editor_onscreen LABEL editor SOURCES ${onscreen_srcs}
 target_include_directories(test_editor_onscreen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 vistelo_embed_tool_resources(test_editor_onscreen)
 target_link_libraries(test_editor_onscreen PRIVATE X11::X11 X11::Xtst)
+# The screen saver's settings window, from its sources: the module itself is
+# a program's to load.
+target_sources(test_editor_onscreen PRIVATE ${CMAKE_SOURCE_DIR}/screensaver/ScreenSaverConfig.cpp
+                                            ${CMAKE_SOURCE_DIR}/screensaver/ScreenSaverSetup.cpp
+                                            ${CMAKE_SOURCE_DIR}/screensaver/ScreenSaverAbout.cpp)

@@ -252,6 +252,14 @@ void PickTabByUser(TPageControl* pages, int tab)
     NativeWidgetOf(pages)->findChild<QTabBar*>("tabs")->setCurrentIndex(tab);
 }
 
+TPoint TabCentre(TPageControl* pages, int tab)
+{
+    QWidget* widget = NativeWidgetOf(pages);
+    auto* bar = widget->findChild<QTabBar*>("tabs");
+    const QPoint centre = bar->mapTo(widget, bar->tabRect(tab).center());
+    return {centre.x(), centre.y()};
+}
+
 void FocusWidget(TNativeControl* control, bool byMouse)
 {
     NativeWidgetOf(control)->setFocus(byMouse ? Qt::MouseFocusReason : Qt::OtherFocusReason);

@@ -24,6 +24,8 @@ bool Available();
 
 // The X server's keys by their names ("Escape", "Return", "Right", "s").
 void PressKey(const std::string& key, bool ctrl = false);
+// Shift held around the key ("Tab": back through the tab order).
+void PressWithShift(const std::string& key);
 // Alt held around the key of a symbol ("t", "odiaeresis"). A symbol the
 // server's keyboard lacks is put on a spare key for the press, as a German
 // keyboard has "ö" on a key of its own.
@@ -75,6 +77,9 @@ public:
     TSteps& operator=(const TSteps&) = delete;
     // Every step came about.
     bool Finished() const;
+    // Ends the steps as failed now (the failure is told already): every
+    // window that waits for a user is closed from then on.
+    void Fail();
     // Lets the program handle its messages until the steps have ended (a
     // last step may wait for a window to go after the call that showed it
     // returned); true when every step came about.

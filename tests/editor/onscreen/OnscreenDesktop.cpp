@@ -95,6 +95,12 @@ void PressKey(const std::string& key, bool ctrl)
            ctrl ? XKeysymToKeycode(display, XK_Control_L) : 0);
 }
 
+void PressWithShift(const std::string& key)
+{
+    Display* display = Connection();
+    Strike(display, XKeysymToKeycode(display, XStringToKeysym(key.c_str())), XKeysymToKeycode(display, XK_Shift_L));
+}
+
 namespace {
 
 // A key code the keyboard gives no symbol, or 0.

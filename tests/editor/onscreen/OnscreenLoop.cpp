@@ -104,6 +104,8 @@ TSteps::~TSteps() { state_->Ended = true; }
 
 bool TSteps::Finished() const { return !state_->Failed && state_->Next >= state_->Steps.size(); }
 
+void TSteps::Fail() { state_->Failed = true; }
+
 bool TSteps::RunToTheEnd()
 {
     RunUntil([this] { return state_->Failed || Finished(); }, 2 * 60000);
