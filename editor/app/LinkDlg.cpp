@@ -1,10 +1,16 @@
 #include "editor/app/LinkDlg.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "catalog/EditorHelp.h"
 #include "core/Setup.h"
 #include "editor/app/MusicLinks.h"
 #include "editor/controls/FormKit.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
@@ -40,6 +46,53 @@ void DrawWorld(TBitmap& Bitmap)
     Bitmap.SetTransparentMode(tmAuto);
 }
 
+// Where a word too wide for a line is cut: after the last "/" that still
+// fits, else after the last character that fits (the first at least).
+size_t CutOf(TCanvas& Canvas, const std::string& Word, int Width)
+{
+    std::vector<size_t> ends = rtl::Utf8CharacterStarts(Word);
+    if (ends.empty())
+        return Word.size();
+    ends.erase(ends.begin());
+    ends.push_back(Word.size());
+    size_t cut = ends.front();
+    size_t afterSlash = 0;
+    for (size_t end : ends) {
+        if (Canvas.TextWidth(Word.substr(0, end)) > Width)
+            break;
+        cut = end;
+        if (Word[end - 1] == '/')
+            afterSlash = end;
+    }
+    return afterSlash > 0 ? afterSlash : cut;
+}
+
+// The text as a label of the font and width shows it whole: every word too
+// wide for a line of its own (a path, an address) is broken into lines.
+// Words that fit are left to the label's own wrapping.
+std::string BrokenToFit(const std::string& Text, const TFont& Font, int Width)
+{
+    TBitmap measure(1, 1);
+    TCanvas& canvas = measure.Canvas();
+    canvas.Font.Assign(Font);
+    std::string result;
+    size_t wordStart = 0;
+    while (wordStart <= Text.size()) {
+        const size_t blank = std::min(Text.find(' ', wordStart), Text.size());
+        std::string word = Text.substr(wordStart, blank - wordStart);
+        while (!word.empty() && canvas.TextWidth(word) > Width) {
+            const size_t cut = CutOf(canvas, word, Width);
+            result += word.substr(0, cut) + "\n";
+            word.erase(0, cut);
+        }
+        result += word;
+        if (blank < Text.size())
+            result += ' ';
+        wordStart = blank + 1;
+    }
+    return result;
+}
+
 } // namespace
 
 TLinkForm::TLinkForm(TComponent* AOwner, const std::string& DataFile) : TForm(AOwner)
@@ -69,14 +122,18 @@ TLinkForm::TLinkForm(TComponent* AOwner, const std::string& DataFile) : TForm(AO
     Image1->SetCenter(true);
     Image1->SetTransparent(true);
 
+    // Both labels keep their boxes: a long title takes its lines without
+    // pushing into the address below it.
     CaptionLabel = new TLabel(this);
     CaptionLabel->SetParent(this);
+    CaptionLabel->SetAutoSize(false);
     CaptionLabel->SetWordWrap(true);
     CaptionLabel->SetAlignment(taCenter);
     CaptionLabel->SetBounds(234, 116, 174, 90);
 
     URLLabel = new TURL(this);
     URLLabel->SetParent(this);
+    URLLabel->SetAutoSize(false);
     URLLabel->SetAlignment(taCenter);
     URLLabel->SetBounds(234, 214, 174, 32);
     URLLabel->SetWordWrap(true);
@@ -127,9 +184,10 @@ void TLinkForm::ShowEntry(int Index)
 {
     if (Index < 0 || Index >= URLListBox->Items().Count())
         return;
-    CaptionLabel->SetCaption(URLListBox->Items().Strings(Index));
+    CaptionLabel->SetCaption(
+        BrokenToFit(URLListBox->Items().Strings(Index), CaptionLabel->Font(), CaptionLabel->Width()));
     const auto* space = static_cast<const TURLSpace*>(URLListBox->Items().Objects(Index));
-    URLLabel->SetCaption(space->URL);
+    URLLabel->SetCaption(BrokenToFit(space->URL, URLLabel->Font(), URLLabel->Width()));
     URLLabel->URL = space->URL;
 }
 

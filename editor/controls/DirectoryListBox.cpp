@@ -85,22 +85,25 @@ std::string TDirectoryListBox::GetItemPath(int Index) const
     return Index >= 0 && Index < static_cast<int>(paths_.size()) ? paths_[static_cast<size_t>(Index)] : std::string();
 }
 
-void TDirectoryListBox::OpenCurrent()
+void TDirectoryListBox::OpenItem(int Index)
 {
-    const std::string folder = GetItemPath(ItemIndex());
+    const std::string folder = GetItemPath(Index);
     if (!folder.empty())
         SetDirectory(folder);
 }
 
-void TDirectoryListBox::DblClick()
+// The double click's own place, not the selected item: a double click
+// below the last folder would otherwise open the folder selected before.
+void TDirectoryListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    OpenCurrent();
-    TListBox::DblClick();
+    TListBox::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft && Shift.Contains(ssDouble))
+        OpenItem(ItemAtPos({X, Y}, true));
 }
 
 void TDirectoryListBox::KeyPress(char32_t& Key)
 {
     TListBox::KeyPress(Key);
     if (Key == U'\r')
-        OpenCurrent();
+        OpenItem(ItemIndex());
 }

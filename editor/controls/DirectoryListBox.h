@@ -3,7 +3,8 @@
 // A list of folders as a folder tree shows one path: the folders from the
 // root down to the current one, each indented a step further, then the
 // current folder's own sub-folders. A double-click opens the folder under
-// the pointer. This system has one tree, so no drive box goes with it.
+// the pointer; one below the last folder opens nothing. This system has one
+// tree, so no drive box goes with it.
 
 #include <string>
 #include <vector>
@@ -28,11 +29,11 @@ public:
     TNotifyEvent OnChange;
 
 protected:
-    void DblClick() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyPress(char32_t& Key) override;
 
 private:
-    void OpenCurrent();
+    void OpenItem(int Index);
 
     std::string directory_;
     std::vector<std::string> paths_;

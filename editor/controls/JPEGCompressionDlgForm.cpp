@@ -6,6 +6,7 @@
 #include "editor/controls/FormKit.h"
 #include "editor/controls/JPEGCompressionWord.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Streams.h"
 
 IMPLEMENT_CLASS(TJPEGCompressPrefsForm)
@@ -240,8 +241,6 @@ void TJPEGCompressPrefsForm::UpdateSizePreview()
     workJPEG_->SaveToStream(jpegFile);
     const double smaller = 100.0 *
         (1.0 - double(jpegFile.Size()) / double(std::max<std::int64_t>(1, bitmapFile.Size())));
-    char text[40];
-    std::snprintf(text, sizeof text, "%.2f %% kleiner", smaller);
-    KBLabel->SetCaption(text);
+    KBLabel->SetCaption(rtl::FloatToStrF(smaller, ffFixed, 15, 2) + " % kleiner");
     Invalidate();
 }

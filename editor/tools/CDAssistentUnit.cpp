@@ -37,13 +37,6 @@ template <class T> T* Captioned(TWinControl* Parent, const std::string& Caption,
     return FormKit::Captioned<T>(Parent, Caption, TextLeft, Top, TextWidth, Height);
 }
 
-// Done in blue, to go in light grey.
-void ColourBar(TVexaProgressBar* Bar)
-{
-    Bar->SetColorFirst(0xB06020);
-    Bar->SetColorSecond(0xE0E0E0);
-}
-
 } // namespace
 
 TCDAssistentDlg::TCDAssistentDlg(TComponent* AOwner) : TForm(AOwner)
@@ -208,9 +201,17 @@ void TCDAssistentDlg::CreateConfirmPages()
     StartCopyPicturesBtn = startButton(ConfirmCopyPicturesPage, "&Start",
                                        [this](TObject* Sender) { StartCopyPicturesBtnClick(Sender); });
 
-    DeleteWarningLabel = Place<TBlinkLabel>(ConfirmDeletePicturesPage, TextLeft, 16, TextWidth, 20);
-    DeleteWarningLabel->SetCaption("Achtung:");
+    // The warning in large red letters across the page; its box stays put
+    // whatever the font, so the text is centred in it.
+    DeleteWarningLabel = new TBlinkLabel(this);
+    DeleteWarningLabel->SetParent(ConfirmDeletePicturesPage);
+    DeleteWarningLabel->SetAutoSize(false);
+    DeleteWarningLabel->SetAlignment(taCenter);
+    DeleteWarningLabel->Font().SetName("Arial");
+    DeleteWarningLabel->Font().SetHeight(-21);
     DeleteWarningLabel->Font().SetColor(clRed);
+    DeleteWarningLabel->SetCaption("Achtung:");
+    DeleteWarningLabel->SetBounds(TextLeft, 10, TextWidth, 30);
     DeleteWhatLabel = FormKit::Paragraph(ConfirmDeletePicturesPage, CDAssistentTexts::DeletePicturesAndSounds, TextLeft,
                                          44, TextWidth, 40);
     DeletePicturesBtn = startButton(ConfirmDeletePicturesPage, "&Löschen",
@@ -231,10 +232,10 @@ void TCDAssistentDlg::CreateWorkingPages()
         ui::LoadCommonAVI(*Animate, Clip);
         FormKit::Paragraph(Page, "Bitte warten...", TextLeft, 110, TextWidth, 20);
         Overall = Place<TVexaProgressBar>(Page, TextLeft, 140, TextWidth, 20);
-        ColourBar(Overall);
+        UseProgressMeterLook(*Overall);
         if (File) {
             *File = Place<TVexaProgressBar>(Page, TextLeft, 172, TextWidth, 12);
-            ColourBar(*File);
+            UseProgressMeterLook(**File);
         }
     };
     workingPage(CreateVisteloWorkingPage, aviCopyFile, CreateVisteloAnimate, VisteloCreateVexaProgressBar,

@@ -186,6 +186,14 @@ const TFormCase Cases[] = {
                                 "Musik f\xFCr Bilder-Vorf\xFChrungen|https://example.org/musik";
          return std::make_unique<TLinkForm>(nullptr, data.string());
      }},
+    {"WebLinksWithoutTheirFile",
+     [](TFormWorld& w) {
+         // The one entry names the missing file with its whole path.
+         auto form = std::make_unique<TLinkForm>(nullptr, (w.Folder / "Programme" / "Vistelo" / "murls.dat").string());
+         form->URLListBox->SetItemIndex(0);
+         form->URLListBoxClick(form->URLListBox);
+         return form;
+     }},
     {"WallpaperSetup",
      [](TFormWorld& w) { return std::make_unique<TWinBackgroundSetupDlg>(nullptr, [&w] { return &w.Picture; }); }},
     {"ShowListManager", Plain<TVisteloManagerForm>()},

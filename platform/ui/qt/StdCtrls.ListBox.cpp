@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
@@ -51,10 +52,12 @@ WPARAM KeysOf(const QMouseEvent& event)
 // the rows' coordinates, before the list handles them. A double click goes
 // to the list first: the control's handler may change the rows (a folder
 // list opens the folder), and the list would then act on the new row under
-// the pointer as if it had been pressed.
+// the pointer as if it had been pressed. A list of one choice keeps it when
+// the pointer hits no row: the toolkit's list would take the highlight off
+// the chosen row there while the choice stayed.
 class TRowMouseFilter : public QObject {
 public:
-    TRowMouseFilter(TCustomListBox* control, QObject* parent) : QObject(parent), control_(control) { }
+    TRowMouseFilter(TCustomListBox* control, QListView* list) : QObject(list), control_(control), list_(list) { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -63,10 +66,13 @@ protected:
         if (type == QEvent::MouseButtonDblClick) {
             if (listFirst_)
                 return false; // the list's turn
-            listFirst_ = true;
-            QCoreApplication::sendEvent(watched, event);
-            listFirst_ = false;
-            Forward(*static_cast<QMouseEvent*>(event));
+            auto& mouse = *static_cast<QMouseEvent*>(event);
+            if (!KeepsChoice(mouse)) {
+                listFirst_ = true;
+                QCoreApplication::sendEvent(watched, event);
+                listFirst_ = false;
+            }
+            Forward(mouse);
             return true;
         }
         if (type == QEvent::MouseMove && ui::DragSourceControl() == control_) {
@@ -75,12 +81,26 @@ protected:
             control_->Perform(WM_MOUSEMOVE, KeysOf(*static_cast<QMouseEvent*>(event)), MAKELPARAM(at.x(), at.y()));
             return true;
         }
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+        if (type == QEvent::MouseButtonPress) {
+            auto& mouse = *static_cast<QMouseEvent*>(event);
+            Forward(mouse);
+            pressKept_ = KeepsChoice(mouse);
+            return pressKept_;
+        }
+        if (type == QEvent::MouseButtonRelease) {
             Forward(*static_cast<QMouseEvent*>(event));
+            return std::exchange(pressKept_, false);
+        }
         return false;
     }
 
 private:
+    // A press of a list of one choice on no row: the list does not see it.
+    bool KeepsChoice(const QMouseEvent& mouse) const
+    {
+        return !control_->MultiSelect() && !list_->indexAt(mouse.position().toPoint()).isValid();
+    }
+
     void Forward(const QMouseEvent& mouse)
     {
         if (UINT msg = ButtonMessage(mouse.type(), mouse.button())) {
@@ -90,7 +110,9 @@ private:
     }
 
     TCustomListBox* control_;
+    QListView* list_;
     bool listFirst_ = false;
+    bool pressKept_ = false;
 };
 
 // The rows as the view sees them: the control's own items, read when a row

@@ -58,4 +58,23 @@ TEST_F(LinkDlgTest, AnEmptyFileOpensWithAnEmptyList)
     EXPECT_EQ(form->URLLabel->Caption(), "");
 }
 
+// A missing data file gives one entry naming the file: its title beside the
+// list is the whole text, broken into lines only where a line could not
+// hold the path (that it fits its label is the layout test's).
+TEST_F(LinkDlgTest, AMissingFileIsNamedWholeBesideTheList)
+{
+    const std::string missing = scratch.Path("Programme/Vistelo-Bildershow/Daten/murls.dat");
+    auto form = std::make_unique<TLinkForm>(nullptr, missing);
+    form->Show();
+    ui::test::ActivateWindow(form.get());
+    Turn();
+    ASSERT_EQ(form->URLListBox->Items().Count(), 1);
+    const std::string title = form->URLListBox->Items().Strings(0);
+    EXPECT_EQ(title, "Datei \"" + missing + "\" wurde nicht gefunden");
+    std::string shown = form->CaptionLabel->Caption();
+    EXPECT_NE(shown.find('\n'), std::string::npos) << "the path is longer than a line";
+    std::erase(shown, '\n');
+    EXPECT_EQ(shown, title) << "nothing of the title is lost";
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
 
 #include "editor/controls/JPEGCompressionDlgForm.h"
 #include "platform/graphics/Bitmap.h"
@@ -100,7 +101,8 @@ TEST_F(JPEGCompressionDlgTest, PreviewsAreComputedOnlyWhenAskedFor)
         form.OKBtn->Click();
     }));
     EXPECT_EQ(before, "") << "no preview until asked";
-    EXPECT_NE(afterButton.find(" % kleiner"), std::string::npos) << afterButton;
+    // Two decimals after a German decimal comma.
+    EXPECT_TRUE(std::regex_match(afterButton, std::regex("-?[0-9]+,[0-9]{2} % kleiner"))) << afterButton;
     EXPECT_FALSE(buttonEnabledWithAuto);
     EXPECT_NE(automatic, afterButton) << "moving the bar recomputes";
     EXPECT_TRUE(dialog.AutoPreview) << "the automatic preview goes back on OK";

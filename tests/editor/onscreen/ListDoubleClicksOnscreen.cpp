@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -327,6 +328,108 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
     };
     for (const TListCase& c : cases)
         Run(c);
+}
+
+// A double click below the last folder of a CD folder list hits no folder:
+// the list stays in its folder without reading it again, and the folder
+// highlighted before stays the one highlighted - the list's folder, or the
+// sub-folder a click picked out.
+TEST_F(ListDoubleClicksOnscreen, ADoubleClickBelowTheLastFolderOpensNothing)
+{
+    AddPictures(2);
+    const fs::path target = folder_ / "ziel";
+    for (const char* name : {"alpha", "beta", "gamma"})
+        fs::create_directories(target / name);
+
+    struct TBelow {
+        std::string List;
+        TDirectoryListBox* TCDAssistentDlg::*Folders;
+        TRadioButton* TCDAssistentDlg::*Choice;
+        std::string Page;
+        // A click on the sub-folder "gamma" first (highlighted, not opened).
+        bool PickFirst;
+    };
+    const TBelow lists[] = {
+        {"Ordnerliste \"auf CD brennen\"", &TCDAssistentDlg::CDDirListBox, &TCDAssistentDlg::CDBurnCheck,
+         "BurnCDChooseDirPage", false},
+        {"Ordnerliste \"nur die Bilder kopieren\", gamma angeklickt", &TCDAssistentDlg::DirectoryListBox2,
+         &TCDAssistentDlg::CopyPicturesCheck, "CopyPicturesChooseDirPage", true},
+    };
+    for (const TBelow& below : lists) {
+        TCDAssistentDlg* assistant = nullptr;
+        TDirectoryListBox* folders = nullptr;
+        std::unique_ptr<ui::test::TListRowReads> reads;
+        std::vector<bool> highlightedBefore;
+        std::optional<Clock::time_point> doubleClickedAt;
+        std::string directoryAfter;
+        std::vector<bool> highlightedAfter;
+        std::string highlightedFolder;
+        int readsAfter = -1;
+
+        const TListCase c{
+            below.List,
+            [&] { Form->CDAssistentClick(nullptr); },
+            {
+                [&] {
+                    assistant = Shown<TCDAssistentDlg>();
+                    if (!assistant)
+                        return false;
+                    (assistant->*below.Choice)->SetChecked(true);
+                    assistant->ShowPage(below.Page);
+                    folders = assistant->*below.Folders;
+                    folders->SetDirectory(target.string());
+                    folders->OnDblClick = [&](TObject*) { doubleClickedAt = Clock::now(); };
+                    return true;
+                },
+                [&, clickedAt = std::optional<Clock::time_point>()]() mutable {
+                    if (!below.PickFirst || folders->GetItemPath(folders->ItemIndex()) == (target / "gamma").string())
+                        return true;
+                    if (!folders->Showing() || !assistant->Active())
+                        return false;
+                    if (!clickedAt || Clock::now() - *clickedAt > std::chrono::seconds(5)) {
+                        onscreen::Click(RowPoint(folders, folders->Items().Count() - 1));
+                        clickedAt = Clock::now();
+                    }
+                    return false;
+                },
+                [&] {
+                    highlightedBefore = ui::test::ShownWidget(folders).Selected;
+                    reads = std::make_unique<ui::test::TListRowReads>(folders);
+                    return true;
+                },
+            },
+            [&]() -> std::optional<TPoint> {
+                if (!folders->Showing() || !assistant->Active())
+                    return std::nullopt;
+                const TRect free = folders->ItemRect(folders->Items().Count());
+                return onscreen::ScreenPointOf(folders, {free.Left + 40, free.Bottom + 20});
+            },
+            nullptr,
+            // Done once the double click has come and its release been
+            // handled, as the state the user then sees.
+            [&] {
+                if (!doubleClickedAt || Clock::now() - *doubleClickedAt < std::chrono::milliseconds(500))
+                    return false;
+                directoryAfter = folders->Directory();
+                highlightedAfter = ui::test::ShownWidget(folders).Selected;
+                const auto row = std::find(highlightedAfter.begin(), highlightedAfter.end(), true);
+                if (row != highlightedAfter.end())
+                    highlightedFolder = folders->GetItemPath(static_cast<int>(row - highlightedAfter.begin()));
+                readsAfter = reads->Count();
+                return true;
+            },
+            [&] {
+                reads.reset();
+                assistant->ModalResult = mrCancel;
+            },
+        };
+        Run(c);
+        SCOPED_TRACE(below.List);
+        EXPECT_EQ(directoryAfter, target.string()) << "no folder is opened";
+        EXPECT_EQ(readsAfter, 0) << "the list is not read again";
+        EXPECT_EQ(highlightedAfter, highlightedBefore) << "the highlight stays where it was";
+        EXPECT_EQ(highlightedFolder, below.PickFirst ? (target / "gamma").string() : target.string());
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -11,8 +13,10 @@
 #include "core/Setup.h"
 #include "core/VisteloList.h"
 #include "editor/app/Config.h"
+#include "editor/controls/BlinkUnit.h"
 #include "editor/controls/DirectoryListBox.h"
 #include "editor/controls/SymbolChkList.h"
+#include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
 #include "platform/graphics/Font.h"
 #include "platform/rtl/StringList.h"
@@ -21,6 +25,8 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
+#include "platform/ui/TestDriver.h"
+#include "tests/support/FormLayoutCheck.h"
 #include "tests/support/ScopedGlobal.h"
 #include "tests/ui/UiFixture.h"
 #include "widgets/FileLbl.h"
@@ -278,6 +284,111 @@ TEST_F(CDAssistentTest, TheFontChoicesOfThePageReachTheRun)
     const auto* files = dynamic_cast<TStringList*>(form->UsedFonts->Objects(1));
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->Strings(before), "1/irgendwo/Extra.ttf");
+}
+
+// A screen colour within a few steps of each of the three bytes.
+bool Near(TColor Shown, int Red, int Green, int Blue)
+{
+    return std::abs(GetRValue(Shown) - Red) <= 8 && std::abs(GetGValue(Shown) - Green) <= 8 &&
+        std::abs(GetBValue(Shown) - Blue) <= 8;
+}
+
+std::string ColourText(TColor Shown)
+{
+    return std::to_string(GetRValue(Shown)) + "," + std::to_string(GetGValue(Shown)) + "," +
+        std::to_string(GetBValue(Shown));
+}
+
+// The bars of the three working pages are meters on the screen: a black
+// frame, blue at the start, cyan in the middle and white at the end of the
+// part done, the same darkened where the run has still to go.
+TEST_F(CDAssistentTest, TheWorkingPagesShowTheirProgressOnMeters)
+{
+    AddPicture("a.jpg", true);
+    auto form = Open();
+    form->Show();
+    Application->ProcessMessages();
+    const struct {
+        const char* Page;
+        TVexaProgressBar* TCDAssistentDlg::*Bar;
+    } bars[] = {
+        {"CreateVisteloWorkingPage", &TCDAssistentDlg::VisteloCreateVexaProgressBar},
+        {"CreateVisteloWorkingPage", &TCDAssistentDlg::VisteloCreateCopyFileProgressBar},
+        {"CopyingFilesWorkingPage", &TCDAssistentDlg::CopyPicturesProgressBar},
+        {"CopyingFilesWorkingPage", &TCDAssistentDlg::CopyPicturesFileProgressBar},
+        {"DeleteFilesWorkingPage", &TCDAssistentDlg::DeleteFilesProgressBar},
+    };
+    for (const auto& b : bars) {
+        form->ShowPage(b.Page);
+        TVexaProgressBar* bar = (*form).*b.Bar;
+        SCOPED_TRACE(std::string(b.Page) + ", bar at " + std::to_string(bar->Top()));
+        // The meter's lines stand inside a frame of one pixel; of every three
+        // the third is darker, so a line read for its colour is a bright one.
+        const int lines = bar->Width() - 2;
+        auto plainLine = [](int i) { return i % 3 == 2 ? i - 1 : i; };
+        const TPoint origin = form->ScreenToClient(bar->ClientToScreen({0, 0}));
+        auto shownAt = [&](const ui::test::TShownImage& shown, int line) {
+            return shown.Color(origin.X + 1 + line, origin.Y + bar->Height() / 2);
+        };
+
+        bar->SetMax(4);
+        bar->SetPosition(4);
+        Application->ProcessMessages();
+        ui::test::TShownImage shown = ui::test::GrabScreen(form.get());
+        ASSERT_FALSE(shown.Empty());
+        const TColor frame = shown.Color(origin.X, origin.Y + bar->Height() / 2);
+        EXPECT_TRUE(Near(frame, 0, 0, 0)) << "frame " << ColourText(frame);
+        const TColor start = shownAt(shown, 0);
+        EXPECT_TRUE(Near(start, 0, 0, 255)) << "start " << ColourText(start);
+        const TColor middle = shownAt(shown, plainLine((lines - 1) / 2));
+        EXPECT_TRUE(Near(middle, 0, 255, 255)) << "middle " << ColourText(middle);
+        const TColor end = shownAt(shown, plainLine(lines - 1));
+        EXPECT_TRUE(Near(end, 255, 255, 255)) << "end " << ColourText(end);
+
+        bar->SetPosition(0);
+        Application->ProcessMessages();
+        shown = ui::test::GrabScreen(form.get());
+        const TColor toGo = shownAt(shown, 0);
+        EXPECT_TRUE(Near(toGo, 0, 0, 105)) << "start still to go " << ColourText(toGo);
+    }
+    form->Hide();
+}
+
+// "Achtung:" on the page that deletes stands in large red letters (Arial,
+// 21 pixels) in the middle of the page's text column.
+TEST_F(CDAssistentTest, TheDeleteWarningIsLargeRedAndCentred)
+{
+    AddPicture("a.jpg", true);
+    AddPicture("b.jpg", false);
+    auto form = Open();
+    form->Show();
+    Application->ProcessMessages();
+    form->ShowPage("ConfirmDeletePicturesPage");
+    TBlinkLabel* label = form->DeleteWarningLabel;
+    label->SetBlink(false); // shown while the screen is read
+    label->SetVisible(true);
+    Application->ProcessMessages();
+    const ui::test::TShownImage shown = ui::test::GrabScreen(form.get());
+    ASSERT_FALSE(shown.Empty());
+    const TPoint origin = form->ScreenToClient(label->ClientToScreen({0, 0}));
+    TRect ink{label->Width(), label->Height(), -1, -1};
+    for (int y = 0; y < label->Height(); ++y)
+        for (int x = 0; x < label->Width(); ++x) {
+            const TColor c = shown.Color(origin.X + x, origin.Y + y);
+            if (GetRValue(c) > 180 && GetGValue(c) < 90 && GetBValue(c) < 90)
+                ink = {std::min<int>(ink.Left, x), std::min<int>(ink.Top, y), std::max<int>(ink.Right, x + 1),
+                       std::max<int>(ink.Bottom, y + 1)};
+        }
+    ASSERT_GT(ink.Right, ink.Left) << "no red text on the screen";
+    // From the top of the "A" to the foot of the "g": about 19 pixels at 21.
+    EXPECT_GE(ink.Height(), 17) << formlayout::RectText(ink);
+    EXPECT_LE(ink.Height(), 23) << formlayout::RectText(ink);
+    // The page's text column, as wide as the text below the warning.
+    TLabel* below = form->DeleteWhatLabel;
+    const int columnCentre = form->ScreenToClient(below->ClientToScreen({0, 0})).X + below->Width() / 2;
+    EXPECT_LE(std::abs(origin.X + (ink.Left + ink.Right) / 2 - columnCentre), 2)
+        << "the text " << formlayout::RectText(ink) << " in the label at " << origin.X;
+    form->Hide();
 }
 
 TEST_F(CDAssistentTest, TheStartButtonsRunAndClose)
