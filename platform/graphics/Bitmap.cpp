@@ -138,7 +138,7 @@ void TBitmap::SetSizeUncleared(int width, int height)
 
 TPixelFormat TBitmap::PixelFormat() const
 {
-    if (handleType_ == bmDDB)
+    if (handleType_ == bmDDB && bitsPerPixel_ != 1)
         return pfDevice;
     switch (bitsPerPixel_) {
     case 1: return pf1bit;
@@ -167,8 +167,20 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
 
 void TBitmap::SetMonochrome(bool value)
 {
-    if (value != Monochrome())
-        SetPixelFormat(value ? pf1bit : pfDevice);
+    if (!value) {
+        if (Monochrome())
+            SetPixelFormat(pfDevice);
+        return;
+    }
+    if (MonoDevice())
+        return;
+    // The pixels keep how they look, in black and white: a colour table of
+    // other colours goes through colour first.
+    if (Monochrome() && palette_ != DefaultPalette(1))
+        SetPixelFormat(pf24bit);
+    SetPixelFormat(pf1bit);
+    handleType_ = bmDDB;
+    Changed(this);
 }
 
 void TBitmap::SetHandleType(TBitmapHandleType type)
@@ -244,7 +256,8 @@ TPixelBuffer TBitmap::PixelBuffer()
             height_,
             bitsPerPixel_,
             palette_.empty() ? nullptr : palette_.data(),
-            static_cast<int>(palette_.size())};
+            static_cast<int>(palette_.size()),
+            MonoDevice()};
 }
 
 void TBitmap::PixelsChanged(const TRect&) { Changed(this); }

@@ -3,6 +3,11 @@
 // padded to a multiple of 4 bytes; 24-bit pixels are B,G,R and 32-bit pixels
 // B,G,R,X. Pixels of 1, 4 and 8 bits index the palette. A new or enlarged
 // bitmap is black.
+//
+// A 1-bit bitmap (pf1bit) is drawn in the colours of its palette, as any
+// picture is. A device's monochrome bitmap (SetMonochrome) has no colours of
+// its own: copied onto colour it takes the target's text colour for 0 bits
+// and its background colour for 1 bits, as masks and glyphs want.
 
 #include <cstdint>
 #include <memory>
@@ -48,8 +53,12 @@ public:
     TPixelFormat PixelFormat() const;
     void SetPixelFormat(TPixelFormat format);
     int BitsPerPixel() const { return bitsPerPixel_; }
+    // One bit per pixel, with a colour table or without.
     bool Monochrome() const { return bitsPerPixel_ == 1; }
+    // true: a device's monochrome bitmap (1 bit, no colour table; its pixels
+    // keep their black and white); false: a device bitmap of the screen's depth.
     void SetMonochrome(bool value);
+    bool MonoDevice() const { return bitsPerPixel_ == 1 && handleType_ == bmDDB; }
     TBitmapHandleType HandleType() const { return handleType_; }
     void SetHandleType(TBitmapHandleType type);
 

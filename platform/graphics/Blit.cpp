@@ -33,7 +33,9 @@ bool Prepare(TCanvas& canvas, Target& target)
 ColorMapping MappingFor(TCanvas& dest, TCanvas& source, const TPixelBuffer& d, const TPixelBuffer& s)
 {
     ColorMapping m;
-    m.MonoToColor = s.BitsPerPixel == 1 && d.BitsPerPixel != 1;
+    // A 1-bit picture shows its own colours; only a device's monochrome
+    // bitmap, which has none, takes the target's text and background colours.
+    m.MonoToColor = s.MonoDevice && d.BitsPerPixel != 1;
     m.ColorToMono = d.BitsPerPixel == 1 && s.BitsPerPixel != 1;
     m.TextColor = ColorToPixel(dest.Font.Color());
     m.BkColor = ColorToPixel(dest.Brush.Color);
@@ -52,7 +54,7 @@ void Normalize(int& start, int& extent, bool& mirror)
 }
 
 // A 32-bit copy of a source area with the colour mapping already applied, for
-// stretching pictures that change between 1-bit and colour on the way.
+// stretching pictures that change between monochrome and colour on the way.
 TPixelBuffer MappedCopy(const TPixelBuffer& source, const ColorMapping& mapping, std::vector<std::uint32_t>& store)
 {
     store.resize(static_cast<size_t>(source.Width) * source.Height);

@@ -414,6 +414,12 @@ void PlaybackDevice::ApplyBrush(const LogBrush& brush)
         if (brush.Pattern && !brush.Pattern->Empty()) {
             activePattern_ = brush.Pattern;
             b.Bitmap = activePattern_.get();
+            // A mono brush paints in the colours of the moment it fills: the
+            // text colour for 0 bits, the background colour for 1 bits.
+            if (brush.Pattern->MonoDevice()) {
+                b.Color = state_.BkColor;
+                canvas_.Font.SetColor(state_.TextColor);
+            }
         }
         break;
     default: b.Style = bsSolid;

@@ -146,6 +146,15 @@ std::string Utf16ToUtf8(RecordReader& r, std::size_t at, std::size_t count)
     return out;
 }
 
+// A mono brush's bits stand for the text colour (0) and the background colour
+// (1) of the moment it fills, whatever colours its record lists.
+void TakeAsMonochrome(TBitmap& pattern)
+{
+    if (pattern.Monochrome())
+        pattern.SetPalette({0x000000, 0xFFFFFF});
+    pattern.SetMonochrome(true);
+}
+
 } // namespace
 
 std::shared_ptr<const Document> ParseEmf(std::vector<std::uint8_t> bytes)
@@ -391,9 +400,12 @@ private:
             break;
         case EMR_CREATEDIBPATTERNBRUSHPT:
         case EMR_CREATEMONOBRUSH: {
+            const bool mono = record.Type == EMR_CREATEMONOBRUSH;
             LogBrush brush{BS_DIBPATTERN, 0, 0, nullptr};
-            if (r.U32(4) == 0 || record.Type == EMR_CREATEMONOBRUSH)
+            if (r.U32(4) == 0 || mono)
                 brush.Pattern = Dib(r, 8).Bitmap;
+            if (brush.Pattern && mono)
+                TakeAsMonochrome(*brush.Pattern);
             if (!brush.Pattern)
                 brush = {BS_SOLID, 0x808080, 0, nullptr};
             Store(r.U32(0), brush);

@@ -83,7 +83,7 @@ BrushPattern BrushPattern::FromBrush(const TBrush& brush, TColor textColor)
         for (int y = 0; y < buffer.Height; ++y)
             for (int x = 0; x < buffer.Width; ++x) {
                 std::uint32_t rgb;
-                if (buffer.BitsPerPixel == 1)
+                if (buffer.MonoDevice)
                     rgb = ((buffer.Row(y)[x >> 3] >> (7 - (x & 7))) & 1) ? color : text;
                 else
                     rgb = ReadPixel(buffer, x, y);

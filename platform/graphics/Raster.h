@@ -17,7 +17,8 @@ class BrushPattern {
 public:
     BrushPattern() = default; // paints nothing
     static BrushPattern Solid(std::uint32_t rgb);
-    // 1-bit pattern bitmaps paint `textColor` for 0 bits and the brush colour for 1 bits.
+    // A monochrome device bitmap as pattern paints `textColor` for 0 bits and
+    // the brush colour for 1 bits; any other pattern its own colours.
     static BrushPattern FromBrush(const TBrush& brush, TColor textColor);
 
     bool IsNull() const { return kind_ == Kind::None; }
@@ -56,9 +57,10 @@ constexpr bool RopUsesDest(std::uint32_t rop) { return (((rop >> 1) ^ rop) & 0x5
 void ApplyRop(std::uint32_t rop, std::uint32_t* dest, const std::uint32_t* source, const std::uint32_t* pattern,
               int count);
 
-// How source colours change on the way between 1-bit and colour pixels:
-// 0 bits become the text colour and 1 bits the background colour; colour
-// pixels equal to the source's background colour become 1 bits (white).
+// How source colours change on the way between monochrome and colour pixels:
+// 0 bits of a device's monochrome bitmap become the text colour and 1 bits
+// the background colour; colour pixels equal to the source's background
+// colour become 1 bits (white).
 struct ColorMapping {
     bool MonoToColor = false;
     bool ColorToMono = false;

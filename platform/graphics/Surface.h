@@ -18,6 +18,11 @@ struct TPixelBuffer {
     int BitsPerPixel = 32;
     const std::uint32_t* Palette = nullptr; // 0x00RRGGBB entries
     int PaletteSize = 0;
+    // 1-bit pixels of a device's monochrome bitmap, which has no colours of
+    // its own: copied onto colour pixels, 0 bits take the text colour and 1
+    // bits the background colour (Palette reads them as black and white).
+    // Other 1-bit pixels are drawn in the colours of their palette.
+    bool MonoDevice = false;
 
     std::uint8_t* Row(int y) const { return Bits + static_cast<std::ptrdiff_t>(y) * Stride; }
     TRect Bounds() const { return {0, 0, Width, Height}; }

@@ -183,7 +183,8 @@ TEST(BlitTest, CopiesAreClippedToTheSourceAndTheDestinationClipRegion)
 
 TEST(BlitTest, MonochromeSourcesTakeTextAndBackgroundColours)
 {
-    TBitmap mono(2, 1, pf1bit), colour(2, 1, pf24bit);
+    TBitmap mono(2, 1, pf24bit), colour(2, 1, pf24bit);
+    mono.SetMonochrome(true);
     mono.ScanLine(0)[0] = 0x40; // pixel 0 clear, pixel 1 set
     colour.Canvas().Font.SetColor(clRed);
     colour.Canvas().Brush.Color = clLime;
@@ -197,6 +198,66 @@ TEST(BlitTest, MonochromeSourcesTakeTextAndBackgroundColours)
     TBitmap back(2, 1, pf1bit);
     gfx::BitBlt(back.Canvas(), 0, 0, 2, 1, &colour.Canvas(), 0, 0, SRCCOPY);
     EXPECT_EQ(back.ScanLine(0)[0] & 0xC0, 0x40);
+}
+
+// A 1-bit picture shows the colours of its table however it is drawn; only a
+// device's monochrome bitmap, which has none, takes the target's text colour
+// for 0 bits and its background (brush) colour for 1 bits.
+TEST(BlitTest, OneBitPicturesKeepTheirColoursInEveryCopyAndStretch)
+{
+    struct Route {
+        const char* Name;
+        int Scale; // how many target pixels one source pixel becomes
+        std::function<void(TCanvas&, TBitmap&)> Draw;
+    };
+    const Route routes[] = {
+        {"BitBlt", 1, [](TCanvas& c, TBitmap& s) { gfx::BitBlt(c, 0, 0, 4, 1, &s.Canvas(), 0, 0, SRCCOPY); }},
+        {"StretchBlt", 2,
+         [](TCanvas& c, TBitmap& s) { gfx::StretchBlt(c, 0, 0, 8, 2, &s.Canvas(), 0, 0, 4, 1, SRCCOPY); }},
+        {"StretchBlt halftone", 2,
+         [](TCanvas& c, TBitmap& s) {
+             c.StretchMode = HALFTONE;
+             gfx::StretchBlt(c, 0, 0, 8, 2, &s.Canvas(), 0, 0, 4, 1, SRCCOPY);
+         }},
+        {"mirrored StretchBlt", -2,
+         [](TCanvas& c, TBitmap& s) { gfx::StretchBlt(c, 7, 0, -8, 2, &s.Canvas(), 0, 0, 4, 1, SRCCOPY); }},
+        {"Draw", 1, [](TCanvas& c, TBitmap& s) { c.Draw(0, 0, s); }},
+        {"StretchDraw", 2,
+         [](TCanvas& c, TBitmap& s) {
+             c.StretchDraw({0, 0, 8, 2}, s);
+         }},
+        {"brush pattern", 1,
+         [](TCanvas& c, TBitmap& s) {
+             c.Brush.Bitmap = &s;
+             c.FillRect({0, 0, 4, 1});
+             c.Brush.Bitmap = nullptr;
+         }},
+    };
+    constexpr std::uint32_t kTable[2] = {0xFF0000, 0x0000FF};   // red, blue
+    constexpr std::uint32_t kDrawing[2] = {0xFFFF00, 0x00FF00}; // text yellow, background lime
+    for (const bool device : {false, true}) {
+        TBitmap source(4, 1, pf1bit);
+        if (device)
+            source.SetMonochrome(true);
+        else
+            source.SetPalette({kTable[0], kTable[1]});
+        source.ScanLine(0)[0] = 0x60; // bits 0, 1, 1, 0
+        const std::uint32_t* expected = device ? kDrawing : kTable;
+        for (const Route& route : routes) {
+            TBitmap target(8, 2, pf24bit);
+            target.Canvas().Font.SetColor(clYellow);
+            target.Canvas().Brush.Color = clLime;
+            route.Draw(target.Canvas(), source);
+            const int scale = std::abs(route.Scale);
+            for (int y = 0; y < scale; ++y)
+                for (int x = 0; x < 4 * scale; ++x) {
+                    const int sx = route.Scale < 0 ? 3 - x / scale : x / scale;
+                    const int bit = (0x60 >> (7 - sx)) & 1;
+                    EXPECT_EQ(Px(target, x, y), expected[bit])
+                        << route.Name << (device ? ", device bitmap" : ", table") << ", pixel " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(BlitTest, StretchingKeepsSameSizeCopiesExact)

@@ -931,6 +931,57 @@ TEST(Metafile, ADrawingBeyondItsBudgetEndsWithWhatItDrewSoFar)
     EXPECT_EQ(Rgb(*page, 480, 1080), 0xFFFFFFu);
 }
 
+// Brushes and pictures of one bit per pixel, each filling its picture with
+// a checkerboard: a mono brush paints the text colour for 0 bits and the
+// background colour for 1 bits; a 1-bit pattern brush or picture the colours
+// of its own table, whatever the text and background colours are.
+TEST(Metafile, OneBitBrushesAndPicturesShowTheirColours)
+{
+    auto found = [](const char* name) {
+        return tooltest::ReadBytes(std::string(VISTELO_FUZZ_CRASHES_DIR) + "/graphics_emf/" + name);
+    };
+    // 8 x 8 pixels at the picture's natural size, red text on a green ground.
+    auto wmf = [](const std::function<void(WmfWriter&)>& fill) {
+        WmfWriter w;
+        w.Record(0x020B, {0, 0}).Record(0x020C, {8, 8});
+        w.Record(0x0209, {WmfWriter::Low(kRed), WmfWriter::High(kRed)});
+        w.Record(0x0201, {WmfWriter::Low(kGreen), WmfWriter::High(kGreen)});
+        w.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {0}); // no pen
+        fill(w);
+        return w.Bytes(true, {0, 0, 8, 8}, 96);
+    };
+    const std::vector<std::uint8_t> checker = mftest::CheckerDib1(0x0000FF, 0xFFFF00); // blue, yellow
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        std::uint32_t Zero, One; // 0x00RRGGBB
+    } cases[] = {
+        {"mono brush, red text on green", found("m-monobrush-check-usage0.emf"), 0xFF0000, 0x00FF00},
+        {"1-bit pattern brush, white and black", found("m-dibpattern-1bpp-check.emf"), 0xFFFFFF, 0x000000},
+        {"1-bit pattern brush of a plain metafile", wmf([&](WmfWriter& w) {
+             w.Record(0x0142, {5, 0}, checker).Record(0x012D, {1});
+             w.Record(0x041B, {10, 10, -1, -1});
+         }),
+         0x0000FF, 0xFFFF00},
+        {"1-bit picture of a plain metafile", wmf([&](WmfWriter& w) {
+             w.Record(0x0F43, {0x0020, 0x00CC, 0, 8, 8, 0, 0, 8, 8, 0, 0}, checker);
+         }),
+         0x0000FF, 0xFFFF00},
+    };
+    for (const auto& c : cases) {
+        auto metafile = Load(c.Bytes);
+        auto page = Render(*metafile, metafile->Width(), metafile->Height(), clGray);
+        // The first pixel off the checkerboard, or none.
+        std::string wrong;
+        const int side = std::min({metafile->Width(), metafile->Height(), 32});
+        for (int y = 1; y < side - 1 && wrong.empty(); ++y)
+            for (int x = 1; x < side - 1 && wrong.empty(); ++x)
+                if (Rgb(*page, x, y) != ((x + y) % 2 ? c.Zero : c.One))
+                    wrong = std::to_string(x) + "," + std::to_string(y);
+        EXPECT_EQ(wrong, "") << c.Name;
+    }
+}
+
 TEST(Metafile, ThePictureRegistryLoadsBothExtensions)
 {
     tooltest::ScratchFolder folder;

@@ -53,6 +53,25 @@ inline std::vector<std::uint8_t> Dib24(int width, int height, const std::vector<
     return dib;
 }
 
+// An 8 x 8 device-independent bitmap of one bit per pixel whose colour table
+// is `zero` and `one` (0x00RRGGBB): a checkerboard whose top-left pixel is a
+// 1 bit, so that the pixels with x + y odd are 0 bits.
+inline std::vector<std::uint8_t> CheckerDib1(std::uint32_t zero, std::uint32_t one)
+{
+    std::vector<std::uint8_t> dib;
+    for (std::int64_t v : {40, 8, 8})
+        Put32(dib, v);
+    Put16(dib, 1);
+    Put16(dib, 1);
+    for (std::int64_t v : {0, 32, 0, 0, 2, 0})
+        Put32(dib, v);
+    Put32(dib, zero);
+    Put32(dib, one);
+    for (int row = 0; row < 8; ++row) // bottom-up: the bottom row starts with a 0 bit
+        Put32(dib, row % 2 ? 0xAA : 0x55);
+    return dib;
+}
+
 class WmfWriter {
 public:
     // A record of 16-bit parameter words (in the file's order) and raw bytes
