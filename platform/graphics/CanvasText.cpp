@@ -13,7 +13,7 @@ std::shared_ptr<FontInstance> FontOf(const TFont& font, WorkMeter* meter)
 {
     const TFontStyles style = font.Style();
     return AcquireFont({font.Name(), font.Height(), style.Contains(fsBold), style.Contains(fsItalic),
-                        font.Pitch() == fpFixed, EscapementOf(font)},
+                        font.Pitch() == fpFixed, EscapementOf(font), LanguageOf(font.Charset())},
                        meter);
 }
 

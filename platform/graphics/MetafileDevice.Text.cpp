@@ -58,6 +58,7 @@ void PlaybackDevice::DrawText(PointF reference, const std::string& text, const s
         style.Include(fsStrikeOut);
     font.SetStyle(style);
     font.SetPitch(lf.FixedPitch ? fpFixed : fpDefault);
+    font.SetCharset(static_cast<TFontCharset>(lf.Charset));
     font.SetColor(state_.TextColor);
     // The transform's own turn adds to the font's.
     const double turn = std::atan2(-toOutput_.M12, toOutput_.M11) * 1800 / std::numbers::pi;

@@ -93,6 +93,7 @@ struct ResolvedFace {
     std::string Family;
     bool SynthesizeBold = false;
     bool SynthesizeItalic = false;
+    bool HasLanguage = false;
     friend bool operator==(const ResolvedFace& a, const ResolvedFace& b)
     {
         return a.File == b.File && a.Index == b.Index && a.SynthesizeBold == b.SynthesizeBold &&
@@ -100,13 +101,15 @@ struct ResolvedFace {
     }
 };
 
-ResolvedFace ResolveFace(const FontRequest& request)
+// fontconfig's best match for the style, of the family when one is given,
+// and for the language when one is asked.
+ResolvedFace MatchFace(const FontRequest& request, const std::string& family)
 {
     FcPattern* pattern = FcPatternCreate();
-    const char* alias = MetricCompatibleFamily(request.Name);
-    const std::string family = alias ? alias : request.Name;
     if (!family.empty())
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!request.Language.empty())
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(request.Language.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, request.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, request.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (request.FixedPitch)
@@ -133,7 +136,25 @@ ResolvedFace ResolveFace(const FontRequest& request)
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
     face.SynthesizeBold = request.Bold && weight < FC_WEIGHT_DEMIBOLD;
     face.SynthesizeItalic = request.Italic && slant == FC_SLANT_ROMAN;
+    FcLangSet* languages = nullptr;
+    face.HasLanguage = !request.Language.empty() &&
+        FcPatternGetLangSet(match, FC_LANG, 0, &languages) == FcResultMatch &&
+        FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(request.Language.c_str())) != FcLangDifferentLang;
     FcPatternDestroy(match);
+    return face;
+}
+
+// The named face, unless a language is asked that it lacks and another
+// installed face has: text of that language then shows its characters.
+ResolvedFace ResolveFace(const FontRequest& request)
+{
+    const char* alias = MetricCompatibleFamily(request.Name);
+    ResolvedFace face = MatchFace(request, alias ? alias : request.Name);
+    if (!request.Language.empty() && !face.HasLanguage) {
+        ResolvedFace covering = MatchFace(request, {});
+        if (covering.HasLanguage)
+            return covering;
+    }
     return face;
 }
 

@@ -36,6 +36,8 @@ struct TTextMetric {
 // negative = em height in pixels, positive = cell height, 0 = default size
 // (11 pixels); beyond 1000 pixels the size is capped. Escapement turns the
 // glyphs counter-clockwise, in tenths of a degree from 0 to 3599.
+// Language names a script the face must have ("ja", "ko", "zh-cn", "zh-tw"):
+// where the named face lacks it, an installed face that has it is taken.
 struct FontRequest {
     std::string Name;
     int Height = 0;
@@ -43,6 +45,7 @@ struct FontRequest {
     bool Italic = false;
     bool FixedPitch = false;
     int Escapement = 0;
+    std::string Language = {};
     friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
 

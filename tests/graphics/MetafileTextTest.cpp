@@ -1,5 +1,5 @@
-// Text records of metafiles: what drawing text costs against what shows of
-// it.
+// Text records of metafiles: text in the selected font's charset, and what
+// drawing text costs against what shows of it.
 #include "platform/graphics/Metafile.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,9 @@ namespace {
 
 using mftest::EmfWriter;
 using mftest::WmfWriter;
+
+constexpr int kWidth = 400, kHeight = 100;
+constexpr int kFontHeight = -40;
 
 auto Load(const std::vector<std::uint8_t>& bytes) { return testenv::LoadBytes<TMetafile>(bytes); }
 
@@ -58,6 +61,114 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// How a record stores the text's bytes.
+enum class TextRecord { WmfTextOut, WmfExtTextOut, EmfExtTextOutA };
+
+// A picture of kWidth x kHeight pixels that selects an "Arial" of the
+// charset and draws the bytes at (10, 10) in black on a clear background,
+// moving the pen by `byteAdvance` a byte where the record has advances.
+std::vector<std::uint8_t> TextPicture(TextRecord kind, int charset, const std::string& text, int byteAdvance)
+{
+    const std::vector<std::uint8_t> face = {'A', 'r', 'i', 'a', 'l', 0};
+    const int count = static_cast<int>(text.size());
+    if (kind == TextRecord::EmfExtTextOutA) {
+        EmfWriter emf({0, 0, kWidth * 10, kHeight * 10}, {1000, 1000}, {100, 100});
+        emf.Record(17, {8}).Record(9, {kWidth, kHeight}).Record(11, {kWidth, kHeight});
+        std::vector<std::uint8_t> logFont;
+        for (int v : {kFontHeight, 0, 0, 0, 400})
+            mftest::Put32(logFont, v);
+        mftest::Put32(logFont, std::int64_t{charset} << 24);
+        mftest::Put32(logFont, 0);
+        for (int i = 0; i < 32; ++i)
+            mftest::Put16(logFont, i < 5 ? face[static_cast<std::size_t>(i)] : 0);
+        emf.Record(82, {1}, logFont).Record(37, {1}).Record(18, {1}).Record(24, {0}).Record(22, {0});
+        // The text's record: bounds, mode and scales, then the text's place,
+        // its length, offsets, options and rectangle, the bytes and advances.
+        const int padded = (count + 3) & ~3;
+        std::vector<std::uint8_t> body = Bytes(text);
+        body.resize(static_cast<std::size_t>(padded), 0);
+        for (int i = 0; i < count; ++i)
+            mftest::Put32(body, byteAdvance);
+        emf.Record(83, {0, 0, -1, -1, 1, 0, 0, 10, 10, count, 76, 0, 0, 0, -1, -1, 76 + padded}, body);
+        return emf.Bytes();
+    }
+    WmfWriter wmf;
+    wmf.Record(0x0102, {1}).Record(0x0209, {0, 0}).Record(0x012E, {0});
+    wmf.Record(0x02FB, {kFontHeight, 0, 0, 0, 400, 0, charset << 8, 0, 0}, face).Record(0x012D, {0});
+    std::vector<std::uint8_t> body = Bytes(text);
+    if (body.size() % 2)
+        body.push_back(0);
+    if (kind == TextRecord::WmfTextOut) {
+        mftest::Put16(body, 10);
+        mftest::Put16(body, 10);
+        wmf.Record(0x0521, {count}, body);
+    } else {
+        for (int i = 0; i < count; ++i)
+            mftest::Put16(body, byteAdvance);
+        wmf.Record(0x0A32, {10, 10, count, 0}, body);
+    }
+    return wmf.Bytes(true, {0, 0, kWidth, kHeight}, 96);
+}
+
+// The text drawn straight on a canvas in the font the picture selects.
+std::unique_ptr<TBitmap> CanvasText(int charset, const std::string& utf8, const std::vector<int>* advances)
+{
+    auto page = WhitePage(kWidth, kHeight);
+    TCanvas& canvas = page->Canvas();
+    canvas.Brush.Style = bsClear;
+    canvas.Font.SetName("Arial");
+    canvas.Font.SetHeight(kFontHeight);
+    canvas.Font.SetCharset(static_cast<TFontCharset>(charset));
+    canvas.Font.SetColor(clBlack);
+    gfx::ExtTextOut(canvas, 10, 10, nullptr, utf8, advances);
+    return page;
+}
+
+// Text in an East Asian charset is read from that charset's code page, two
+// bytes a character, and drawn in a face that has the characters (the
+// project installs one): the picture shows what the characters drawn as
+// Unicode text show, not the Latin letters of the bytes read one by one, nor
+// missing-glyph boxes. A character of two bytes moves the pen by the
+// advances of both.
+TEST(MetafileText, TextInAnEastAsianCharsetShowsItsCharacters)
+{
+    struct Case {
+        int charset;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {128, "\x93\xFA\x96\x7B\x8C\xEA", "日本語"}, {129, "\xC7\xD1\xB1\xB9", "한국"},
+        {130, "\xD0\x65\x8A\x82", "한국"},           {134, "\xD6\xD0\xCE\xC4", "中文"},
+        {136, "\xA4\xA4\xA4\xE5", "中文"},
+    };
+    constexpr int kByteAdvance = 23;
+    for (const Case& c : cases) {
+        TFont font;
+        font.SetName("Arial");
+        font.SetCharset(static_cast<TFontCharset>(c.charset));
+        const auto face = gfx::FontOf(font);
+        EXPECT_NE(face->GlyphOf(gfx::DecodeUtf8(c.utf8)[0])->Mask, face->GlyphOf(U'\U0010FFFD')->Mask) << c.charset;
+        for (TextRecord kind : {TextRecord::WmfTextOut, TextRecord::WmfExtTextOut, TextRecord::EmfExtTextOutA}) {
+            const std::string what = "charset " + std::to_string(c.charset) + ", record " +
+                std::to_string(static_cast<int>(kind));
+            auto metafile = Load(TextPicture(kind, c.charset, c.bytes, kByteAdvance));
+            auto ours = Render(*metafile, kWidth, kHeight);
+
+            const bool advanced = kind != TextRecord::WmfTextOut;
+            const std::vector<int> characterAdvances(c.bytes.size() / 2, 2 * kByteAdvance);
+            const std::vector<int> byteAdvances(c.bytes.size(), kByteAdvance);
+            auto expected = CanvasText(c.charset, c.utf8, advanced ? &characterAdvances : nullptr);
+            auto latin = CanvasText(c.charset, rtl::AnsiToUtf8(c.bytes), advanced ? &byteAdvances : nullptr);
+            EXPECT_EQ(DifferingPixels(*ours, *expected), 0) << what;
+            EXPECT_GT(DifferingPixels(*ours, *latin), 100) << what;
+            EXPECT_GT(DifferingPixels(*ours, *WhitePage(kWidth, kHeight)), 100) << what;
+        }
+    }
+}
+
 // ---- what text costs ------------------------------------------------------
 
 // A picture of 1920 x 1080 logical units drawn into any rectangle, its text
@@ -70,12 +181,12 @@ public:
         emf_.Record(18, {1}).Record(24, {0}).Record(22, {0});
     }
 
-    TextScene& Font(int height, int escapement = 0)
+    TextScene& Font(int height, int escapement = 0, int charset = 0)
     {
         std::vector<std::uint8_t> logFont;
         for (int v : {height, 0, escapement, escapement, 400})
             mftest::Put32(logFont, v);
-        mftest::Put32(logFont, 0);
+        mftest::Put32(logFont, std::int64_t{charset} << 24);
         mftest::Put32(logFont, 0);
         const std::string face = "Arial";
         for (std::size_t i = 0; i < 32; ++i)
@@ -117,7 +228,7 @@ std::string Repeated(const std::string& piece, int times)
 
 // Text a person would call normal is drawn whole, at a slide's size and as a
 // thumbnail: a page of small text, a title across the picture, a chart's
-// labels (level, upright and slanted).
+// labels (level, upright and slanted), a page of Japanese text.
 TEST(MetafileText, HonestTextDrawsWholeAtEverySize)
 {
     struct Case {
@@ -149,6 +260,16 @@ TEST(MetafileText, HonestTextDrawsWholeAtEverySize)
         for (int i = 0; i < 150; ++i)
             scene.Text(20 + i * 12, 600, "Woche " + std::to_string(i));
         cases.push_back({"a chart's labels", scene.EndingWithTheSquare()});
+    }
+    {
+        TextScene scene;
+        scene.Font(-24, 0, SHIFTJIS_CHARSET);
+        std::string line;
+        for (char32_t c = U'あ'; c < U'あ' + 70; ++c)
+            line += rtl::Utf8OfCodePoint(c + (c % 7) * 200);
+        for (int row = 0; row < 40; ++row)
+            scene.Text(10, 10 + row * 26, line);
+        cases.push_back({"a page of Japanese text", scene.EndingWithTheSquare()});
     }
     for (const Case& c : cases) {
         auto metafile = Load(c.picture);

@@ -116,6 +116,32 @@ TEST(TextEngine, APartOfAGlyphIsThatPartOfTheWholeGlyph)
     }
 }
 
+// A face that lacks the characters of the language asked for gives way to
+// an installed face that has them (the project installs one for the East
+// Asian scripts); without a language the named face stays.
+TEST(TextEngine, AFaceWithoutTheScriptAskedForGivesWayToOneWithIt)
+{
+    struct Case {
+        const char* name;
+        const char* language;
+        char32_t code;
+    };
+    const Case cases[] = {{"Arial", "ja", U'本'},
+                          {"Arial", "ko", U'한'},
+                          {"Times New Roman", "zh-cn", U'中'},
+                          {"Arial", "zh-tw", U'體'},
+                          {"MS Mincho", "ja", U'語'}};
+    for (const Case& c : cases) {
+        const auto font = AcquireFont({c.name, -24, false, false, false, 0, c.language});
+        const auto missing = font->GlyphOf(U'\U0010FFFD');
+        EXPECT_NE(font->GlyphOf(c.code)->Mask, missing->Mask) << c.name << " " << c.language;
+        EXPECT_NE(font->GlyphOf(U'A')->Mask, missing->Mask) << c.name << " " << c.language;
+    }
+    const auto latin = AcquireFont({"Arial", -24});
+    EXPECT_EQ(latin->FamilyName(), "Liberation Sans");
+    EXPECT_EQ(latin->GlyphOf(U'本')->Mask, latin->GlyphOf(U'\U0010FFFD')->Mask);
+}
+
 TEST(TextEngine, Utf8DecodingReplacesEveryBadByte)
 {
     struct Case {
