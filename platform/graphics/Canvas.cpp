@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -576,6 +577,26 @@ void TCanvas::SetPixels(int x, int y, TColor color)
     NotifyChanged({p.X, p.Y, p.X + 1, p.Y + 1});
 }
 
+namespace {
+
+// Where the run of bytes of `value` that begins at `from` ends (at most at
+// `count`); eight bytes are compared at a time.
+int RunEnd(const std::uint8_t* bytes, int from, int count, std::uint8_t value)
+{
+    const std::uint64_t eight = 0x0101010101010101ull * value;
+    int at = from;
+    for (std::uint64_t word; at + 8 <= count; at += 8) {
+        std::memcpy(&word, bytes + at, 8);
+        if (word != eight)
+            break;
+    }
+    while (at < count && bytes[at] == value)
+        ++at;
+    return at;
+}
+
+} // namespace
+
 void TCanvas::DrawGlyphMask(int x, int y, const std::uint8_t* mask, int width, int height, std::ptrdiff_t stride,
                             TColor color)
 {
@@ -587,31 +608,36 @@ void TCanvas::DrawGlyphMask(int x, int y, const std::uint8_t* mask, int width, i
         return;
     const TRegion visible = TRegion::Combined(painter.Clip(), TRegion(Bounds(o.X, o.Y, width, height)), RGN_AND);
     const std::uint32_t c = gfx::ColorToPixel(color);
+    const BrushPattern solid = BrushPattern::Solid(c);
     const TPixelBuffer& b = painter.Buffer();
-    std::vector<std::uint32_t> row;
     for (const TRegion::Band& band : visible.Bands())
         for (int py = band.Top; py < band.Bottom; ++py)
             for (size_t i = 0; i + 1 < band.X.size(); i += 2) {
                 const int x0 = band.X[i], n = band.X[i + 1] - x0;
                 const std::uint8_t* coverage = mask + (py - o.Y) * stride + (x0 - o.X);
-                row.resize(n);
-                gfx::ReadRow(b, x0, py, n, row.data());
-                for (int k = 0; k < n; ++k) {
-                    const unsigned a = coverage[k];
-                    if (a == 0)
-                        continue;
-                    if (a == 255) {
-                        row[k] = c;
+                // Runs of full coverage are filled at once; a pixel partly
+                // covered is mixed with what lies below.
+                for (int k = 0; k < n;) {
+                    if (coverage[k] == 0) {
+                        k = RunEnd(coverage, k + 1, n, 0);
                         continue;
                     }
+                    const int end = RunEnd(coverage, k, n, 255);
+                    if (end > k) {
+                        gfx::raster::FillSpan(b, py, x0 + k, x0 + end, solid, pmCopy);
+                        k = end;
+                        continue;
+                    }
+                    const unsigned a = coverage[k];
+                    const std::uint32_t below = gfx::ReadPixel(b, x0 + k, py);
                     std::uint32_t blended = 0;
                     for (int shift = 0; shift < 24; shift += 8) {
-                        const unsigned fg = (c >> shift) & 0xFF, bg = (row[k] >> shift) & 0xFF;
+                        const unsigned fg = (c >> shift) & 0xFF, bg = (below >> shift) & 0xFF;
                         blended |= ((fg * a + bg * (255 - a) + 127) / 255) << shift;
                     }
-                    row[k] = blended;
+                    gfx::WritePixel(b, x0 + k, py, blended);
+                    ++k;
                 }
-                gfx::WriteRow(b, x0, py, n, row.data());
             }
     NotifyChanged(visible.Box());
 }

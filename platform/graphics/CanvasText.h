@@ -21,6 +21,11 @@
 // turned, the pen follows the turned baseline by the level advances, and the
 // background and lines are the turned cell and bars. Extents are the level
 // ones, and clipping stays the rectangle's, as for level text.
+//
+// Only what can show is drawn: a glyph outside the canvas's clipping (and
+// the clip rectangle) is passed over without being rendered, and of a glyph
+// far larger than the visible area only its visible part is rendered. The
+// font's charset asks for a face that has its script's characters.
 
 #include <string>
 #include <vector>
@@ -51,19 +56,23 @@ namespace gfx {
 // The font's escapement as the engine takes it: 0 to 3599 tenths of a degree.
 int EscapementOf(const TFont& font);
 
-// The face and size the font resolves to, turned by its escapement.
-std::shared_ptr<FontInstance> FontOf(const TFont& font);
+// The face and size the font resolves to, turned by its escapement; the
+// meter counts finding and opening it.
+std::shared_ptr<FontInstance> FontOf(const TFont& font, WorkMeter* meter = nullptr);
 
 // The metrics of the canvas's current font.
-TTextMetric GetTextMetrics(TCanvas& canvas);
+TTextMetric GetTextMetrics(TCanvas& canvas, WorkMeter* meter = nullptr);
 
 // One line with its cell's top-left at (x, y), turned with the font, as
 // TextOut draws it, but each character moves the pen by its entry of
 // `advances` (pixels; characters beyond the list by their own width), and
-// nothing is drawn outside `clip` when one is given.
+// nothing is drawn outside `clip` when one is given. The meter counts the
+// glyphs, their rendering and the pixels drawn; once it is spent the line
+// ends where it is.
 void ExtTextOut(TCanvas& canvas, int x, int y, const TRect* clip, const std::string& text,
-                const std::vector<int>* advances);
-// The pen's travel over that line.
-int ExtTextWidth(TCanvas& canvas, const std::string& text, const std::vector<int>* advances);
+                const std::vector<int>* advances, WorkMeter* meter = nullptr);
+// The pen's travel over that line (as far as the meter lets it measure).
+int ExtTextWidth(TCanvas& canvas, const std::string& text, const std::vector<int>* advances,
+                 WorkMeter* meter = nullptr);
 
 } // namespace gfx

@@ -75,6 +75,18 @@ void TFont::Changed()
 
 namespace gfx {
 
+std::string LanguageOf(TFontCharset charset)
+{
+    switch (charset) {
+    case SHIFTJIS_CHARSET: return "ja";
+    case HANGEUL_CHARSET:
+    case JOHAB_CHARSET: return "ko";
+    case GB2312_CHARSET: return "zh-cn";
+    case CHINESEBIG5_CHARSET: return "zh-tw";
+    default: return {};
+    }
+}
+
 int MulDiv(int a, int b, int c)
 {
     if (c == 0)

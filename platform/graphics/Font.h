@@ -62,6 +62,11 @@ using TFontCharset = std::uint8_t;
 constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset SYMBOL_CHARSET = 2;
+constexpr TFontCharset SHIFTJIS_CHARSET = 128;
+constexpr TFontCharset HANGEUL_CHARSET = 129;
+constexpr TFontCharset JOHAB_CHARSET = 130;
+constexpr TFontCharset GB2312_CHARSET = 134;
+constexpr TFontCharset CHINESEBIG5_CHARSET = 136;
 constexpr TFontCharset OEM_CHARSET = 255;
 
 class TFont : public TPersistent {
@@ -129,6 +134,10 @@ private:
 };
 
 namespace gfx {
+
+// The language whose characters a font of the charset must have (the East
+// Asian charsets' "ja", "ko", "zh-cn", "zh-tw"); empty for the others.
+std::string LanguageOf(TFontCharset charset);
 
 // MulDiv as the platform rounds it: (a * b) / c to the nearest integer, halves
 // away from zero; -1 for a zero divisor or a result beyond int.

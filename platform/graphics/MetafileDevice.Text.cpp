@@ -58,6 +58,7 @@ void PlaybackDevice::DrawText(PointF reference, const std::string& text, const s
         style.Include(fsStrikeOut);
     font.SetStyle(style);
     font.SetPitch(lf.FixedPitch ? fpFixed : fpDefault);
+    font.SetCharset(static_cast<TFontCharset>(lf.Charset));
     font.SetColor(state_.TextColor);
     // The transform's own turn adds to the font's.
     const double turn = std::atan2(-toOutput_.M12, toOutput_.M11) * 1800 / std::numbers::pi;
@@ -77,8 +78,8 @@ void PlaybackDevice::DrawText(PointF reference, const std::string& text, const s
             placed = next;
         }
     }
-    const TTextMetric metrics = gfx::GetTextMetrics(canvas_);
-    const int width = gfx::ExtTextWidth(canvas_, text, pixels.empty() ? nullptr : &pixels);
+    const TTextMetric metrics = gfx::GetTextMetrics(canvas_, &Meter());
+    const int width = gfx::ExtTextWidth(canvas_, text, pixels.empty() ? nullptr : &pixels, &Meter());
     double u = 0, v = 0;
     const unsigned align = state_.TextAlign;
     if ((align & TA_CENTER) == TA_CENTER)
@@ -94,12 +95,12 @@ void PlaybackDevice::DrawText(PointF reference, const std::string& text, const s
     const PointF out = Out(reference);
     const TPoint topLeft = ToPixel(PointF{out.X + u * c + v * s, out.Y - u * s + v * c});
 
-    // The run's cells, their glyphs drawn and blended in.
-    Spend(std::min(static_cast<double>(width) * metrics.tmHeight, VisiblePixels(view_)), PixelKind::Mixed);
+    // The run's cells, their glyphs drawn and blended in: the text path
+    // counts its own work, glyph by glyph.
     canvas_.Brush.Bitmap = nullptr;
     canvas_.Brush.Style = opaqueCell ? bsSolid : bsClear;
     canvas_.Brush.Color = state_.BkColor;
-    gfx::ExtTextOut(canvas_, topLeft.X, topLeft.Y, clip, text, pixels.empty() ? nullptr : &pixels);
+    gfx::ExtTextOut(canvas_, topLeft.X, topLeft.Y, clip, text, pixels.empty() ? nullptr : &pixels, &Meter());
     if (state_.TextAlign & TA_UPDATECP) {
         const double logicalWidth = alongX > 0 ? width / alongX : 0;
         state_.Current.X += (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -logicalWidth : logicalWidth;

@@ -130,6 +130,8 @@ public:
     void SetBkColor(TColor color) { state_.BkColor = color & 0xFFFFFF; }
     void SetBkMode(int mode) { state_.BkMode = mode; }
     void SetTextAlign(unsigned align) { state_.TextAlign = align; }
+    // The selected font's charset, which text records store their bytes in.
+    int TextCharset() const { return state_.Font.Charset; }
     void SetRop2(int rop) { state_.Rop2 = rop; }
     void SetPolyFillMode(int mode) { state_.PolyFillMode = mode == WINDING ? WINDING : ALTERNATE; }
     void SetStretchMode(int mode) { state_.StretchMode = mode; }

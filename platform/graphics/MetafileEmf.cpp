@@ -9,7 +9,6 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/MetafileDevice.h"
 #include "platform/graphics/MetafileRecords.h"
-#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace gfx::metafile {
@@ -562,16 +561,15 @@ private:
         if (count > r.Size() || offString < kRecordHead || !r.Has(offString - kRecordHead, count * (wide ? 2 : 1)))
             return;
         const std::size_t at = offString - kRecordHead;
-        const std::string text = wide
-            ? Utf16ToUtf8(r, at, count)
-            : rtl::AnsiToUtf8(std::string(reinterpret_cast<const char*>(r.At(at, count)), count));
         std::vector<double> advances;
         if (offDx >= kRecordHead && r.Has(offDx - kRecordHead, count * 4))
             for (std::size_t i = 0; i < count; ++i)
                 advances.push_back(r.I32(offDx - kRecordHead + 4 * i));
+        const RecordText text = wide ? RecordText{Utf16ToUtf8(r, at, count), std::move(advances)}
+                                     : DecodeRecordText(r.At(at, count), count, device_.TextCharset(), advances);
         const double rect[4] = {double(r.I32(48)), double(r.I32(52)), double(r.I32(56)), double(r.I32(60))};
         const bool hasRect = rect[2] > rect[0] && rect[3] > rect[1];
-        device_.TextOut(reference.X, reference.Y, options, hasRect ? rect : nullptr, text, advances);
+        device_.TextOut(reference.X, reference.Y, options, hasRect ? rect : nullptr, text.Text, text.Advances);
     }
 
     void SmallTextOut(RecordReader& r)
@@ -590,9 +588,8 @@ private:
         const bool small = (options & kSmallChars) != 0;
         if (count > r.Size() || !r.Has(at, count * (small ? 1 : 2)))
             return;
-        const std::string text = small
-            ? rtl::AnsiToUtf8(std::string(reinterpret_cast<const char*>(r.At(at, count)), count))
-            : Utf16ToUtf8(r, at, count);
+        const std::string text = small ? DecodeRecordText(r.At(at, count), count, device_.TextCharset()).Text
+                                       : Utf16ToUtf8(r, at, count);
         device_.TextOut(r.I32(0), r.I32(4), options, hasRect ? rect : nullptr, text, {});
     }
 

@@ -4,6 +4,8 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BmpCodec.h"
+#include "platform/rtl/CharsetText.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace gfx::metafile {
@@ -47,6 +49,28 @@ std::int64_t DibSourceTop(const DibPicture& dib, std::int64_t y, std::int64_t he
     if (!dib.Bitmap || !dib.BottomUp)
         return y;
     return dib.Bitmap->Height() - y - height;
+}
+
+RecordText DecodeRecordText(const std::uint8_t* bytes, std::size_t count, int charset,
+                            const std::vector<double>& byteAdvances)
+{
+    RecordText decoded;
+    if (!bytes)
+        return decoded;
+    const bool advanced = byteAdvances.size() >= count;
+    std::size_t at = 0;
+    for (const rtl::CharsetCharacter& c :
+         rtl::DecodeCharsetText({reinterpret_cast<const char*>(bytes), count}, charset)) {
+        decoded.Text += rtl::Utf8OfCodePoint(c.Code);
+        if (advanced) {
+            double advance = 0;
+            for (std::size_t i = 0; i < c.Bytes; ++i)
+                advance += byteAdvances[at + i];
+            decoded.Advances.push_back(advance);
+        }
+        at += c.Bytes;
+    }
+    return decoded;
 }
 
 } // namespace gfx::metafile

@@ -72,6 +72,17 @@ DibPicture ReadDib(const std::uint8_t* data, std::size_t size, std::size_t bitsO
 // the rectangle's row and height come from the file and may lie anywhere.
 std::int64_t DibSourceTop(const DibPicture& dib, std::int64_t y, std::int64_t height);
 
+// Text a record stores as bytes in the selected font's charset (see
+// rtl/CharsetText.h), as UTF-8, with the advances the record gives its bytes
+// added up per character: a character of two bytes moves the pen by both.
+// Without an advance for every byte there are none.
+struct RecordText {
+    std::string Text;
+    std::vector<double> Advances;
+};
+RecordText DecodeRecordText(const std::uint8_t* bytes, std::size_t count, int charset,
+                            const std::vector<double>& byteAdvances = {});
+
 // Little-endian reads inside one record; a read past its end yields 0 and
 // marks the reader failed, so a short record is passed over as a whole.
 class RecordReader {

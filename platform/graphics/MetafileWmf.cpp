@@ -11,7 +11,6 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/MetafileDevice.h"
 #include "platform/graphics/MetafileRecords.h"
-#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace gfx::metafile {
@@ -372,9 +371,10 @@ LogFont ReadFont(RecordReader& r)
     font.StrikeOut = r.U8(12) != 0;
     font.Charset = r.U8(13);
     font.FixedPitch = (r.U8(17) & 3) == 1;
-    for (std::size_t i = 18; i < 18 + 32 && r.Has(i, 1) && r.U8(i) != 0; ++i)
-        font.Face += static_cast<char>(r.U8(i));
-    font.Face = rtl::AnsiToUtf8(font.Face);
+    std::size_t length = 0;
+    while (length < 32 && r.Has(18 + length, 1) && r.U8(18 + length) != 0)
+        ++length;
+    font.Face = DecodeRecordText(r.At(18, length), length, font.Charset).Text;
     return font;
 }
 
@@ -405,12 +405,6 @@ std::vector<PointF> ReadPoints(RecordReader& r, std::size_t at, std::size_t coun
     for (std::size_t i = 0; i < count; ++i)
         points.push_back({static_cast<double>(r.I16(at + 4 * i)), static_cast<double>(r.I16(at + 4 * i + 2))});
     return points;
-}
-
-std::string ReadText(RecordReader& r, std::size_t at, std::size_t count)
-{
-    const std::uint8_t* p = r.At(at, count);
-    return p ? rtl::AnsiToUtf8(std::string(reinterpret_cast<const char*>(p), count)) : std::string();
 }
 
 // The records that set the window and viewport, played into `target` (the
@@ -634,7 +628,8 @@ private:
         const std::size_t after = 2 + ((count + 1) & ~std::size_t{1});
         if (!r.Has(after, 4))
             return;
-        device_.TextOut(r.I16(after + 2), r.I16(after), 0, nullptr, ReadText(r, 2, count), {});
+        const RecordText text = DecodeRecordText(r.At(2, count), count, device_.TextCharset());
+        device_.TextOut(r.I16(after + 2), r.I16(after), 0, nullptr, text.Text, {});
     }
 
     void ExtTextOut(RecordReader& r)
@@ -652,13 +647,14 @@ private:
                 rect[i] = r.I16(8 + 2 * i);
             at += 8;
         }
-        const std::string text = ReadText(r, at, count);
+        const std::uint8_t* bytes = r.At(at, count);
         at += (count + 1) & ~std::size_t{1};
         std::vector<double> advances;
         if (r.Has(at, count * 2))
             for (std::size_t i = 0; i < count; ++i)
                 advances.push_back(r.I16(at + 2 * i));
-        device_.TextOut(x, y, options, hasRect ? rect : nullptr, text, advances);
+        const RecordText text = DecodeRecordText(bytes, count, device_.TextCharset(), advances);
+        device_.TextOut(x, y, options, hasRect ? rect : nullptr, text.Text, text.Advances);
     }
 
     DibPicture Dib(RecordReader& r, std::size_t at)

@@ -2,13 +2,21 @@
 // Screen text from FreeType glyphs, resolved by fontconfig: a face at one
 // pixel size with the metrics of a device font (ascent, descent, internal and
 // external leading from the face's own tables), monochrome glyph masks as the
-// screen draws them (no anti-aliasing), cached per face and size.
+// screen draws them (no anti-aliasing), cached per face, size and turn.
+//
+// What a glyph costs follows what shows of it: its place and box are known
+// from its outline alone, so a glyph outside the visible area is never
+// rendered, and of a glyph far larger than the visible area only the part
+// that shows is. A work meter handed in counts the loading and rendering.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/graphics/Types.h"
+#include "platform/graphics/WorkMeter.h"
 
 namespace gfx {
 
@@ -28,6 +36,8 @@ struct TTextMetric {
 // negative = em height in pixels, positive = cell height, 0 = default size
 // (11 pixels); beyond 1000 pixels the size is capped. Escapement turns the
 // glyphs counter-clockwise, in tenths of a degree from 0 to 3599.
+// Language names a script the face must have ("ja", "ko", "zh-cn", "zh-tw"):
+// where the named face lacks it, an installed face that has it is taken.
 struct FontRequest {
     std::string Name;
     int Height = 0;
@@ -35,6 +45,7 @@ struct FontRequest {
     bool Italic = false;
     bool FixedPitch = false;
     int Escapement = 0;
+    std::string Language = {};
     friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
 
@@ -51,6 +62,21 @@ struct Glyph {
     std::vector<std::uint8_t> Mask;
 };
 
+// Glyphs of up to this many pixels are kept once rendered.
+constexpr std::size_t MaxKeptGlyphPixels = std::size_t{512} * 512;
+
+// A glyph without its pixels: its advance and where its mask would lie, as
+// Glyph places them.
+struct GlyphBox {
+    int Advance = 0;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Rows = 0;
+    // The mask's pixels relative to the pen, y growing downwards.
+    TRect Bounds() const { return {Left, -Top, Left + Width, -Top + Rows}; }
+};
+
 // A horizontal line decoration relative to the baseline (positive = below).
 struct LineDecoration {
     int Offset = 0;
@@ -65,19 +91,29 @@ public:
     virtual const std::string& FileName() const = 0;
     virtual const std::string& FamilyName() const = 0;
     // The glyph of a code point (the face's missing-glyph box when absent).
-    // Glyphs are cached per instance up to a bound on their masks' bytes, so
-    // text of many large characters cannot fill the memory.
-    virtual std::shared_ptr<const Glyph> GlyphOf(char32_t codePoint) = 0;
-    virtual int AdvanceOf(char32_t codePoint) = 0;
+    // Glyphs are cached by the face's glyph, up to a bound on the masks'
+    // bytes of all instances, so text of many large characters cannot fill
+    // the memory; the meter counts loading and rendering when they happen.
+    virtual std::shared_ptr<const Glyph> GlyphOf(char32_t codePoint, WorkMeter* meter = nullptr) = 0;
+    // The glyph's advance and box, from its outline alone.
+    virtual GlyphBox BoxOf(char32_t codePoint, WorkMeter* meter = nullptr) = 0;
+    // The part `area` (pixels relative to the pen, y downwards) of the
+    // glyph's mask, rendered on its own into `part` (its memory used again)
+    // and not kept: for a glyph far larger than what shows of it.
+    virtual void GlyphPart(char32_t codePoint, const TRect& area, Glyph& part, WorkMeter* meter = nullptr) = 0;
+    // How far from the pen any glyph's pixels may reach, in any direction.
+    virtual int Reach() const = 0;
+    int AdvanceOf(char32_t codePoint) { return BoxOf(codePoint).Advance; }
     virtual LineDecoration Underline() const = 0;
     virtual LineDecoration StrikeOut() const = 0;
 };
 
 // The face that fontconfig finds for the request, at its size; instances are
-// cached and shared. Never fails while any font is installed: an unknown name
-// falls back to fontconfig's best match. Raises EInvalidGraphic when no font
-// at all can be loaded.
-std::shared_ptr<FontInstance> AcquireFont(const FontRequest& request);
+// cached and shared, and the turns of one face at one size share its
+// outlines. Never fails while any font is installed: an unknown name falls
+// back to fontconfig's best match. Raises EInvalidGraphic when no font at all
+// can be loaded. The meter counts finding and opening a face.
+std::shared_ptr<FontInstance> AcquireFont(const FontRequest& request, WorkMeter* meter = nullptr);
 
 // The face family the request resolves to (e.g. "Liberation Sans" for
 // "Arial"), for display and tests.

@@ -220,6 +220,8 @@ int Collate(std::string_view a, std::string_view b, bool caseSensitive)
 
 } // namespace
 
+char32_t AnsiCodePoint(unsigned char byte) { return AnsiByteToCodePoint(byte); }
+
 std::string AnsiToUtf8(std::string_view ansi)
 {
     std::string out;

@@ -14,6 +14,9 @@ namespace rtl {
 // the C1 control characters of the same value, so every byte survives a round trip.
 std::string AnsiToUtf8(std::string_view ansi);
 
+// The character of one Windows-1252 byte (the undefined ones as above).
+char32_t AnsiCodePoint(unsigned char byte);
+
 // UTF-8 to Windows-1252. Characters that 1252 cannot hold and bytes that are
 // not valid UTF-8 become '?'.
 std::string Utf8ToAnsi(std::string_view utf8);

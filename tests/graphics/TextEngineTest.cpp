@@ -72,6 +72,76 @@ TEST(TextEngine, BoldHasMoreInkAndUmlautsHaveGlyphs)
     EXPECT_NE(umlaut->Mask, missing->Mask);
 }
 
+// A glyph's box is known without rendering it, and the part of a glyph
+// rendered alone is that part of the whole glyph, level or turned: so a
+// glyph far larger than what shows of it can be drawn piece by piece.
+TEST(TextEngine, APartOfAGlyphIsThatPartOfTheWholeGlyph)
+{
+    struct Case {
+        int height;
+        int escapement;
+        char32_t code;
+    };
+    const Case cases[] = {{-40, 0, U'W'}, {-300, 0, U'g'}, {-300, 900, U'W'}, {-200, 300, U'@'}, {-120, 1234, U'ß'}};
+    for (const Case& c : cases) {
+        const auto font = AcquireFont({"Liberation Sans", c.height, false, false, false, c.escapement});
+        const gfx::GlyphBox box = font->BoxOf(c.code);
+        const auto whole = font->GlyphOf(c.code);
+        ASSERT_EQ(box.Bounds(),
+                  (TRect{whole->Left, -whole->Top, whole->Left + whole->Width, -whole->Top + whole->Rows}))
+            << c.height << " " << c.escapement;
+        EXPECT_EQ(box.Advance, whole->Advance);
+        // The glyph's middle, and a part reaching beyond the glyph.
+        const TRect bounds = box.Bounds();
+        const TRect middle{bounds.Left + bounds.Width() / 4, bounds.Top + bounds.Height() / 3,
+                           bounds.Right - bounds.Width() / 5, bounds.Bottom - bounds.Height() / 4};
+        for (const TRect& area :
+             {middle, TRect{bounds.Left - 50, bounds.Top + 3, bounds.Left + 7, bounds.Bottom + 9}}) {
+            gfx::Glyph part;
+            font->GlyphPart(c.code, area, part);
+            const TRect cut = gfx::IntersectRect(area, bounds);
+            ASSERT_EQ((TRect{part.Left, -part.Top, part.Left + part.Width, -part.Top + part.Rows}), cut);
+            int ink = 0, differing = 0;
+            for (int y = cut.Top; y < cut.Bottom; ++y)
+                for (int x = cut.Left; x < cut.Right; ++x) {
+                    const std::uint8_t inWhole = whole->Mask[(y - bounds.Top) * whole->Width + (x - bounds.Left)];
+                    ink += inWhole != 0;
+                    differing += inWhole != part.Mask[(y - cut.Top) * part.Width + (x - cut.Left)];
+                }
+            // Where the cut crosses a stroke thinner than a pixel, the
+            // rendering may keep or drop a pixel of it.
+            EXPECT_GT(ink, 0) << c.height << " " << c.escapement;
+            EXPECT_LE(differing, 3) << c.height << " " << c.escapement;
+        }
+    }
+}
+
+// A face that lacks the characters of the language asked for gives way to
+// an installed face that has them (the project installs one for the East
+// Asian scripts); without a language the named face stays.
+TEST(TextEngine, AFaceWithoutTheScriptAskedForGivesWayToOneWithIt)
+{
+    struct Case {
+        const char* name;
+        const char* language;
+        char32_t code;
+    };
+    const Case cases[] = {{"Arial", "ja", U'本'},
+                          {"Arial", "ko", U'한'},
+                          {"Times New Roman", "zh-cn", U'中'},
+                          {"Arial", "zh-tw", U'體'},
+                          {"MS Mincho", "ja", U'語'}};
+    for (const Case& c : cases) {
+        const auto font = AcquireFont({c.name, -24, false, false, false, 0, c.language});
+        const auto missing = font->GlyphOf(U'\U0010FFFD');
+        EXPECT_NE(font->GlyphOf(c.code)->Mask, missing->Mask) << c.name << " " << c.language;
+        EXPECT_NE(font->GlyphOf(U'A')->Mask, missing->Mask) << c.name << " " << c.language;
+    }
+    const auto latin = AcquireFont({"Arial", -24});
+    EXPECT_EQ(latin->FamilyName(), "Liberation Sans");
+    EXPECT_EQ(latin->GlyphOf(U'本')->Mask, latin->GlyphOf(U'\U0010FFFD')->Mask);
+}
+
 TEST(TextEngine, Utf8DecodingReplacesEveryBadByte)
 {
     struct Case {
