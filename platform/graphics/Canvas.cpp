@@ -111,7 +111,7 @@ TRegion TCanvas::DeviceClip()
     TRegion bounds(buffer.Bounds());
     if (!clip_)
         return bounds;
-    return TRegion::Combined(bounds, *clip_, RGN_AND);
+    return TRegion::Combined(bounds, *clip_, RGN_AND, Meter);
 }
 
 TRect TCanvas::ClipRect()
@@ -123,7 +123,25 @@ TRect TCanvas::ClipRect()
 
 void TCanvas::SetClipRegion(const TRegion* deviceRegion)
 {
-    clip_ = deviceRegion ? std::make_unique<TRegion>(*deviceRegion) : nullptr;
+    // A clip set again and again keeps its memory.
+    if (deviceRegion && clip_)
+        *clip_ = *deviceRegion;
+    else
+        clip_ = deviceRegion ? std::make_unique<TRegion>(*deviceRegion) : nullptr;
+    paintClipValid_ = false;
+}
+
+const TRegion& TCanvas::PaintClip(const TPixelBuffer& buffer)
+{
+    if (!paintClipValid_ || paintClipBounds_ != buffer.Bounds()) {
+        paintClipBounds_ = buffer.Bounds();
+        paintClip_ = TRegion(paintClipBounds_);
+        if (clip_)
+            paintClip_ = TRegion::Combined(paintClip_, *clip_, RGN_AND, Meter);
+        // One cut short by a spent meter is not kept.
+        paintClipValid_ = !gfx::WorkSpent(Meter);
+    }
+    return paintClip_;
 }
 
 void TCanvas::IntersectClipRect(const TRect& logical)
@@ -131,6 +149,7 @@ void TCanvas::IntersectClipRect(const TRect& logical)
     const TPoint o = LogicalToDevice(0, 0);
     const TRegion r(gfx::OffsetRect(gfx::NormalizeRect(logical), o.X, o.Y));
     clip_ = std::make_unique<TRegion>(clip_ ? TRegion::Combined(*clip_, r, RGN_AND) : r);
+    paintClipValid_ = false;
 }
 
 void TCanvas::ExcludeClipRect(const TRect& logical)
@@ -139,6 +158,7 @@ void TCanvas::ExcludeClipRect(const TRect& logical)
     const TRegion r(gfx::OffsetRect(gfx::NormalizeRect(logical), o.X, o.Y));
     const TRegion base = clip_ ? *clip_ : TRegion(kEverything);
     clip_ = std::make_unique<TRegion>(TRegion::Combined(base, r, RGN_DIFF));
+    paintClipValid_ = false;
 }
 
 int TCanvas::SaveState()
@@ -161,6 +181,7 @@ bool TCanvas::RestoreState(int id)
     StretchMode = s.StretchMode;
     PolyFillMode = s.PolyFillMode;
     clip_ = s.Clip ? std::make_unique<TRegion>(*s.Clip) : nullptr;
+    paintClipValid_ = false;
     windowOrg_ = s.WindowOrg;
     viewportOrg_ = s.ViewportOrg;
     penPos_ = s.PenPos;
@@ -198,6 +219,7 @@ bool TCanvas::SelectClipPath(int mode)
         return false;
     const TRegion shape = TRegion::FromPolyPolygon(path_, PolyFillMode);
     path_.clear();
+    paintClipValid_ = false;
     if (mode == RGN_COPY || !clip_) {
         clip_ = std::make_unique<TRegion>(
             mode == RGN_DIFF && !clip_ ? TRegion::Combined(TRegion(kEverything), shape, RGN_DIFF) : shape);
@@ -213,12 +235,10 @@ bool TCanvas::SelectClipPath(int mode)
 // changed area when done.
 class TCanvas::Painter {
 public:
-    explicit Painter(TCanvas& canvas) : canvas_(canvas)
-    {
-        if (canvas.Surface())
-            buffer_ = canvas.Surface()->PixelBuffer();
-        clip_ = canvas.DeviceClip();
-    }
+    explicit Painter(TCanvas& canvas)
+        : canvas_(canvas), buffer_(canvas.Surface() ? canvas.Surface()->PixelBuffer() : TPixelBuffer{}),
+          clip_(buffer_.Empty() ? None() : canvas.PaintClip(buffer_))
+    { }
     bool Ready() const { return !buffer_.Empty() && !clip_.IsEmpty(); }
     const TPixelBuffer& Buffer() const { return buffer_; }
     const TRegion& Clip() const { return clip_; }
@@ -227,8 +247,8 @@ public:
     {
         if (!Ready() || pattern.IsNull())
             return;
-        const TRegion visible = TRegion::Combined(shape, clip_, RGN_AND);
-        gfx::raster::FillRegion(buffer_, visible, pattern, mode);
+        const TRegion visible = TRegion::Combined(shape, clip_, RGN_AND, canvas_.Meter);
+        gfx::raster::FillRegion(buffer_, visible, pattern, mode, canvas_.Meter);
         dirty_ = gfx::UnionRect(dirty_, visible.Box());
     }
 
@@ -243,9 +263,15 @@ public:
     ~Painter() { canvas_.NotifyChanged(dirty_); }
 
 private:
+    static const TRegion& None()
+    {
+        static const TRegion none;
+        return none;
+    }
+
     TCanvas& canvas_;
     TPixelBuffer buffer_;
-    TRegion clip_;
+    const TRegion& clip_;
     TRect dirty_;
 };
 
@@ -253,7 +279,7 @@ void TCanvas::NotifyChanged(const TRect& deviceArea) { Changed(deviceArea); }
 
 gfx::raster::BrushPattern TCanvas::BrushFill() { return BrushPattern::FromBrush(Brush, Font.Color()); }
 
-TRegion TCanvas::WideLineShape(TPoint a, TPoint b, int width)
+TRegion TCanvas::WideLineShape(TPoint a, TPoint b, int width) const
 {
     // A thick segment with round caps: a quadrilateral and two discs.
     const double dx = b.X - a.X, dy = b.Y - a.Y;
@@ -267,23 +293,33 @@ TRegion TCanvas::WideLineShape(TPoint a, TPoint b, int width)
                                 {static_cast<int>(std::lround(bx + nx)), static_cast<int>(std::lround(by + ny))},
                                 {static_cast<int>(std::lround(bx - nx)), static_cast<int>(std::lround(by - ny))},
                                 {static_cast<int>(std::lround(ax - nx)), static_cast<int>(std::lround(ay - ny))}};
-        shape = TRegion::FromPolygon(quad, 4, WINDING);
+        shape = TRegion::FromPolygon(quad, 4, WINDING, Meter);
     }
     const int lo = (width - 1) / 2;
     for (const TPoint& p : {a, b}) {
-        const TRegion cap = TRegion::FromEllipse({p.X - lo, p.Y - lo, p.X - lo + width, p.Y - lo + width});
-        shape = TRegion::Combined(shape, cap, RGN_OR);
+        const TRegion cap = TRegion::FromEllipse({p.X - lo, p.Y - lo, p.X - lo + width, p.Y - lo + width}, Meter);
+        shape = TRegion::Combined(shape, cap, RGN_OR, Meter);
     }
     return shape;
 }
 
 void TCanvas::DrawLineDevice(TPoint a, TPoint b, bool includeEnd)
 {
-    const int width = PenPixels(Pen);
-    if (width == 0)
+    if (PenPixels(Pen) == 0)
         return;
     Painter painter(*this);
-    if (!painter.Ready())
+    DrawLineDevice(painter, a, b, includeEnd);
+}
+
+void TCanvas::DrawLineDevice(Painter& painter, TPoint a, TPoint b, bool includeEnd)
+{
+    // What a line costs, in the meter's units: its set-up and each pixel,
+    // looked up in the clip and mixed in by the pen's mode.
+    constexpr double LineWork = 50, PlotWork = 30;
+    const int width = PenPixels(Pen);
+    if (width == 0 || !painter.Ready())
+        return;
+    if (!gfx::AddWork(Meter, LineWork + PlotWork * (std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y)) + 1.0)))
         return;
     const std::uint32_t color = gfx::ColorToPixel(Pen.Color);
     if (width > 1) {
@@ -366,9 +402,17 @@ void TCanvas::Polyline(const std::vector<TPoint>& points)
     if (points.empty())
         return;
     const TPoint saved = penPos_;
-    MoveTo(points[0].X, points[0].Y);
-    for (size_t i = 1; i < points.size(); ++i)
-        LineTo(points[i].X, points[i].Y);
+    if (inPath_) {
+        MoveTo(points[0].X, points[0].Y);
+        for (size_t i = 1; i < points.size(); ++i)
+            LineTo(points[i].X, points[i].Y);
+    } else if (PenPixels(Pen) > 0) {
+        // One painter for all pieces: the clip is looked at once.
+        Painter painter(*this);
+        for (size_t i = 1; i < points.size(); ++i)
+            DrawLineDevice(painter, LogicalToDevice(points[i - 1].X, points[i - 1].Y),
+                           LogicalToDevice(points[i].X, points[i].Y), false);
+    }
     penPos_ = saved;
 }
 
@@ -379,9 +423,12 @@ void TCanvas::Polygon(const std::vector<TPoint>& points)
     std::vector<TPoint> device;
     for (const TPoint& p : points)
         device.push_back(LogicalToDevice(p.X, p.Y));
-    FillShape(TRegion::FromOutlinedPolygon(device.data(), static_cast<int>(device.size()), PolyFillMode));
+    FillShape(TRegion::FromOutlinedPolygon(device.data(), static_cast<int>(device.size()), PolyFillMode, Meter));
+    if (PenPixels(Pen) == 0)
+        return;
+    Painter painter(*this);
     for (size_t i = 0; i < device.size(); ++i)
-        DrawLineDevice(device[i], device[(i + 1) % device.size()], false);
+        DrawLineDevice(painter, device[i], device[(i + 1) % device.size()], false);
 }
 
 void TCanvas::DrawClosedShape(const TRect& logicalBox, const ShapeMaker& make)
@@ -398,7 +445,7 @@ void TCanvas::DrawClosedShape(const TRect& logicalBox, const ShapeMaker& make)
     const TRegion innerShape = make(inner, width);
     FillShape(innerShape);
     if (Pen.Style == psSolid || Pen.Style == psInsideFrame || width > 1) {
-        DrawOutlineRegion(TRegion::Combined(make(outer, 0), innerShape, RGN_DIFF));
+        DrawOutlineRegion(TRegion::Combined(make(outer, 0), innerShape, RGN_DIFF, Meter));
     } else {
         DrawStyledOutline(box);
     }
@@ -419,14 +466,14 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight)
 {
-    DrawClosedShape({x1, y1, x2, y2}, [=](const TRect& r, int inset) {
-        return TRegion::FromRoundRect(r, cornerWidth - 2 * inset, cornerHeight - 2 * inset);
+    DrawClosedShape({x1, y1, x2, y2}, [=, this](const TRect& r, int inset) {
+        return TRegion::FromRoundRect(r, cornerWidth - 2 * inset, cornerHeight - 2 * inset, Meter);
     });
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
-    DrawClosedShape({x1, y1, x2, y2}, [](const TRect& r, int) { return TRegion::FromEllipse(r); });
+    DrawClosedShape({x1, y1, x2, y2}, [this](const TRect& r, int) { return TRegion::FromEllipse(r, Meter); });
 }
 
 void TCanvas::DrawArcShape(ArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
@@ -444,24 +491,24 @@ void TCanvas::DrawArcShape(ArcKind kind, int x1, int y1, int x2, int y2, int x3,
     const int width = std::max(PenPixels(Pen), 1);
     const TRect outer = PenOuterBox(box, width, Pen.Style == psInsideFrame);
     const TRect inner = Inset(outer, width);
-    const TRegion innerEllipse = TRegion::FromEllipse(inner);
+    const TRegion innerEllipse = TRegion::FromEllipse(inner, Meter);
 
     // The angular wedge, reaching well beyond the ellipse.
     std::vector<TPoint> wedge = ArcPoints(outer, a0, a1, 3.0);
     wedge.insert(wedge.begin(), {static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy))});
-    const TRegion sector = TRegion::FromPolygon(wedge.data(), static_cast<int>(wedge.size()), WINDING);
+    const TRegion sector = TRegion::FromPolygon(wedge.data(), static_cast<int>(wedge.size()), WINDING, Meter);
 
     if (kind != ArcKind::Arc) {
         std::vector<TPoint> area = ArcPoints(box, a0, a1, 1.0);
         if (kind == ArcKind::Pie)
             area.push_back({static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy))});
-        const TRegion piece = TRegion::FromPolygon(area.data(), static_cast<int>(area.size()), WINDING);
-        FillShape(TRegion::Combined(innerEllipse, piece, RGN_AND));
+        const TRegion piece = TRegion::FromPolygon(area.data(), static_cast<int>(area.size()), WINDING, Meter);
+        FillShape(TRegion::Combined(innerEllipse, piece, RGN_AND, Meter));
     }
     if (PenPixels(Pen) == 0)
         return;
-    const TRegion ring = TRegion::Combined(TRegion::FromEllipse(outer), innerEllipse, RGN_DIFF);
-    DrawOutlineRegion(TRegion::Combined(ring, sector, RGN_AND));
+    const TRegion ring = TRegion::Combined(TRegion::FromEllipse(outer, Meter), innerEllipse, RGN_DIFF, Meter);
+    DrawOutlineRegion(TRegion::Combined(ring, sector, RGN_AND, Meter));
     if (kind == ArcKind::Pie) {
         const TPoint centre{static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(cy))};
         DrawLineDevice(centre, p0, true);
@@ -503,10 +550,14 @@ void TCanvas::FrameRect(const TRect& r)
 
 void TCanvas::FillRegion(const TRegion& region)
 {
-    TRegion device = region;
-    const TPoint o = LogicalToDevice(0, 0);
-    device.Offset(o.X, o.Y);
     Painter painter(*this);
+    const TPoint o = LogicalToDevice(0, 0);
+    if (o.X == 0 && o.Y == 0) { // no copy of a region that may be large
+        painter.Fill(region, BrushFill(), pmCopy);
+        return;
+    }
+    TRegion device = region;
+    device.Offset(o.X, o.Y);
     painter.Fill(device, BrushFill(), pmCopy);
 }
 
@@ -518,7 +569,7 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style)
     // The connected area is found first, then painted, so the brush's own
     // colour never stops or extends the fill.
     const TRegion area = gfx::raster::FloodArea(painter.Buffer(), painter.Clip(), LogicalToDevice(x, y),
-                                                gfx::ColorToPixel(color), style == fsSurface);
+                                                gfx::ColorToPixel(color), style == fsSurface, Meter);
     painter.Fill(area, BrushFill(), pmCopy);
 }
 

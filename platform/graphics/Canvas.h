@@ -118,7 +118,11 @@ public:
     virtual ~TCanvas();
 
     TPixelSurface* Surface() const { return surface_; }
-    void SetSurface(TPixelSurface* surface) { surface_ = surface; }
+    void SetSurface(TPixelSurface* surface)
+    {
+        surface_ = surface;
+        paintClipValid_ = false;
+    }
     bool HandleAllocated() const { return surface_ != nullptr; }
 
     TPen Pen;
@@ -127,6 +131,10 @@ public:
     TCopyMode CopyMode = cmSrcCopy;
     int StretchMode = COLORONCOLOR;
     int PolyFillMode = ALTERNATE;
+    // The meter that shapes, lines and fills add their work to while an
+    // outside file's drawing is played onto the canvas: once it is spent they
+    // end where they are. None for the program's own drawings.
+    gfx::WorkMeter* Meter = nullptr;
 
     // Lines and shapes (pen outline, brush interior).
     TPoint PenPos() const { return penPos_; }
@@ -234,16 +242,25 @@ private:
     using ShapeMaker = std::function<TRegion(const TRect& box, int inset)>;
 
     bool PixelVisible(const TPixelBuffer& buffer, const TPoint& devicePoint) const;
-    static TRegion WideLineShape(TPoint a, TPoint b, int width);
+    TRegion WideLineShape(TPoint a, TPoint b, int width) const;
     void DrawLineDevice(TPoint a, TPoint b, bool includeEnd);
+    void DrawLineDevice(Painter& painter, TPoint a, TPoint b, bool includeEnd);
     void DrawOutlineRegion(const TRegion& frame);
     void DrawStyledOutline(const TRect& box);
     void FillShape(const TRegion& interior);
     void DrawClosedShape(const TRect& logicalBox, const ShapeMaker& make);
     void DrawArcShape(ArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 
+    // The clip as painting uses it (the surface's bounds cut to the clip
+    // region), made again only when either changed: shapes drawn one after
+    // another under a large clip need not copy it each time.
+    const TRegion& PaintClip(const TPixelBuffer& buffer);
+
     TPixelSurface* surface_ = nullptr;
     std::unique_ptr<TRegion> clip_;
+    TRegion paintClip_;
+    TRect paintClipBounds_;
+    bool paintClipValid_ = false;
     TPoint windowOrg_;
     TPoint viewportOrg_;
     TPoint penPos_;

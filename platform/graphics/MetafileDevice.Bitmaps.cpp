@@ -47,13 +47,12 @@ void PlaybackDevice::StretchBits(double x, double y, double width, double height
         b = {static_cast<double>(box.Right), static_cast<double>(box.Bottom)};
     }
     const TPoint p = ToPixel(a), q = ToPixel(b);
-    // The brush alone laid down is a fill; anything else mixes or copies.
-    const bool fill = (!bitmap || !raster::RopUsesSource(rop)) && rop == PATCOPY;
-    SpendOnBox({p.X, p.Y, q.X, q.Y}, fill ? KindOf(state_.Brush) : PixelKind::Copied);
-    if (!bitmap) {
-        // Only the visible part: the block operation sizes its rows by the box.
+    if (!bitmap || !raster::RopUsesSource(rop)) {
+        // The brush and the destination alone, over the visible part only:
+        // the block operation sizes its rows by the box.
         const TRect box = gfx::IntersectRect(gfx::NormalizeRect({p.X, p.Y, q.X, q.Y}), gfx::InflateRect(view_, 2, 2));
-        if (!box.IsEmpty())
+        const bool fill = rop == PATCOPY && state_.Brush.Style == BS_SOLID;
+        if (!box.IsEmpty() && AddBlockWork(box, fill ? PlainPixelWork : MixedPixelWork))
             gfx::PatBlt(canvas_, box.Left, box.Top, box.Width(), box.Height(), rop);
         return;
     }
@@ -79,7 +78,8 @@ void PlaybackDevice::StretchBits(double x, double y, double width, double height
                             mirrorY ? source.Bottom - (inside.Top - source.Top) : inside.Bottom);
     const int dx = ToPixel(x0), dy = ToPixel(y0);
     const int dw = ToPixel(x1) - dx, dh = ToPixel(y1) - dy;
-    if (dw == 0 || dh == 0)
+    // Its visible pixels are each stretched from the picture and mixed in.
+    if (dw == 0 || dh == 0 || !AddBlockWork({dx, dy, dx + dw, dy + dh}, CopiedPixelWork))
         return;
     canvas_.StretchMode = state_.StretchMode == HALFTONE ? HALFTONE : COLORONCOLOR;
     gfx::StretchBlt(canvas_, dx, dy, mirrorX ? -dw : dw, mirrorY ? -dh : dh, &bitmap->Canvas(), inside.Left, inside.Top,
@@ -93,9 +93,8 @@ void PlaybackDevice::TransparentBits(double x, double y, double width, double he
         return;
     ApplyClip();
     const TRect box = OutRect(x, y, x + width, y + height);
-    SpendOnBox(box, PixelKind::Copied);
     const TRect source = SourceBox(sx, sy, sw, sh).Inside(bitmap);
-    if (box.IsEmpty() || source.IsEmpty() || !NearView(box))
+    if (box.IsEmpty() || source.IsEmpty() || !NearView(box) || !AddBlockWork(box, CopiedPixelWork))
         return;
     gfx::TransparentStretchBlt(canvas_, box, bitmap, source, transparent & 0xFFFFFF);
 }
@@ -107,8 +106,6 @@ void PlaybackDevice::GradientRect(PointF from, PointF to, TColor fromColor, TCol
     const PointF a = Out(from), b = Out(to);
     const TRect box = gfx::IntersectRect(OutRect(from.X, from.Y, to.X, to.Y), view_);
     const double start = vertical ? a.Y : a.X, span = vertical ? b.Y - a.Y : b.X - a.X;
-    // Drawn a line of pixels at a time.
-    SpendOnBox(box, PixelKind::Mixed);
     if (box.IsEmpty() || span == 0 || !std::isfinite(span))
         return;
     ApplyClip();
@@ -117,8 +114,9 @@ void PlaybackDevice::GradientRect(PointF from, PointF to, TColor fromColor, TCol
         const double v = ((fromColor >> shift) & 0xFF) * (1 - t) + ((toColor >> shift) & 0xFF) * t;
         return static_cast<TColor>(std::lround(std::clamp(v, 0.0, 255.0))) << shift;
     };
+    // Drawn a line of pixels at a time, each line a fill the canvas counts.
     const int first = vertical ? box.Top : box.Left, last = vertical ? box.Bottom : box.Right;
-    for (int i = first; i < last; ++i) {
+    for (int i = first; i < last && meter_.Add(BlockWork); ++i) {
         const double t = std::clamp((i + 0.5 - start) / span, 0.0, 1.0);
         canvas_.Brush.Color = channel(0, t) | channel(8, t) | channel(16, t);
         canvas_.FillRect(vertical ? TRect{box.Left, i, box.Right, i + 1} : TRect{i, box.Top, i + 1, box.Bottom});
@@ -129,9 +127,10 @@ void PlaybackDevice::GradientRect(PointF from, PointF to, TColor fromColor, TCol
 
 void PlaybackDevice::FillRegion(const LogRegion& region, const LogBrush& brush)
 {
+    if (inPath_ || brush.Style == BS_NULL)
+        return;
     const TRegion shape = OutRegion(region);
-    SpendOnRegion(shape, KindOf(brush));
-    if (inPath_ || shape.IsEmpty() || brush.Style == BS_NULL)
+    if (shape.IsEmpty())
         return;
     ApplyClip();
     ApplyBrush(brush);
@@ -140,9 +139,10 @@ void PlaybackDevice::FillRegion(const LogRegion& region, const LogBrush& brush)
 
 void PlaybackDevice::FrameRegion(const LogRegion& region, const LogBrush& brush, int width, int height)
 {
+    if (inPath_ || brush.Style == BS_NULL)
+        return;
     const TRegion shape = OutRegion(region);
-    SpendOnRegion(shape, KindOf(brush));
-    if (inPath_ || shape.IsEmpty() || brush.Style == BS_NULL)
+    if (shape.IsEmpty())
         return;
     const int w = std::clamp(ToPixel(std::abs(width * toOutput_.M11)), 1, 1024);
     const int h = std::clamp(ToPixel(std::abs(height * toOutput_.M22)), 1, 1024);
@@ -150,11 +150,11 @@ void PlaybackDevice::FrameRegion(const LogRegion& region, const LogBrush& brush,
     for (const TPoint shift : {TPoint{w, 0}, TPoint{-w, 0}, TPoint{0, h}, TPoint{0, -h}}) {
         TRegion moved = shape;
         moved.Offset(shift.X, shift.Y);
-        inner = TRegion::Combined(inner, moved, RGN_AND);
+        inner = TRegion::Combined(inner, moved, RGN_AND, &meter_);
     }
     ApplyClip();
     ApplyBrush(brush);
-    canvas_.FillRegion(TRegion::Combined(shape, inner, RGN_DIFF));
+    canvas_.FillRegion(TRegion::Combined(shape, inner, RGN_DIFF, &meter_));
 }
 
 void PlaybackDevice::InvertRegion(const LogRegion& region)
@@ -162,10 +162,12 @@ void PlaybackDevice::InvertRegion(const LogRegion& region)
     if (inPath_)
         return;
     const TRegion shape = OutRegion(region);
-    SpendOnRegion(shape, PixelKind::Mixed);
     ApplyClip();
-    for (const TRect& r : shape.Rects())
+    for (const TRect& r : shape.Rects()) {
+        if (!AddBlockWork(r, MixedPixelWork))
+            break;
         gfx::PatBlt(canvas_, r.Left, r.Top, r.Width(), r.Height(), DSTINVERT);
+    }
 }
 
 void PlaybackDevice::PaintRegion(const LogRegion& region) { FillRegion(region, state_.Brush); }

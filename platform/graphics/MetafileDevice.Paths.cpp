@@ -9,14 +9,17 @@ namespace gfx::metafile {
 namespace {
 
 // Points one path may gather: a path is kept whole until it is used, and a
-// file's records could otherwise heap up points without end.
-constexpr std::size_t kMaxPathPoints = std::size_t{1} << 22;
+// file's records could otherwise heap up points without end (16 MB).
+constexpr std::size_t kMaxPathPoints = std::size_t{1} << 20;
+// What gathering a point costs, in the meter's units.
+constexpr double PathPointWork = 5;
 
 } // namespace
 
 void PlaybackDevice::AddToPath(const std::vector<PointF>& points, bool closed, bool continues)
 {
-    if (points.empty() || points.size() > kMaxPathPoints - pathPoints_)
+    if (points.empty() || points.size() > kMaxPathPoints - pathPoints_ ||
+        !meter_.Add(PathPointWork * static_cast<double>(points.size())))
         return;
     pathPoints_ += points.size();
     if (continues && !path_.empty() && !path_.back().Closed) {
@@ -92,7 +95,6 @@ void PlaybackDevice::SelectClipPath(int mode)
 {
     if (inPath_ || mode < RGN_AND || mode > RGN_COPY)
         return;
-    Spend(0, PixelKind::Plain);
     CombineClip(FilledShape(PathPolygons()), mode);
     ClearPath();
 }

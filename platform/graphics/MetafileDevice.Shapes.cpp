@@ -15,24 +15,20 @@ namespace gfx::metafile {
 
 namespace {
 
-// What a row of a shape costs the canvas, in the budget's nanoseconds: it
-// builds polygons, ellipses and rounded rectangles as regions a row at a
-// time (their outlines as two more), and arcs, pies and chords from several
-// such regions.
-constexpr double kOutlineRowCost = 400;
-constexpr double kArcRowCost = 2500;
+// What a point of a line or outline costs on its way to the output (carried
+// through the transform, cut to the visible area, made a pixel), and a
+// polygon's set-up, in the meter's units.
+constexpr double PointWork = 8;
+constexpr double PolygonWork = 100;
 
 } // namespace
 
-void PlaybackDevice::DrawNative(const TRect& box, bool filled, double rowCost, const std::function<void()>& draw)
+void PlaybackDevice::DrawNative(bool filled, const std::function<void()>& draw)
 {
+    // The canvas counts the rows of its shapes and the pixels it paints.
     ApplyClip();
     ApplyPen();
     ApplyBrush(state_.Brush);
-    const int penWidth = static_cast<int>(PenPixels());
-    const bool mixed = (filled && KindOf(state_.Brush) == PixelKind::Mixed) || canvas_.Pen.Mode != pmCopy;
-    SpendOnBox(gfx::InflateRect(box, penWidth, penWidth), mixed ? PixelKind::Mixed : PixelKind::Plain,
-               HasPen() ? 2 * rowCost : rowCost);
     if (filled && state_.Brush.Style == BS_HATCHED && state_.BkMode == OPAQUE) {
         const TPen pen = canvas_.Pen;
         const TBrush brush = canvas_.Brush;
@@ -55,32 +51,50 @@ void PlaybackDevice::StrokeOutput(const std::vector<PointF>& points, bool closed
         return;
     const PenTip tip = Tip();
     if (!tip.Thin()) {
-        FillWithPen(WideLineShape(points, closed, tip, gfx::InflateRect(view_, 2, 2)));
+        if (!meter_.Add(PointWork * static_cast<double>(points.size())))
+            return;
+        FillWithPen(WideLineShape(points, closed, tip, gfx::InflateRect(view_, 2, 2), &meter_));
         return;
     }
     ApplyClip();
     ApplyPen();
+    // Pieces that follow on from each other are drawn by the canvas as one
+    // line, which counts their pixels.
     const TRect guard = gfx::InflateRect(view_, 4, 4);
     const std::size_t segments = closed ? points.size() : points.size() - 1;
-    for (std::size_t i = 0; i < segments; ++i) {
+    // A few thousand at a time, whose memory is used again.
+    constexpr std::size_t MostRunPoints = 4096;
+    std::vector<TPoint> run;
+    auto draw = [&] {
+        if (run.size() >= 2)
+            canvas_.Polyline(run);
+        run.clear();
+    };
+    for (std::size_t i = 0; i < segments && meter_.Add(PointWork); ++i) {
         PointF a = points[i], b = points[(i + 1) % points.size()];
-        if (!Finite(a) || !Finite(b) || !ClipSegment(a, b, guard))
+        if (!Finite(a) || !Finite(b) || !ClipSegment(a, b, guard)) {
+            draw();
             continue;
+        }
         const TPoint from = ToPixel(a), to = ToPixel(b);
-        // A thin line's pixels are set one by one, each looked up in the clip.
-        Spend(std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y)) + 1.0, PixelKind::Copied);
-        canvas_.MoveTo(from.X, from.Y);
-        canvas_.LineTo(to.X, to.Y);
+        if (run.empty() || run.back() != from || run.size() == MostRunPoints) {
+            draw();
+            run.push_back(from);
+        }
+        run.push_back(to);
     }
+    draw();
 }
 
-TRegion PlaybackDevice::FilledShape(const std::vector<std::vector<PointF>>& polygons) const
+TRegion PlaybackDevice::FilledShape(const std::vector<std::vector<PointF>>& polygons)
 {
     // Cut to the visible area, each outline keeps its direction and so its
     // winding round every visible pixel.
     const TRect guard = gfx::InflateRect(view_, 2, 2);
     std::vector<std::vector<TPoint>> outlines;
     for (const std::vector<PointF>& polygon : polygons) {
+        if (!meter_.Add(PolygonWork + PointWork * static_cast<double>(polygon.size())))
+            break;
         std::vector<PointF> finite;
         for (const PointF& p : polygon)
             if (Finite(p))
@@ -89,7 +103,7 @@ TRegion PlaybackDevice::FilledShape(const std::vector<std::vector<PointF>>& poly
         if (pixels.size() >= 3)
             outlines.push_back(std::move(pixels));
     }
-    return TRegion::FromPolyPolygon(outlines, state_.PolyFillMode);
+    return TRegion::FromPolyPolygon(outlines, state_.PolyFillMode, &meter_);
 }
 
 void PlaybackDevice::FillOutput(const std::vector<std::vector<PointF>>& polygons)
@@ -97,12 +111,10 @@ void PlaybackDevice::FillOutput(const std::vector<std::vector<PointF>>& polygons
     if (!HasBrush())
         return;
     const TRegion shape = FilledShape(polygons);
-    SpendOnRegion(shape, KindOf(state_.Brush));
     if (shape.IsEmpty())
         return;
     ApplyClip();
     if (state_.Brush.Style == BS_HATCHED && state_.BkMode == OPAQUE) {
-        SpendOnRegion(shape, PixelKind::Plain);
         ApplyBrush({BS_SOLID, state_.BkColor, 0, nullptr});
         canvas_.FillRegion(shape);
     }
@@ -143,15 +155,15 @@ void PlaybackDevice::LineTo(double x, double y)
     StrokeOutput({Out(from), Out(x, y)}, false);
 }
 
-void PlaybackDevice::Polyline(const std::vector<PointF>& points)
+void PlaybackDevice::Polyline(std::vector<PointF> points)
 {
     if (points.size() < 2)
         return;
     if (inPath_) {
-        AddToPath(Out(points), false, false);
+        AddToPath(Out(std::move(points)), false, false);
         return;
     }
-    StrokeOutput(Out(points), false);
+    StrokeOutput(Out(std::move(points)), false);
 }
 
 void PlaybackDevice::PolylineTo(const std::vector<PointF>& points)
@@ -236,19 +248,19 @@ void PlaybackDevice::PolyDraw(const std::vector<PointF>& points, const std::vect
     }
 }
 
-void PlaybackDevice::PolyPolyline(const std::vector<std::vector<PointF>>& lines)
+void PlaybackDevice::PolyPolyline(std::vector<std::vector<PointF>> lines)
 {
-    for (const std::vector<PointF>& line : lines)
-        Polyline(line);
+    for (std::vector<PointF>& line : lines)
+        Polyline(std::move(line));
 }
 
 // ---- closed shapes -------------------------------------------------------
 
-void PlaybackDevice::Polygon(const std::vector<PointF>& points)
+void PlaybackDevice::Polygon(std::vector<PointF> points)
 {
     if (points.size() < 2)
         return;
-    const std::vector<PointF> out = Out(points);
+    const std::vector<PointF> out = Out(std::move(points));
     // A pen wider than a pixel would cost the canvas a disc at every corner.
     if (inPath_ || PenPixels() > 1 || !NearView(BoundsOf(out))) {
         DrawClosedOutput({out});
@@ -256,16 +268,15 @@ void PlaybackDevice::Polygon(const std::vector<PointF>& points)
     }
     canvas_.PolyFillMode = state_.PolyFillMode;
     const std::vector<TPoint> pixels = ToPixels(out);
-    DrawNative(BoundsOf(out), true, kOutlineRowCost, [&] { canvas_.Polygon(pixels); });
+    DrawNative(true, [&] { canvas_.Polygon(pixels); });
 }
 
-void PlaybackDevice::PolyPolygon(const std::vector<std::vector<PointF>>& polygons)
+void PlaybackDevice::PolyPolygon(std::vector<std::vector<PointF>> polygons)
 {
-    std::vector<std::vector<PointF>> out;
-    for (const std::vector<PointF>& polygon : polygons)
-        if (polygon.size() >= 2)
-            out.push_back(Out(polygon));
-    DrawClosedOutput(out);
+    std::erase_if(polygons, [](const std::vector<PointF>& polygon) { return polygon.size() < 2; });
+    for (std::vector<PointF>& polygon : polygons)
+        polygon = Out(std::move(polygon));
+    DrawClosedOutput(polygons);
 }
 
 void PlaybackDevice::Rectangle(double left, double top, double right, double bottom)
@@ -275,7 +286,7 @@ void PlaybackDevice::Rectangle(double left, double top, double right, double bot
         DrawClosedOutput({Out({{left, top}, {right, top}, {right, bottom}, {left, bottom}})});
         return;
     }
-    DrawNative(box, true, 0, [&] { canvas_.Rectangle(box); });
+    DrawNative(true, [&] { canvas_.Rectangle(box); });
 }
 
 std::vector<PointF> PlaybackDevice::EllipsePoints(double left, double top, double right, double bottom) const
@@ -290,7 +301,7 @@ void PlaybackDevice::Ellipse(double left, double top, double right, double botto
         DrawClosedOutput({Out(EllipsePoints(left, top, right, bottom))});
         return;
     }
-    DrawNative(box, true, kOutlineRowCost, [&] { canvas_.Ellipse(box); });
+    DrawNative(true, [&] { canvas_.Ellipse(box); });
 }
 
 void PlaybackDevice::RoundRect(double left, double top, double right, double bottom, double width, double height)
@@ -312,8 +323,7 @@ void PlaybackDevice::RoundRect(double left, double top, double right, double bot
         return;
     }
     const int cw = ToPixel(std::abs(width * toOutput_.M11)), ch = ToPixel(std::abs(height * toOutput_.M22));
-    DrawNative(box, true, kOutlineRowCost,
-               [&] { canvas_.RoundRect(box.Left, box.Top, box.Right, box.Bottom, cw, ch); });
+    DrawNative(true, [&] { canvas_.RoundRect(box.Left, box.Top, box.Right, box.Bottom, cw, ch); });
 }
 
 // Points of the ellipse in the box from the ray through `start` to the ray
@@ -383,7 +393,7 @@ void PlaybackDevice::ArcShape(ArcKind kind, double left, double top, double righ
         default: canvas_.Arc(box.Left, box.Top, box.Right, box.Bottom, from.X, from.Y, to.X, to.Y);
         }
     };
-    DrawNative(box, kind != ArcKind::Arc, kArcRowCost, draw);
+    DrawNative(kind != ArcKind::Arc, draw);
 }
 
 void PlaybackDevice::AngleArc(PointF centre, double radius, double startDegrees, double sweepDegrees)
@@ -406,7 +416,6 @@ void PlaybackDevice::AngleArc(PointF centre, double radius, double startDegrees,
 
 void PlaybackDevice::SetPixel(double x, double y, TColor color)
 {
-    Spend(1, PixelKind::Plain);
     ApplyClip();
     const TPoint p = ToPixel(Out(x, y));
     canvas_.SetPixels(p.X, p.Y, color & 0xFFFFFF);
@@ -416,8 +425,7 @@ void PlaybackDevice::FloodFill(double x, double y, TColor color, int type)
 {
     if (!HasBrush())
         return;
-    // The area it searches may be all that is visible.
-    SpendOnBox(view_, PixelKind::Mixed);
+    // The canvas counts the pixels it searches and fills.
     ApplyClip();
     ApplyBrush(state_.Brush);
     const TPoint p = ToPixel(Out(x, y));

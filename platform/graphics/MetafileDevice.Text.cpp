@@ -24,7 +24,6 @@ void PlaybackDevice::TextOut(double x, double y, unsigned options, const double*
             {ToPixel(corners[0].X), ToPixel(corners[0].Y), ToPixel(corners[1].X), ToPixel(corners[1].Y)});
         box = gfx::IntersectRect(*box, gfx::InflateRect(view_, 2, 2));
         if (options & ETO_OPAQUE) {
-            SpendOnBox(*box, PixelKind::Plain);
             ApplyBrush({BS_SOLID, state_.BkColor, 0, nullptr});
             canvas_.FillRect(*box);
         }

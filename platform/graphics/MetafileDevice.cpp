@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/graphics/Bitmap.h"
 
@@ -16,18 +17,23 @@ constexpr std::size_t kMaxSavedStates = 1024;
 // size, which this keeps in proportion to what is seen.
 constexpr int kLeastNativeReach = 64;
 
-// The work budget, in rough nanoseconds of a current core: a drawing may
-// spend this much per pixel of the visible area, and never less than a
-// full-screen slide's share, so a thumbnail may cost what its slide costs.
-constexpr double kBudgetPerPixel = 250;
-constexpr double kLeastBudgetPixels = 1920.0 * 1080.0;
-// A record's own share (reading it, changing the state) and a drawing's
-// set-up (clip, pen, brush).
-constexpr double kRecordCost = 20;
-constexpr double kDrawingCost = 2500;
-// A pixel of each kind, and each span of each row of a region filled.
-constexpr double kPixelCost[] = {0.25, 10, 30};
-constexpr double kSpanRowCost = 20;
+// The work a drawing may do, in the meter's units (about a nanosecond of a
+// current core): this much per pixel of the visible area, and never less
+// than a full-screen slide's share, so a thumbnail may cost what its slide
+// costs. A full-screen slide's is half a second: with loading the file and
+// showing the picture, a slide stays within a second.
+constexpr double WorkPerPixel = 240;
+constexpr double LeastWorkPixels = 1920.0 * 1080.0;
+// A record read and played (its state changed), a state saved, a rectangle
+// of a region placed on the output, a pixel of a pattern brush's tile (the
+// canvas makes it anew for each fill).
+constexpr double RecordWork = 40;
+constexpr double SaveWork = 150;
+constexpr double RectWork = 60;
+constexpr double TilePixelWork = 2;
+// A span edge of a clip copied (a clip is copied three times when the canvas
+// is given it, mostly into new memory).
+constexpr double ClipEdgeWork = 25;
 
 TPenMode PenModeOf(int rop2)
 {
@@ -77,13 +83,15 @@ PlaybackDevice::PlaybackDevice(TCanvas& canvas, const TRect& dest, const DeviceS
         baseClip_ = *clip;
     view_ = canvas_.ClipRect();
     nativeReach_ = std::max({kLeastNativeReach, view_.Width(), view_.Height()});
-    meter_ = gfx::WorkMeter(kBudgetPerPixel * std::max(VisiblePixels(view_), kLeastBudgetPixels));
+    meter_ = gfx::WorkMeter(WorkPerPixel * std::max(VisiblePixels(view_), LeastWorkPixels));
+    canvasMeter_ = std::exchange(canvas_.Meter, &meter_);
     state_.Page = space_.Initial;
     UpdateTransform();
 }
 
 PlaybackDevice::~PlaybackDevice()
 {
+    canvas_.Meter = canvasMeter_;
     canvas_.Brush.Bitmap = nullptr;
     canvas_.RestoreState(canvasState_);
     canvas_.Font.Assign(savedFont_);
@@ -173,7 +181,7 @@ void PlaybackDevice::ModifyWorldTransform(const Xform& xform, int mode)
 
 void PlaybackDevice::SaveDC()
 {
-    if (saved_.size() < kMaxSavedStates)
+    if (saved_.size() < kMaxSavedStates && meter_.Add(SaveWork))
         saved_.push_back(state_);
 }
 
@@ -183,53 +191,28 @@ void PlaybackDevice::RestoreDC(int which)
     const long index = which < 0 ? count + which : which - 1;
     if (index < 0 || index >= count)
         return;
-    state_ = std::move(saved_[static_cast<std::size_t>(index)]);
+    State restored = std::move(saved_[static_cast<std::size_t>(index)]);
     saved_.resize(static_cast<std::size_t>(index));
+    // The clip goes last, so the one before may become the spare.
+    std::shared_ptr<TRegion> clip = std::exchange(restored.Clip, std::move(state_.Clip));
+    state_ = std::move(restored);
+    ReplaceClip(std::move(clip));
     UpdateTransform();
 }
 
-// ---- work budget ---------------------------------------------------------
+// ---- work ----------------------------------------------------------------
 
-bool PlaybackDevice::NextRecord()
-{
-    if (meter_.Spent())
-        return false;
-    meter_.Add(kRecordCost);
-    return true;
-}
+bool PlaybackDevice::NextRecord() { return !meter_.Spent() && meter_.Add(RecordWork); }
 
-void PlaybackDevice::Spend(double pixels, PixelKind kind, double rows, double rowCost)
+bool PlaybackDevice::AddBlockWork(const TRect& box, double pixelWork)
 {
-    meter_.Add(kDrawingCost + pixels * kPixelCost[static_cast<int>(kind)] + rows * rowCost);
-}
-
-void PlaybackDevice::SpendOnRegion(const TRegion& shape, PixelKind kind)
-{
-    double pixels = 0, spanRows = 0;
-    for (const TRegion::Band& band : shape.Bands()) {
-        const double height = band.Bottom - band.Top;
-        for (std::size_t i = 0; i + 1 < band.X.size(); i += 2)
-            pixels += height * (band.X[i + 1] - band.X[i]);
-        spanRows += height * static_cast<double>(band.X.size() / 2);
-    }
-    Spend(pixels, kind, spanRows, kSpanRowCost);
-}
-
-void PlaybackDevice::SpendOnBox(const TRect& box, PixelKind kind, double rowCost)
-{
-    const TRect seen = gfx::IntersectRect(gfx::NormalizeRect(box), view_);
-    Spend(VisiblePixels(seen), kind, seen.IsEmpty() ? 0 : seen.Height(), rowCost);
+    return meter_.Add(BlockWork + pixelWork * VisiblePixels(box));
 }
 
 double PlaybackDevice::VisiblePixels(const TRect& box) const
 {
     const TRect seen = gfx::IntersectRect(gfx::NormalizeRect(box), view_);
     return seen.IsEmpty() ? 0 : static_cast<double>(seen.Width()) * seen.Height();
-}
-
-PlaybackDevice::PixelKind PlaybackDevice::KindOf(const LogBrush& brush) const
-{
-    return brush.Style == BS_SOLID || brush.Style == BS_NULL ? PixelKind::Plain : PixelKind::Mixed;
 }
 
 // ---- objects -------------------------------------------------------------
@@ -272,13 +255,11 @@ void PlaybackDevice::SelectStock(int index)
 
 // ---- coordinates ---------------------------------------------------------
 
-std::vector<PointF> PlaybackDevice::Out(const std::vector<PointF>& logical) const
+std::vector<PointF> PlaybackDevice::Out(std::vector<PointF> logical) const
 {
-    std::vector<PointF> out;
-    out.reserve(logical.size());
-    for (const PointF& p : logical)
-        out.push_back(Out(p));
-    return out;
+    for (PointF& p : logical)
+        p = Out(p);
+    return logical;
 }
 
 TRect PlaybackDevice::OutRect(double left, double top, double right, double bottom) const
@@ -287,21 +268,26 @@ TRect PlaybackDevice::OutRect(double left, double top, double right, double bott
     return gfx::NormalizeRect({ToPixel(a.X), ToPixel(a.Y), ToPixel(b.X), ToPixel(b.Y)});
 }
 
-TRegion PlaybackDevice::OutRegion(const LogRegion& region) const
+TRegion PlaybackDevice::OutRegion(const LogRegion& region)
 {
     const Xform& xform = region.DeviceUnits ? space_.ToOutput : toOutput_;
-    TRegion result;
-    for (const TRect& r : region.Rects) {
+    const TRect guard = gfx::InflateRect(view_, 2, 2);
+    std::vector<std::vector<TPoint>> outlines;
+    for (const TRect& rect : region.Rects) {
+        if (!meter_.Add(RectWork))
+            break;
+        const TRect r = gfx::NormalizeRect(rect);
         const std::vector<PointF> corners = {xform.Apply({static_cast<double>(r.Left), static_cast<double>(r.Top)}),
                                              xform.Apply({static_cast<double>(r.Right), static_cast<double>(r.Top)}),
                                              xform.Apply({static_cast<double>(r.Right), static_cast<double>(r.Bottom)}),
                                              xform.Apply({static_cast<double>(r.Left), static_cast<double>(r.Bottom)})};
-        const std::vector<TPoint> pixels = ToPixels(ClipPolygon(corners, gfx::InflateRect(view_, 2, 2)));
+        std::vector<TPoint> pixels = ToPixels(ClipPolygon(corners, guard));
         if (pixels.size() >= 3)
-            result = TRegion::Combined(result, TRegion::FromPolygon(pixels.data(), static_cast<int>(pixels.size())),
-                                       RGN_OR);
+            outlines.push_back(std::move(pixels));
     }
-    return result;
+    // The rectangles all run the same way round, so the pixels their
+    // outlines wind round are their union, scanned in one go.
+    return TRegion::FromPolyPolygon(outlines, WINDING, &meter_);
 }
 
 PenTip PlaybackDevice::Tip() const
@@ -326,30 +312,57 @@ bool PlaybackDevice::NearView(const TRect& box) const
 
 void PlaybackDevice::ApplyClip()
 {
+    if (appliedClip_ == clipCount_)
+        return;
+    appliedClip_ = clipCount_;
     if (!state_.Clip) {
         canvas_.SetClipRegion(baseClip_ ? &*baseClip_ : nullptr);
         canvas_.IntersectClipRect(dest_);
         return;
     }
-    TRegion clip = *state_.Clip;
+    meter_.Add(2 * ClipEdgeWork * static_cast<double>(state_.Clip->EdgeCount()));
+    deviceClip_ = *state_.Clip;
     const TPoint o = canvas_.LogicalToDevice(0, 0);
-    clip.Offset(o.X, o.Y);
-    if (baseClip_)
-        clip = TRegion::Combined(clip, *baseClip_, RGN_AND);
-    canvas_.SetClipRegion(&clip);
+    deviceClip_.Offset(o.X, o.Y);
+    if (!baseClip_) {
+        canvas_.SetClipRegion(&deviceClip_);
+        return;
+    }
+    visibleClip_.Combine(deviceClip_, *baseClip_, RGN_AND, &meter_);
+    canvas_.SetClipRegion(&visibleClip_);
 }
 
-void PlaybackDevice::CombineClip(const TRegion& shape, int mode)
+std::shared_ptr<TRegion> PlaybackDevice::SpareClip()
 {
-    if (mode == RGN_COPY) {
-        state_.Clip = shape;
+    std::shared_ptr<TRegion> clip = std::move(spareClip_);
+    return clip ? clip : std::make_shared<TRegion>();
+}
+
+void PlaybackDevice::ReplaceClip(std::shared_ptr<TRegion> clip)
+{
+    std::shared_ptr<TRegion> before = std::exchange(state_.Clip, std::move(clip));
+    if (before == state_.Clip)
+        return;
+    ++clipCount_;
+    if (before && before.use_count() == 1)
+        spareClip_ = std::move(before);
+}
+
+void PlaybackDevice::CombineClip(TRegion shape, int mode)
+{
+    std::shared_ptr<TRegion> clip;
+    if (mode == RGN_COPY || (!state_.Clip && mode == RGN_AND)) {
+        clip = std::make_shared<TRegion>(std::move(shape));
     } else if (state_.Clip) {
-        state_.Clip = TRegion::Combined(*state_.Clip, shape, mode);
-    } else if (mode == RGN_AND) {
-        state_.Clip = shape;
+        clip = SpareClip();
+        clip->Combine(*state_.Clip, shape, mode, &meter_);
     } else if (mode == RGN_DIFF || mode == RGN_XOR) {
-        state_.Clip = TRegion::Combined(TRegion(dest_), shape, mode);
+        clip = SpareClip();
+        clip->Combine(TRegion(dest_), shape, mode, &meter_);
+    } else {
+        return; // everything joined to everything
     }
+    ReplaceClip(std::move(clip));
 }
 
 void PlaybackDevice::ApplyPen()
@@ -372,7 +385,6 @@ void PlaybackDevice::ApplyPen()
 
 void PlaybackDevice::FillWithPen(const TRegion& shape)
 {
-    SpendOnRegion(shape, PenModeOf(state_.Rop2) == pmCopy ? PixelKind::Plain : PixelKind::Mixed);
     if (shape.IsEmpty())
         return;
     ApplyClip();
@@ -390,16 +402,19 @@ void PlaybackDevice::FillWithPen(const TRegion& shape)
     const TPoint o = canvas_.LogicalToDevice(0, 0);
     device.Offset(o.X, o.Y);
     if (const TRegion* clip = canvas_.ClipRegion())
-        device = TRegion::Combined(device, *clip, RGN_AND);
-    if (device.IsEmpty())
+        device = TRegion::Combined(device, *clip, RGN_AND, &meter_);
+    const TRect box = shape.Box();
+    if (device.IsEmpty() || !AddBlockWork(box, MixedPixelWork))
         return;
     canvas_.SetClipRegion(&device);
-    const TRect box = shape.Box();
+    appliedClip_ = ~std::uint64_t{0};
     gfx::PatBlt(canvas_, box.Left, box.Top, box.Width(), box.Height(), PatternRopOf(state_.Rop2));
 }
 
 void PlaybackDevice::ApplyBrush(const LogBrush& brush)
 {
+    if (brush.Pattern)
+        meter_.Add(TilePixelWork * brush.Pattern->Width() * brush.Pattern->Height());
     TBrush& b = canvas_.Brush;
     b.Bitmap = nullptr;
     activePattern_.reset();
@@ -444,7 +459,7 @@ void PlaybackDevice::ExcludeClipRect(double left, double top, double right, doub
 
 void PlaybackDevice::OffsetClip(double dx, double dy)
 {
-    if (!state_.Clip)
+    if (!state_.Clip || !meter_.Add(ClipEdgeWork * static_cast<double>(state_.Clip->EdgeCount())))
         return;
     const PointF a = Out(0, 0), b = Out(dx, dy);
     const int shiftX = ToPixel(b.X - a.X), shiftY = ToPixel(b.Y - a.Y);
@@ -454,17 +469,20 @@ void PlaybackDevice::OffsetClip(double dx, double dy)
     auto far = [](std::int64_t edge) { return edge < -CoordinateLimit || edge > CoordinateLimit; };
     if (far(std::int64_t{box.Left} + shiftX) || far(std::int64_t{box.Right} + shiftX) ||
         far(std::int64_t{box.Top} + shiftY) || far(std::int64_t{box.Bottom} + shiftY)) {
-        state_.Clip = TRegion();
+        ReplaceClip(std::make_shared<TRegion>());
         return;
     }
-    state_.Clip->Offset(shiftX, shiftY);
+    std::shared_ptr<TRegion> moved = SpareClip();
+    *moved = *state_.Clip;
+    moved->Offset(shiftX, shiftY);
+    ReplaceClip(std::move(moved));
 }
 
 void PlaybackDevice::SelectClipRegion(const LogRegion* region, int mode)
 {
     if (!region) {
         if (mode == RGN_COPY)
-            state_.Clip.reset();
+            ReplaceClip(nullptr);
         return;
     }
     CombineClip(OutRegion(*region), mode);

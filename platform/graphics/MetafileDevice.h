@@ -96,14 +96,17 @@ public:
     PlaybackDevice(const PlaybackDevice&) = delete;
     PlaybackDevice& operator=(const PlaybackDevice&) = delete;
 
-    // ---- work budget
-    // A drawing spends from a budget that follows the visible area (and is
-    // never less than a full-screen slide's): every record a small fixed
-    // share, every drawing the pixels it touches, each weighed by what a
-    // pixel of its kind costs. Once the budget is spent the player stops and
-    // the picture keeps what is drawn so far, so however many records a
-    // file repeats over the whole picture, its drawing stays short.
-    // Charges the next record's share; false once the budget is spent.
+    // ---- work
+    // A drawing counts its work on a meter whose limit follows the visible
+    // area and is never less than a full-screen slide's. Every record, and
+    // every loop whose length the file chooses (rows and spans of a fill,
+    // edges of a polygon, pieces of a line, rectangles of a region, clip
+    // combinations, saved states, bitmap rows), adds what it did where it
+    // does it, the canvas's shapes and fills too, and ends once the limit is
+    // reached; the player then stops and the picture keeps what is drawn.
+    // So however many records a file repeats, or however large one record
+    // is, its drawing stays short.
+    // Counts the next record; false once the limit is reached.
     bool NextRecord();
     // The meter every loop of a drawing adds its work to.
     gfx::WorkMeter& Meter() { return meter_; }
@@ -149,14 +152,16 @@ public:
     // ---- drawing, in logical units
     void MoveTo(double x, double y);
     void LineTo(double x, double y);
-    void Polyline(const std::vector<PointF>& points);
+    // Points are taken by value, so a record's points become output points
+    // where they lie.
+    void Polyline(std::vector<PointF> points);
     void PolylineTo(const std::vector<PointF>& points);
     void PolyBezier(const std::vector<PointF>& points, bool fromCurrent);
     // Types of the points: 6 move, 2 line, 4 bezier, +1 closes the figure.
     void PolyDraw(const std::vector<PointF>& points, const std::vector<std::uint8_t>& types);
-    void Polygon(const std::vector<PointF>& points);
-    void PolyPolygon(const std::vector<std::vector<PointF>>& polygons);
-    void PolyPolyline(const std::vector<std::vector<PointF>>& lines);
+    void Polygon(std::vector<PointF> points);
+    void PolyPolygon(std::vector<std::vector<PointF>> polygons);
+    void PolyPolyline(std::vector<std::vector<PointF>> lines);
     void Rectangle(double left, double top, double right, double bottom);
     void RoundRect(double left, double top, double right, double bottom, double width, double height);
     void Ellipse(double left, double top, double right, double bottom);
@@ -216,39 +221,45 @@ private:
         int StretchMode = COLORONCOLOR;
         bool ClockwiseArcs = false;
         PointF Current{0, 0};
-        std::optional<TRegion> Clip; // canvas logical coordinates
+        // Canvas logical coordinates; none lets everything through. Saved
+        // states share it: once a state holds it, it is never changed.
+        std::shared_ptr<TRegion> Clip;
     };
     struct Figure {
         std::vector<PointF> Points; // output coordinates
         bool Closed = false;
     };
 
-    // What a pixel of a drawing costs: a solid fill's is cheap; one mixed
-    // with what lies below, patterned or searched for costs more; one copied
-    // from a picture through a raster operation, or set on its own, most.
-    enum class PixelKind { Plain, Mixed, Copied };
-    // Charges a drawing: its set-up, its pixels, and the rows of its shape
-    // at `rowCost` each.
-    void Spend(double pixels, PixelKind kind, double rows = 0, double rowCost = 0);
-    // A shape filled as a region: its pixels and each span of each row.
-    void SpendOnRegion(const TRegion& shape, PixelKind kind);
-    // Whatever lies in an output box, as far as it is visible.
-    void SpendOnBox(const TRect& box, PixelKind kind, double rowCost = 0);
+    // What a block operation costs, in the meter's units: its set-up, and a
+    // visible pixel filled in one colour, mixed with what lies below or
+    // patterned, or copied from a picture (stretched and mixed).
+    static constexpr double BlockWork = 400;
+    static constexpr double PlainPixelWork = 0.2, MixedPixelWork = 2, CopiedPixelWork = 6;
+    // Adds the work of a block operation over an output box, as far as it
+    // is visible: its set-up and `pixelWork` for each of its pixels. False
+    // once the limit is reached, before the operation is done.
+    bool AddBlockWork(const TRect& box, double pixelWork);
     double VisiblePixels(const TRect& box) const;
-    PixelKind KindOf(const LogBrush& brush) const;
 
     void UpdateTransform();
     PointF Out(PointF logical) const { return toOutput_.Apply(logical); }
     PointF Out(double x, double y) const { return Out({x, y}); }
-    std::vector<PointF> Out(const std::vector<PointF>& logical) const;
+    std::vector<PointF> Out(std::vector<PointF> logical) const;
     TRect OutRect(double left, double top, double right, double bottom) const;
-    TRegion OutRegion(const LogRegion& region) const;
+    TRegion OutRegion(const LogRegion& region);
     // The current pen's tip on the output, and its longer axis (0 without a pen).
     PenTip Tip() const;
     double PenPixels() const;
 
+    // Sets the canvas's clip to the state's, unless it is set so already.
     void ApplyClip();
-    void CombineClip(const TRegion& shape, int mode);
+    void CombineClip(TRegion shape, int mode);
+    // A region for a new clip: the one no state holds any more, whose memory
+    // is used again, or a new one.
+    std::shared_ptr<TRegion> SpareClip();
+    // Makes `clip` the state's clip; the one before is kept as the spare
+    // when nothing else holds it.
+    void ReplaceClip(std::shared_ptr<TRegion> clip);
     void ApplyPen();
     void ApplyBrush(const LogBrush& brush);
     bool HasPen() const { return state_.Pen.Style != PS_NULL; }
@@ -258,16 +269,15 @@ private:
     bool NearView(const TRect& box) const;
     // Fills an output-space shape with the pen's colour and mode.
     void FillWithPen(const TRegion& shape);
-    // Draws a shape of this output box with the canvas's own shapes, in the
-    // current pen and brush; a hatched brush on an opaque background first
-    // lays the background colour under a `filled` shape.
-    // `rowCost`: what a row of the canvas's shape costs it.
-    void DrawNative(const TRect& box, bool filled, double rowCost, const std::function<void()>& draw);
+    // Draws a shape with the canvas's own shapes, in the current pen and
+    // brush; a hatched brush on an opaque background first lays the
+    // background colour under a `filled` shape.
+    void DrawNative(bool filled, const std::function<void()>& draw);
 
     // Lines and fills of output-space points, cut to the visible area.
     void StrokeOutput(const std::vector<PointF>& points, bool closed);
     // The pixels output-space polygons enclose under the fill mode.
-    TRegion FilledShape(const std::vector<std::vector<PointF>>& polygons) const;
+    TRegion FilledShape(const std::vector<std::vector<PointF>>& polygons);
     void FillOutput(const std::vector<std::vector<PointF>>& polygons);
     void DrawClosedOutput(const std::vector<std::vector<PointF>>& polygons);
     void AddToPath(const std::vector<PointF>& outputPoints, bool closed, bool continues);
@@ -290,6 +300,15 @@ private:
     std::optional<TRegion> baseClip_;        // the canvas's own clip, canvas logical coordinates
     TRect view_;                             // what can be seen of the destination
     int nativeReach_ = 0;                    // how far beyond it the canvas's own shapes may reach
+    gfx::WorkMeter* canvasMeter_ = nullptr;  // the canvas's own meter, given back at the end
+    // Every clip the state takes counts one on, so the canvas is given a clip
+    // only when it changed; the canvas holds the one counted `appliedClip_`.
+    std::uint64_t clipCount_ = 0;
+    std::uint64_t appliedClip_ = ~std::uint64_t{0};
+    std::shared_ptr<TRegion> spareClip_;
+    // The clip in device coordinates and cut to the canvas's own, in memory
+    // used again each time the canvas is given one.
+    TRegion deviceClip_, visibleClip_;
     State state_;
     std::vector<State> saved_;
     Xform toOutput_;

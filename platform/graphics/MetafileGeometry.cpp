@@ -198,7 +198,9 @@ void AppendBezier(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, Poi
 {
     const double length = std::hypot(p1.X - p0.X, p1.Y - p0.Y) + std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
         std::hypot(p3.X - p2.X, p3.Y - p2.Y);
-    const int steps = StepCount(length, 4, 1, 256);
+    // Past the most points a line may hold, a curve is its chord: a file
+    // of a few curves' bytes each could otherwise ask for gigabytes.
+    const int steps = out.size() < MostCurvePoints ? StepCount(length, 4, 1, 256) : 1;
     for (int i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / steps, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;

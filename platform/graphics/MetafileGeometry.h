@@ -4,6 +4,7 @@
 // file values to pixels and step counts that stay defined whatever a file
 // says, lines and polygons cut to a box, and curves flattened to points.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/graphics/Types.h"
@@ -88,8 +89,13 @@ bool ClipSegment(PointF& a, PointF& b, const TRect& box);
 // The polygon cut to the box (its edges along the box where it was cut).
 std::vector<PointF> ClipPolygon(std::vector<PointF> points, const TRect& box);
 
+// The points a line of curves is flattened to at most (16 MB), before the
+// points of its record itself.
+constexpr std::size_t MostCurvePoints = std::size_t{1} << 20;
+
 // Appends points along the cubic curve after p0 (which is not repeated),
-// enough for its length in output pixels.
+// enough for its length in output pixels; only its end once `out` holds
+// MostCurvePoints.
 void AppendBezier(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3);
 
 } // namespace gfx::metafile

@@ -103,6 +103,12 @@ bool PenTip::RowSpan(double dy, double& left, double& right) const
 
 namespace {
 
+// What covering costs, in the work meter's units: a piece or tip set up, a
+// row of one covered, and a word of 64 pixels of a row read back.
+constexpr double PieceWork = 60;
+constexpr double CoverRowWork = 16;
+constexpr double WordWork = 1;
+
 // The first whole number at or after v - 0.5 (the first pixel whose centre
 // is at or after v), held inside [low, high].
 int PixelFrom(double v, int low, int high)
@@ -146,6 +152,9 @@ public:
         }
         SetRun(Row(row), x0 - area_.Left, x1 - area_.Left);
     }
+
+    // The work of Finish().
+    double FinishWork() const { return static_cast<double>(whole_.size()) * (CoverRowWork + WordWork * words_); }
 
     TRegion Finish()
     {
@@ -206,25 +215,29 @@ private:
     std::size_t fullRows_ = 0;
 };
 
-void AddTip(Coverage& coverage, PointF centre, const PenTip& tip)
+// Each adds the rows it covers to the meter; false once it is spent.
+bool AddTip(Coverage& coverage, PointF centre, const PenTip& tip, gfx::WorkMeter* meter)
 {
     const double reach = tip.HalfHeight();
     const int first = coverage.RowFrom(centre.Y - reach), end = coverage.RowFrom(centre.Y + reach);
+    if (!gfx::AddWork(meter, PieceWork + CoverRowWork * std::max(0, end - first)))
+        return false;
     for (int y = first; y < end; ++y) {
         double left = 0, right = 0;
         if (tip.RowSpan(y + 0.5 - centre.Y, left, right))
             coverage.Add(y, centre.X + left, centre.X + right);
     }
+    return true;
 }
 
 // The band the tip sweeps along a -> b: the parallelogram between the
 // points of its edge furthest from the line on either side, whose row
 // crossings give one span per row.
-void AddBand(Coverage& coverage, PointF a, PointF b, const PenTip& tip)
+bool AddBand(Coverage& coverage, PointF a, PointF b, const PenTip& tip, gfx::WorkMeter* meter)
 {
     const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
     if (!(length > 0))
-        return;
+        return true;
     const PointF edge = tip.Edge({-dy / length, dx / length});
     const double nx = edge.X, ny = edge.Y;
     const PointF corners[4] = {{a.X + nx, a.Y + ny}, {b.X + nx, b.Y + ny}, {b.X - nx, b.Y - ny}, {a.X - nx, a.Y - ny}};
@@ -232,6 +245,8 @@ void AddBand(Coverage& coverage, PointF a, PointF b, const PenTip& tip)
     for (const PointF& c : corners)
         top = std::min(top, c.Y), bottom = std::max(bottom, c.Y);
     const int first = coverage.RowFrom(top), end = coverage.RowFrom(bottom);
+    if (!gfx::AddWork(meter, PieceWork + CoverRowWork * std::max(0, end - first)))
+        return false;
     for (int y = first; y < end; ++y) {
         const double centre = y + 0.5;
         double left = 0, right = 0;
@@ -248,11 +263,13 @@ void AddBand(Coverage& coverage, PointF a, PointF b, const PenTip& tip)
         if (crossed)
             coverage.Add(y, left, right);
     }
+    return true;
 }
 
 } // namespace
 
-TRegion WideLineShape(const std::vector<PointF>& points, bool closed, const PenTip& tip, const TRect& area)
+TRegion WideLineShape(const std::vector<PointF>& points, bool closed, const PenTip& tip, const TRect& area,
+                      gfx::WorkMeter* meter)
 {
     if (points.empty() || area.IsEmpty())
         return {};
@@ -288,14 +305,16 @@ TRegion WideLineShape(const std::vector<PointF>& points, bool closed, const PenT
     // Each corner's tip, then the band to the next corner: a wide pen
     // covers the area after a few of them.
     for (std::size_t i = 0; i < points.size() && !coverage.Full(); ++i) {
-        if (Finite(points[i]) && near(points[i]))
-            AddTip(coverage, centred(points[i]), tip);
+        if (Finite(points[i]) && near(points[i]) && !AddTip(coverage, centred(points[i]), tip, meter))
+            break;
         if (i + 1 == points.size() && !closed)
             break;
         PointF a = points[i], b = points[(i + 1) % points.size()];
-        if (Finite(a) && Finite(b) && ClipSegment(a, b, reachBox))
-            AddBand(coverage, centred(a), centred(b), tip);
+        if (Finite(a) && Finite(b) && ClipSegment(a, b, reachBox) &&
+            !AddBand(coverage, centred(a), centred(b), tip, meter))
+            break;
     }
+    gfx::AddWork(meter, coverage.FinishWork());
     return coverage.Finish();
 }
 

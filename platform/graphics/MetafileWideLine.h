@@ -10,6 +10,7 @@
 
 #include "platform/graphics/MetafileGeometry.h"
 #include "platform/graphics/Region.h"
+#include "platform/graphics/WorkMeter.h"
 
 namespace gfx::metafile {
 
@@ -52,7 +53,9 @@ private:
 
 // The pixels inside `area` whose centres the line covers. `points` are in
 // output coordinates, where a whole number names a pixel (its centre lies
-// half a pixel further on).
-TRegion WideLineShape(const std::vector<PointF>& points, bool closed, const PenTip& tip, const TRect& area);
+// half a pixel further on). Each piece and tip adds its rows to the meter;
+// once it is spent the shape holds the pieces covered so far.
+TRegion WideLineShape(const std::vector<PointF>& points, bool closed, const PenTip& tip, const TRect& area,
+                      gfx::WorkMeter* meter = nullptr);
 
 } // namespace gfx::metafile

@@ -329,16 +329,18 @@ std::shared_ptr<const Document> ParseWmf(std::vector<std::uint8_t> bytes)
 
 namespace {
 
-// The object table: creation takes the lowest free slot.
+// The object table: creation takes the lowest free slot. Every slot below
+// `firstFree_` is used, so a full table of many slots is not searched anew
+// for each object.
 class ObjectTable {
 public:
     explicit ObjectTable(int slots) : slots_(static_cast<std::size_t>(slots)) { }
 
     void Add(GdiObject object)
     {
-        for (Slot& slot : slots_)
-            if (!slot.Used) {
-                slot = {true, std::move(object)};
+        for (; firstFree_ < slots_.size(); ++firstFree_)
+            if (!slots_[firstFree_].Used) {
+                slots_[firstFree_++] = {true, std::move(object)};
                 return;
             }
     }
@@ -348,8 +350,10 @@ public:
     }
     void Delete(std::size_t index)
     {
-        if (index < slots_.size())
+        if (index < slots_.size()) {
             slots_[index] = {};
+            firstFree_ = std::min(firstFree_, index);
+        }
     }
 
 private:
@@ -358,6 +362,7 @@ private:
         GdiObject Object;
     };
     std::vector<Slot> slots_;
+    std::size_t firstFree_ = 0;
 };
 
 LogFont ReadFont(RecordReader& r)
@@ -619,7 +624,7 @@ private:
             shapes.push_back(ReadPoints(r, at, count));
             at += count * 4;
         }
-        device_.PolyPolygon(shapes);
+        device_.PolyPolygon(std::move(shapes));
     }
 
     void TextOut(RecordReader& r)

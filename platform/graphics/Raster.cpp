@@ -13,6 +13,16 @@ namespace {
 
 constexpr std::uint32_t kRgbMask = 0xFFFFFF;
 
+// What painting costs, in the work meter's units (about a nanosecond of a
+// current core): a row, a span and a pixel laid by block copies of one
+// colour; a span and a pixel each mixed with what lies below or patterned;
+// a row of the picture a flood reads, and a pixel of it, and each run it
+// takes.
+constexpr double RowWork = 10;
+constexpr double PlainSpanWork = 15, PlainPixelWork = 0.1;
+constexpr double MixedSpanWork = 75, MixedPixelWork = 5;
+constexpr double FloodRowWork = 40, FloodPixelWork = 1.5, FloodRunWork = 60;
+
 // 8 x 8 hatches, bit 7 = leftmost pixel, aligned to the device origin.
 void HatchRows(TBrushStyle style, std::uint8_t rows[8])
 {
@@ -171,12 +181,29 @@ void FillSolid24(std::uint8_t* p, int n, std::uint32_t colour)
 
 } // namespace
 
+namespace {
+
+// True when a span is laid by block copies of one colour.
+bool PlainFill(const TPixelBuffer& b, const BrushPattern& pattern, TPenMode mode)
+{
+    return pattern.IsSolid() && mode == pmCopy && (b.BitsPerPixel == 32 || b.BitsPerPixel == 24);
+}
+
+} // namespace
+
+double FillWork(const TPixelBuffer& b, const BrushPattern& pattern, TPenMode mode, double spans, double pixels)
+{
+    if (PlainFill(b, pattern, mode))
+        return RowWork + PlainSpanWork * spans + PlainPixelWork * pixels;
+    return RowWork + MixedSpanWork * spans + MixedPixelWork * pixels;
+}
+
 void FillSpan(const TPixelBuffer& b, int y, int x0, int x1, const BrushPattern& pattern, TPenMode mode)
 {
     const int n = x1 - x0;
     if (n <= 0 || pattern.IsNull() || mode == pmNop)
         return;
-    if (pattern.IsSolid() && mode == pmCopy && (b.BitsPerPixel == 32 || b.BitsPerPixel == 24)) {
+    if (PlainFill(b, pattern, mode)) {
         const std::uint32_t c = pattern.SolidColor() & kRgbMask;
         std::uint8_t* p = b.Row(y) + x0 * (b.BitsPerPixel / 8);
         if (b.BitsPerPixel == 32)
@@ -195,12 +222,23 @@ void FillSpan(const TPixelBuffer& b, int y, int x0, int x1, const BrushPattern& 
     WriteRow(b, x0, y, n, dest.data());
 }
 
-void FillRegion(const TPixelBuffer& b, const TRegion& region, const BrushPattern& pattern, TPenMode mode)
+void FillRegion(const TPixelBuffer& b, const TRegion& region, const BrushPattern& pattern, TPenMode mode,
+                gfx::WorkMeter* meter)
 {
-    for (const TRegion::Band& band : region.Bands())
-        for (int y = band.Top; y < band.Bottom; ++y)
+    if (pattern.IsNull() || mode == pmNop)
+        return;
+    for (const TRegion::Band& band : region.Bands()) {
+        double pixels = 0;
+        for (size_t i = 0; i + 1 < band.X.size(); i += 2)
+            pixels += band.X[i + 1] - band.X[i];
+        const double rowWork = FillWork(b, pattern, mode, static_cast<double>(band.X.size() / 2), pixels);
+        for (int y = band.Top; y < band.Bottom; ++y) {
+            if (!gfx::AddWork(meter, rowWork))
+                return;
             for (size_t i = 0; i + 1 < band.X.size(); i += 2)
                 FillSpan(b, y, band.X[i], band.X[i + 1], pattern, mode);
+        }
+    }
 }
 
 namespace {
@@ -211,8 +249,9 @@ namespace {
 // then found a word of 64 pixels at a time.
 class FloodField {
 public:
-    FloodField(const TPixelBuffer& buffer, const TRegion& clip, std::uint32_t key, bool sameAsKey)
-        : buffer_(buffer), clip_(clip), box_(clip.Box()), key_(key), sameAsKey_(sameAsKey),
+    FloodField(const TPixelBuffer& buffer, const TRegion& clip, std::uint32_t key, bool sameAsKey,
+               gfx::WorkMeter* meter)
+        : buffer_(buffer), clip_(clip), box_(clip.Box()), key_(key), sameAsKey_(sameAsKey), meter_(meter),
           words_((box_.Width() + 63) / 64), ready_(static_cast<std::size_t>(box_.Height()), 0),
           open_(ready_.size() * static_cast<std::size_t>(words_), 0)
     { }
@@ -286,6 +325,7 @@ private:
         std::uint64_t* row = open_.data() + index * static_cast<std::size_t>(words_);
         if (!ready_[index]) {
             ready_[index] = 1;
+            gfx::AddWork(meter_, FloodRowWork + FloodPixelWork * box_.Width());
             Read(y, row);
         }
         return row;
@@ -293,13 +333,11 @@ private:
 
     void Read(int y, std::uint64_t* row) const
     {
-        const std::vector<int>* spans = clip_.RowSpans(y);
-        if (!spans)
-            return;
+        const std::span<const int> spans = clip_.RowSpans(y);
         const int bytes = buffer_.BitsPerPixel == 24 || buffer_.BitsPerPixel == 32 ? buffer_.BitsPerPixel / 8 : 0;
         const std::uint8_t* pixels = buffer_.Row(y);
-        for (std::size_t i = 0; i + 1 < spans->size(); i += 2)
-            for (int x = (*spans)[i], end = (*spans)[i + 1]; x < end;) {
+        for (std::size_t i = 0; i + 1 < spans.size(); i += 2)
+            for (int x = spans[i], end = spans[i + 1]; x < end;) {
                 // A word's pixels gathered before it is written.
                 const int word = Bit(x) / 64, stop = std::min(end, box_.Left + 64 * (word + 1));
                 std::uint64_t bits = 0;
@@ -316,6 +354,7 @@ private:
     TRect box_;
     std::uint32_t key_;
     bool sameAsKey_;
+    gfx::WorkMeter* meter_;
     int words_; // per row
     std::vector<std::uint8_t> ready_;
     std::vector<std::uint64_t> open_;
@@ -323,15 +362,16 @@ private:
 
 } // namespace
 
-TRegion FloodArea(const TPixelBuffer& buffer, const TRegion& clip, TPoint start, std::uint32_t key, bool sameAsKey)
+TRegion FloodArea(const TPixelBuffer& buffer, const TRegion& clip, TPoint start, std::uint32_t key, bool sameAsKey,
+                  gfx::WorkMeter* meter)
 {
-    if (!clip.Contains(start))
+    if (!clip.Contains(start) || gfx::WorkSpent(meter))
         return {};
-    FloodField field(buffer, clip, key, sameAsKey);
+    FloodField field(buffer, clip, key, sameAsKey, meter);
     const TRect& box = field.Box();
     std::vector<std::vector<int>> rows(static_cast<std::size_t>(box.Height()));
     std::vector<TPoint> seeds{start};
-    while (!seeds.empty()) {
+    while (!seeds.empty() && gfx::AddWork(meter, FloodRunWork)) {
         const TPoint p = seeds.back();
         seeds.pop_back();
         if (!field.Open(p.X, p.Y))
@@ -455,7 +495,10 @@ void Transfer(const TPixelBuffer& dest, const TRegion& clip, const TRect& destRe
     const int rawBytes = usesSource ? RawCopyWidth(dest, source, rop, mapping) : 0;
     const bool lacksBandGaps = area.Bands().size() == 1 && area.Bands()[0].X.size() == 2;
 
-    const int width = destRect.Width();
+    // Rows are as wide as what is visible of the destination, however wide
+    // the rectangle asked for.
+    const TRect box = area.Box();
+    const int width = box.Width();
     std::vector<std::uint32_t> s(usesSource ? width : 0), d(width), p(usesPattern ? width : 0), keep;
     std::vector<std::uint8_t> opaque(usesPattern ? width : 0), rowCopy;
 
@@ -474,7 +517,7 @@ void Transfer(const TPixelBuffer& dest, const TRegion& clip, const TRect& destRe
                 sourceRow = rowCopy.data();
             }
             if (sameMemory && !rawBytes) // the whole source run first: spans may overlap it
-                MapSourceRow(*source, destRect.Left + dx, y + dy, width, s.data(), mapping);
+                MapSourceRow(*source, box.Left + dx, y + dy, width, s.data(), mapping);
             for (size_t i = 0; i + 1 < band.X.size(); i += 2) {
                 const int x0 = band.X[i], n = band.X[i + 1] - x0;
                 if (rawBytes) {
@@ -485,7 +528,7 @@ void Transfer(const TPixelBuffer& dest, const TRegion& clip, const TRect& destRe
                 }
                 const std::uint32_t* sourceRun = s.data();
                 if (sameMemory)
-                    sourceRun = s.data() + (x0 - destRect.Left);
+                    sourceRun = s.data() + (x0 - box.Left);
                 else if (usesSource)
                     MapSourceRow(*source, x0 + dx, y + dy, n, s.data(), mapping);
                 if (rop == SRCCOPY && usesSource) { // the source as it is: nothing to mix

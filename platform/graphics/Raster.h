@@ -9,6 +9,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Region.h"
 #include "platform/graphics/Surface.h"
+#include "platform/graphics/WorkMeter.h"
 
 namespace gfx::raster {
 
@@ -40,14 +41,20 @@ private:
 
 std::uint32_t ApplyPenMode(TPenMode mode, std::uint32_t pen, std::uint32_t dest);
 
-// Paints the pixels of `region` (already clipped to the buffer).
-void FillRegion(const TPixelBuffer& buffer, const TRegion& region, const BrushPattern& pattern, TPenMode mode = pmCopy);
+// Paints the pixels of `region` (already clipped to the buffer), row by row
+// until the meter is spent.
+void FillRegion(const TPixelBuffer& buffer, const TRegion& region, const BrushPattern& pattern, TPenMode mode = pmCopy,
+                gfx::WorkMeter* meter = nullptr);
 void FillSpan(const TPixelBuffer& buffer, int y, int x0, int x1, const BrushPattern& pattern, TPenMode mode);
+// What painting `pixels` pixels of a row in `spans` spans adds to a meter.
+double FillWork(const TPixelBuffer& buffer, const BrushPattern& pattern, TPenMode mode, double spans, double pixels);
 
 // The pixels of `clip` connected to `start` (sideways and up or down)
 // whose colour is `key` (sameAsKey) or is not (!sameAsKey). Each pixel is
-// looked at a few times at most, so the cost follows the area found.
-TRegion FloodArea(const TPixelBuffer& buffer, const TRegion& clip, TPoint start, std::uint32_t key, bool sameAsKey);
+// looked at a few times at most, so the cost follows the area found; once
+// the meter is spent the area found so far is returned.
+TRegion FloodArea(const TPixelBuffer& buffer, const TRegion& clip, TPoint start, std::uint32_t key, bool sameAsKey,
+                  gfx::WorkMeter* meter = nullptr);
 
 constexpr bool RopUsesSource(std::uint32_t rop) { return (((rop >> 2) ^ rop) & 0x330000) != 0; }
 constexpr bool RopUsesPattern(std::uint32_t rop) { return (((rop >> 4) ^ rop) & 0x0F0000) != 0; }

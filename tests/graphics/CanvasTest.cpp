@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -297,6 +298,67 @@ TEST_F(CanvasTest, FloodFillStopsAtTheBorderOrTheSurface)
               "##ooo###\n"
               "########\n"
               "########\n");
+}
+
+// A canvas given a meter (an outside file's drawing) counts the work of its
+// shapes, lines and fills and draws them as it would without one; once the
+// meter is spent it draws nothing more.
+TEST_F(CanvasTest, AMeterCountsTheDrawingAndStopsItOnceSpent)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TCanvas&)> Draw;
+    } drawings[] = {
+        {"polyline",
+         [](TCanvas& c) {
+             c.Polyline({{1, 1}, {30, 25}, {5, 38}, {38, 2}});
+         }},
+        {"wide line",
+         [](TCanvas& c) {
+             c.Pen.Width = 5;
+             c.MoveTo(3, 3);
+             c.LineTo(35, 30);
+         }},
+        {"polygon",
+         [](TCanvas& c) {
+             c.Polygon({{2, 2}, {37, 10}, {20, 37}, {5, 30}});
+         }},
+        {"ellipse", [](TCanvas& c) { c.Ellipse(2, 4, 38, 36); }},
+        {"round rectangle", [](TCanvas& c) { c.RoundRect(2, 2, 38, 30, 12, 10); }},
+        {"pie", [](TCanvas& c) { c.Pie(0, 0, 40, 40, 40, 20, 20, 0); }},
+        {"region",
+         [](TCanvas& c) {
+             c.FillRegion(TRegion::FromEllipse({5, 5, 35, 30}));
+         }},
+        {"flood fill",
+         [](TCanvas& c) {
+             c.Brush.Style = bsClear;
+             c.Rectangle(4, 4, 30, 30);
+             c.Brush.Style = bsSolid;
+             c.FloodFill(10, 10, clBlack, fsBorder);
+         }},
+    };
+    Reset(40, 40);
+    const std::string blank = Picture();
+    for (const auto& drawing : drawings) {
+        // A white page, a black pen one pixel wide and a red brush, drawn on
+        // with `meter`; the picture drawn.
+        auto draw = [&](gfx::WorkMeter* meter) {
+            Reset(40, 40);
+            C().Pen = TPen{};
+            C().Brush.Color = clRed;
+            C().Meter = meter;
+            drawing.Draw(C());
+            C().Meter = nullptr;
+            return Picture();
+        };
+        const std::string unmetered = draw(nullptr);
+        gfx::WorkMeter roomy;
+        EXPECT_EQ(draw(&roomy), unmetered) << drawing.Name;
+        EXPECT_GT(roomy.Used(), 0) << drawing.Name;
+        gfx::WorkMeter spent(0);
+        EXPECT_EQ(draw(&spent), blank) << drawing.Name;
+    }
 }
 
 TEST_F(CanvasTest, FocusRectInvertsEveryOtherPixelAndUndoesItself)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,66 @@ TEST(RegionTest, BoxPointTestAndOffset)
     EXPECT_EQ(r.Box(), (TRect{-5, 10, 2, 19}));
     EXPECT_TRUE(r.Contains(0, 14));
     EXPECT_EQ(TRegion().Box(), TRect{});
+}
+
+// A shape whose building has a meter counts the rows, edges and spans it
+// walks: with room enough it is the same shape as without one; once the
+// meter is spent it ends with the rows made so far, the top of the whole
+// shape, so a drawing cut short keeps a consistent part of it.
+TEST(RegionTest, AShapeEndsWithItsTopRowsOnceItsMeterIsSpent)
+{
+    std::vector<TPoint> star;
+    for (int i = 0; i < 40; ++i)
+        star.push_back({100 + (i % 2 ? 95 : 20) * (i * 7 % 40 - 20) / 20, i % 2 ? 5 : 190});
+    std::vector<std::vector<TPoint>> triangles;
+    for (int i = 0; i < 60; ++i)
+        triangles.push_back({{i * 3, 0}, {i * 3 + 40, 150}, {200 - i * 2, 199}});
+    const TRegion ring = TRegion::Combined(TRegion::FromEllipse({0, 0, 200, 200}),
+                                           TRegion::FromEllipse({50, 50, 150, 150}), RGN_DIFF);
+    const struct {
+        const char* Name;
+        std::function<TRegion(gfx::WorkMeter*)> Make;
+    } shapes[] = {
+        {"ellipse",
+         [](gfx::WorkMeter* m) {
+             return TRegion::FromEllipse({0, 0, 300, 200}, m);
+         }},
+        {"rounded rectangle",
+         [](gfx::WorkMeter* m) {
+             return TRegion::FromRoundRect({0, 0, 300, 200}, 80, 60, m);
+         }},
+        {"polygon crossing itself",
+         [&](gfx::WorkMeter* m) {
+             return TRegion::FromPolygon(star.data(), static_cast<int>(star.size()), WINDING, m);
+         }},
+        {"outlined polygon",
+         [&](gfx::WorkMeter* m) {
+             return TRegion::FromOutlinedPolygon(star.data(), static_cast<int>(star.size()), ALTERNATE, m);
+         }},
+        {"poly-polygon", [&](gfx::WorkMeter* m) { return TRegion::FromPolyPolygon(triangles, ALTERNATE, m); }},
+        {"combination",
+         [&](gfx::WorkMeter* m) {
+             return TRegion::Combined(ring, TRegion(TRect{20, 0, 180, 200}), RGN_XOR, m);
+         }},
+    };
+    for (const auto& shape : shapes) {
+        const TRegion whole = shape.Make(nullptr);
+        gfx::WorkMeter roomy;
+        EXPECT_EQ(shape.Make(&roomy), whole) << shape.Name;
+        ASSERT_GT(roomy.Used(), 0) << shape.Name;
+        EXPECT_FALSE(roomy.Spent()) << shape.Name;
+
+        gfx::WorkMeter tight(roomy.Used() / 3);
+        const TRegion part = shape.Make(&tight);
+        EXPECT_TRUE(tight.Spent()) << shape.Name;
+        EXPECT_FALSE(part.IsEmpty()) << shape.Name;
+        EXPECT_NE(part, whole) << shape.Name;
+        const TRect above{-1000, -1000, 1000, part.Box().Bottom};
+        EXPECT_EQ(part, TRegion::Combined(whole, TRegion(above), RGN_AND)) << shape.Name;
+
+        gfx::WorkMeter spent(0);
+        EXPECT_TRUE(shape.Make(&spent).IsEmpty()) << shape.Name;
+    }
 }
 
 } // namespace
