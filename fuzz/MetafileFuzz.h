@@ -1,8 +1,10 @@
 #pragma once
 // The body of the two metafile fuzz targets: the bytes are loaded as a
-// metafile and, when they load, played into a page and mirrored into one of
-// its corners. The outcome names the picture's size and how many pixels of
-// the page the drawing changed, or the refusal.
+// metafile and, when they load, played as the player shows them, into a
+// full-screen slide, and mirrored into a thumbnail. A drawing's cost follows the size it is drawn at, so both sizes
+// are played, and fuzz/run gives every input a time limit: an input that
+// makes either slow is found. The outcome names the picture's size and how
+// many pixels of each page the drawing changed, or the refusal.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +16,23 @@
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+
+// The pixels of a page of `width` x `height` the metafile drew on, stretched
+// over the page, upside down and back to front when `mirrored`.
+inline int FuzzMetafileDrawn(TMetafile& metafile, int width, int height, bool mirrored)
+{
+    // A ground no drawing is likely to give, so that changed pixels show.
+    constexpr TColor Ground = 0x123457;
+    TBitmap page(width, height, pf24bit);
+    page.Canvas().Brush.Color = Ground;
+    page.Canvas().FillRect({0, 0, width, height});
+    page.Canvas().StretchDraw(mirrored ? TRect{width, height, 0, 0} : TRect{0, 0, width, height}, metafile);
+    int drawn = 0;
+    for (int y = 0; y < page.Height(); ++y)
+        for (int x = 0; x < page.Width(); ++x)
+            drawn += rtl::GetLE24(page.ScanLine(y) + 3 * x) != 0x573412u;
+    return drawn;
+}
 
 inline int FuzzMetafile(const uint8_t* data, size_t size)
 {
@@ -27,18 +46,10 @@ inline int FuzzMetafile(const uint8_t* data, size_t size)
         ReportFuzzOutcome("picture error");
         return 0;
     }
-    // A ground no drawing is likely to give, so that changed pixels show.
-    constexpr TColor kGround = 0x123457;
-    TBitmap page(96, 64, pf24bit);
-    page.Canvas().Brush.Color = kGround;
-    page.Canvas().FillRect({0, 0, 96, 64});
-    page.Canvas().StretchDraw({0, 0, 96, 64}, metafile);
-    page.Canvas().StretchDraw({90, 60, 10, 8}, metafile);
-    int drawn = 0;
-    for (int y = 0; y < page.Height(); ++y)
-        for (int x = 0; x < page.Width(); ++x)
-            drawn += rtl::GetLE24(page.ScanLine(y) + 3 * x) != 0x573412u;
+    const int slide = FuzzMetafileDrawn(metafile, 1920, 1080, false);
+    const int thumbnail = FuzzMetafileDrawn(metafile, 160, 120, true);
     ReportFuzzOutcome("loaded " + std::to_string(metafile.Width()) + " x " + std::to_string(metafile.Height()) + ", " +
-                      std::to_string(drawn) + " pixels drawn");
+                      std::to_string(slide) + " pixels drawn at 1920 x 1080, " + std::to_string(thumbnail) +
+                      " at 160 x 120");
     return 0;
 }
