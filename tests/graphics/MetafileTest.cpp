@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -16,9 +17,11 @@
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
+#include "tests/graphics/HonestDrawings.h"
 #include "tests/graphics/MetafileWriter.h"
 #include "tests/graphics/ToolOutput.h"
 #include "tests/support/LoadBytes.h"
+#include "tests/support/WorkCost.h"
 
 namespace {
 
@@ -873,15 +876,28 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-// The files the fuzzing found slow or undefined (wide pens, a declared size
-// of 16384 x 16384, steps and source rectangles out of range, records
-// repeated over the whole picture by the thousand) drawn as a full-screen
-// slide: each stays within a few seconds of processor time even under the
-// sanitizers on a busy machine (unbounded, the slowest took 40 s), and
-// the sanitizers report any undefined behaviour. The optimised build's
-// figure is metafile_found_budget.
-TEST(Metafile, TheFoundMetafilesDrawAFullScreenSlideQuickly)
+// The sizes a metafile is drawn at: a full-screen slide and a thumbnail.
+constexpr TSize Slide{1920, 1080}, Thumbnail{160, 120};
+
+// The files the fuzzing and users found slow, huge or undefined (wide pens,
+// a declared size of 16384 x 16384, steps and source rectangles out of
+// range, records repeated over the whole picture by the thousand, one record
+// of 60,000 full-size triangles, regions and clips combined by the hundred,
+// a thousand saved states each holding a large clip, a bitmap stretched over
+// a width of 1.6 billion) drawn as a slide and as a thumbnail, fitted and
+// centred as the player draws them: each keeps within its bound of
+// processor time and memory, and the sanitizers report any undefined
+// behaviour. Unbounded, the slowest took minutes and the largest gigabytes;
+// in the optimised build a slide keeps within a second and 200 MB (the
+// figure metafile_found_budget). The sanitizers here slow copying pixels
+// about tenfold (250 bitmaps stretched over the slide take half a second
+// optimised, five here), so they allow ten seconds, still far below what
+// the unbounded files took, and twice the memory (their allocator keeps
+// what is freed for a while).
+TEST(Metafile, TheFoundMetafilesDrawWithinTheirBoundAsSlideAndThumbnail)
 {
+    constexpr double MostSeconds = 10.0;
+    constexpr std::int64_t MostBytes = std::int64_t{400} << 20;
     int files = 0;
     for (const char* format : {"graphics_wmf", "graphics_emf"})
         for (const auto& entry :
@@ -890,15 +906,44 @@ TEST(Metafile, TheFoundMetafilesDrawAFullScreenSlideQuickly)
                 continue;
             ++files;
             auto metafile = Load(tooltest::ReadBytes(entry.path().string()));
-            // Fitted into 1920 x 1080 keeping its proportions, centred.
-            const double scale = std::min(1920.0 / metafile->Width(), 1080.0 / metafile->Height());
-            const int w = static_cast<int>(metafile->Width() * scale), h = static_cast<int>(metafile->Height() * scale);
-            TBitmap slide(1920, 1080, pf24bit);
-            const double start = ThreadSeconds();
-            slide.Canvas().StretchDraw({(1920 - w) / 2, (1080 - h) / 2, (1920 + w) / 2, (1080 + h) / 2}, *metafile);
-            EXPECT_LT(ThreadSeconds() - start, 4.0) << entry.path().filename();
+            for (const TSize size : {Slide, Thumbnail}) {
+                const double scale = std::min(double(size.cx) / metafile->Width(),
+                                              double(size.cy) / metafile->Height());
+                const int w = static_cast<int>(metafile->Width() * scale),
+                          h = static_cast<int>(metafile->Height() * scale);
+                TBitmap page(size.cx, size.cy, pf24bit);
+                const testenv::TWorkCost cost = testenv::CostOf([&] {
+                    page.Canvas().StretchDraw(
+                        {(size.cx - w) / 2, (size.cy - h) / 2, (size.cx + w) / 2, (size.cy + h) / 2}, *metafile);
+                });
+                EXPECT_LT(cost.CpuSeconds, MostSeconds) << entry.path().filename() << " at " << size.cx;
+                EXPECT_LT(cost.PeakBytes, MostBytes) << entry.path().filename() << " at " << size.cx;
+            }
         }
     EXPECT_GT(files, 0);
+}
+
+// Large drawings a user calls normal draw whole, as a full-screen slide and
+// as a thumbnail: each ends with a red square drawn last, which is there
+// only when nothing before it was cut short.
+TEST(Metafile, LargeChartsWheelsAndLinesDrawWhole)
+{
+    const std::pair<const char*, std::vector<std::uint8_t>> drawings[] = {
+        {"a line chart of three 70,000-point series with a legend", mftest::LineChart(70000)},
+        {"a colour wheel of 120 slices", mftest::ColourWheel(120)},
+        {"a colour wheel of 360 slices", mftest::ColourWheel(360)},
+        {"a polyline of 200,000 points", mftest::LongPolyline(200000)},
+    };
+    const TRect square = mftest::honest::RedSquare;
+    for (const auto& [name, bytes] : drawings) {
+        auto metafile = Load(bytes);
+        for (const TSize size : {Slide, Thumbnail}) {
+            auto page = Render(*metafile, size.cx, size.cy);
+            const int x = (square.Left + square.Right) / 2 * size.cx / mftest::honest::WindowWidth;
+            const int y = (square.Top + square.Bottom) / 2 * size.cy / mftest::honest::WindowHeight;
+            EXPECT_EQ(Rgb(*page, x, y), 0xFF0000u) << name << " at " << size.cx;
+        }
+    }
 }
 
 // A file whose records would fill half the picture again and again for
