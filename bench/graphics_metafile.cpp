@@ -9,6 +9,11 @@
 // the budget of one second a drawing of any metafile keeps within (a ratio
 // of 1 or more keeps within it). Under the figure stands each file's
 // processor time.
+//
+// metafile_honest_chart: a line chart of three 70,000-point series with a
+// legend (an enhanced metafile of 840 KB, as charting programs write them)
+// loaded and drawn whole as such a slide, its processor time against the
+// same second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,6 +36,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Metafile.h"
+#include "tests/graphics/HonestDrawings.h"
 
 namespace {
 
@@ -167,6 +174,20 @@ void Budget(benchmark::State& state)
         state.SetIterationTime(kBudgetSeconds);
 }
 
+void HonestChart(benchmark::State& state)
+{
+    static const Bytes chart = mftest::LineChart(70000);
+    TBitmap screen(kScreenWidth, kScreenHeight, pf24bit);
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        if (!DrawSlide(chart, screen)) {
+            state.SkipWithError("the chart did not load");
+            break;
+        }
+        state.SetIterationTime(ThreadCpuSeconds() - start);
+    }
+}
+
 std::string FoundFileLines()
 {
     const std::vector<double> seconds = FoundSlideSeconds(3);
@@ -184,9 +205,14 @@ std::string FoundFileLines()
     RegisterPair(
         "metafile_slide_wide_pen", [] { return ReadFile(kWidePen); }, Ours, Reference);
     using Run = void (*)(benchmark::State&);
-    const std::pair<const char*, Run> sides[] = {{"ours", CostliestFound}, {"reference", Budget}};
-    for (const auto& [side, run] : sides)
-        benchmark::RegisterBenchmark((std::string("metafile_found_budget/") + side).c_str(), run)
+    const std::tuple<const char*, const char*, Run> sides[] = {
+        {"metafile_found_budget", "ours", CostliestFound},
+        {"metafile_found_budget", "reference", Budget},
+        {"metafile_honest_chart", "ours", HonestChart},
+        {"metafile_honest_chart", "reference", Budget},
+    };
+    for (const auto& [figure, side, run] : sides)
+        benchmark::RegisterBenchmark((std::string(figure) + "/" + side).c_str(), run)
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
