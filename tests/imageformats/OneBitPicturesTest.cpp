@@ -50,8 +50,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
 
 const Case kCases[] = {
     {"png_one_colour", "out.png", "magick -size 37x23 xc:red out.png", kRed, kRed},
-    {"png_palette", "out.png", "magick src.ppm -define png:color-type=3 -define png:bit-depth=1 out.png", kRed,
-     kWhite},
+    {"png_palette", "out.png", "magick src.ppm -define png:color-type=3 -define png:bit-depth=1 out.png", kRed, kWhite},
     {"png_grey", "out.png", "magick src.ppm -define png:color-type=0 -define png:bit-depth=1 out.png", kBlack, kWhite},
     {"bmp", "out.bmp", "ppmtobmp -bpp=1 src.ppm > out.bmp", kRed, kWhite},
     {"gif", "out.gif", "magick src.ppm -colors 2 out.gif", kRed, kWhite},
