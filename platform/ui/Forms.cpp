@@ -321,6 +321,7 @@ TModalResult TCustomForm::ShowModal()
         throw;
     }
     finish();
+    ui::ReturnKeyboardTo(owner);
     return ModalResult;
 }
 
@@ -464,6 +465,13 @@ HWND DialogOwnerWindow(const TCustomForm* Dialog)
         if (TCustomForm* form = Screen->Forms(i); shown(form))
             return form->Handle();
     return nullptr;
+}
+
+void ReturnKeyboardTo(HWND Opener)
+{
+    TWinControl* opener = Opener ? TWinControl::FindControl(Opener) : nullptr;
+    if (opener && opener->WindowSurface())
+        opener->WindowSurface()->TakeKeyboardBack();
 }
 
 bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags)

@@ -390,6 +390,10 @@ int ShowCursor(bool Show);
 // active form, else the form most recently active that shows; nullptr when
 // none shows.
 HWND DialogOwnerWindow(const TCustomForm* Dialog = nullptr);
+// A modal window opened over the window (a form's, or one of the toolkit's
+// dialogs) has closed: the window gets the keyboard back (see
+// TWindowSurface::TakeKeyboardBack).
+void ReturnKeyboardTo(HWND Opener);
 
 // Moves, sizes and orders a window; HWND_TOPMOST / HWND_NOTOPMOST switch the
 // stay-on-top state.

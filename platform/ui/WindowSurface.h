@@ -119,6 +119,13 @@ public:
     TShowState ShownState() const;
     // Brings the window to the front and gives it the activation.
     void Activate();
+    // A modal window opened over this top-level window has closed: while the
+    // program has the keyboard, the window is activated again once the
+    // program's work of the moment is done (if it still shows and no other
+    // modal window stands over it; a window that closes before then hands
+    // the keyboard on to its own opener), so that the keys reach its focused
+    // control whatever the window manager makes of the closing.
+    void TakeKeyboardBack();
     // While modal, the window takes every input of the application.
     bool ApplicationModal() const;
     void SetApplicationModal(bool modal);

@@ -2,12 +2,14 @@
 // xfwm4 and metacity: the player's full screen, its sizeable window and its
 // comments box, every dialog it opens over its full-screen slide, the
 // editor's maximised window and its placement, on a screen smaller than the
-// one it was stored on too, and a modal dialog of each program. Each case
+// one it was stored on too, a modal dialog of each program, and the
+// keyboard's way back to the window a modal box was opened from. Each case
 // runs the real programs on a private X server with the manager, drives them
 // with keys and the mouse as a user would, and reads what the manager made of
 // their windows (their states, whose windows they are, their stacking) and
 // what the screen shows. Skipped where Xvfb or the manager is not installed.
 
+#include "catalog/PicInfoUnit.h"
 #include "core/VisteloList.h"
 #include "platform/rtl/Registry.h"
 #include "tests/editor/NoTipsAtStart.h"
@@ -33,6 +35,7 @@
 #include "tests/editor/EditorOnXvfb.h"
 #include "tests/support/XvfbSession.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 
@@ -186,12 +189,43 @@ void AskToMaximise(Display* display, Window window, bool maximise)
     XFlush(display);
 }
 
-void RightClick(Display* display, int x, int y)
+// A click of the mouse button (1: left, 3: right) at the point.
+void Click(Display* display, int x, int y, unsigned button)
 {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(display, 3, True, CurrentTime);
-    XTestFakeButtonEvent(display, 3, False, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
     XFlush(display);
+}
+
+void RightClick(Display* display, int x, int y) { Click(display, x, y, 3); }
+
+// Types the text key by key as the keyboard does, with Shift held for the
+// characters on a key's second level ('_', capitals). Printable ASCII only,
+// whose key symbols are their codes.
+void TypeText(Display* display, const std::string& text)
+{
+    for (const char c : text) {
+        const auto symbol = static_cast<KeySym>(static_cast<unsigned char>(c));
+        const bool shifted = XkbKeycodeToKeysym(display, XKeysymToKeycode(display, symbol), 0, 0) != symbol;
+        TypeKey(display, symbol, shifted ? XK_Shift_L : NoSymbol);
+    }
+}
+
+// --- where the keyboard is ---
+
+// The window the manager calls active (0: none).
+Window ActiveWindow(Display* display)
+{
+    const std::vector<Window> active = WindowList(display, "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active.front();
+}
+
+// Whether a user's keys reach the window: the manager calls it active (and
+// draws its title so) and the keyboard's focus is in it.
+bool HasKeyboard(Display* display, Window window)
+{
+    return window && ActiveWindow(display) == window && HasFocus(display, window);
 }
 
 // --- the screen ---
@@ -236,6 +270,49 @@ bool PaintedOver(const xvfb::TPrivateServer& server, const xvfb::TScreenshot& be
             changed += xvfb::NearColour(before.At(x, y), now.At(x, y), 8) ? 0 : 1;
         }
     return looked > 0 && changed * 10 >= looked;
+}
+
+// Whether any pixel of the box shows another colour than in the shot.
+bool ChangedSince(const xvfb::TPrivateServer& server, const xvfb::TScreenshot& before, const xvfb::TWindowBox& box)
+{
+    xvfb::TScreenshot now;
+    if (box.Width <= 0 || box.Height <= 0 || !server.Grab(now))
+        return false;
+    for (int y = std::max(box.Top, 0); y < std::min(box.Top + box.Height, now.Height); ++y)
+        for (int x = std::max(box.Left, 0); x < std::min(box.Left + box.Width, now.Width); ++x)
+            if (!xvfb::NearColour(before.At(x, y), now.At(x, y), 8))
+                return true;
+    return false;
+}
+
+// Where the message box shows its focused button: inside the frame the
+// toolkit's style draws around it in its dark highlight. Empty while the box
+// is not painted yet (most of it in the toolkit's window colour), since what
+// lay there before may show the same frame (a dialog's focused edit).
+xvfb::TWindowBox FocusedButton(const xvfb::TPrivateServer& server, const xvfb::TWindowBox& box)
+{
+    constexpr std::array<int, 3> FocusFrame{38, 112, 158};
+    constexpr std::array<int, 3> WindowColour{239, 239, 239};
+    xvfb::TScreenshot shot;
+    if (box.Width <= 0 || box.Height <= 0 || !server.Grab(shot))
+        return {};
+    int left = shot.Width, top = shot.Height, right = -1, bottom = -1;
+    int looked = 0, background = 0;
+    for (int y = std::max(box.Top, 0); y < std::min(box.Top + box.Height, shot.Height); ++y)
+        for (int x = std::max(box.Left, 0); x < std::min(box.Left + box.Width, shot.Width); ++x) {
+            ++looked;
+            background += xvfb::NearColour(shot.At(x, y), WindowColour, 2) ? 1 : 0;
+            if (xvfb::NearColour(shot.At(x, y), FocusFrame, 12)) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    // A frame of a button's size, in a box painted.
+    if (background * 2 < looked || right - left < 20 || bottom - top < 10)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
 // The window's frame: its ancestor among the root's children.
@@ -425,6 +502,66 @@ protected:
                 return false;
             },
             Limit);
+    }
+
+    // The program's window with the title once it shows with the keyboard
+    // (0: not within the limit).
+    Window WaitForKeyboardIn(const std::string& title) const
+    {
+        Window window = 0;
+        return WaitFor([&] { return HasKeyboard(X(), window = Managed(title)); }, Limit) ? window : 0;
+    }
+
+    // Whether the keyboard comes back to the window; where it is instead.
+    ::testing::AssertionResult KeyboardComesBackTo(Window window) const
+    {
+        if (WaitFor([&] { return HasKeyboard(X(), window); }, Limit))
+            return ::testing::AssertionSuccess();
+        const Window active = ActiveWindow(X());
+        return ::testing::AssertionFailure()
+            << "the manager calls window " << active << " active, not " << window << "; the keyboard's focus is "
+            << (HasFocus(X(), window) ? "" : "not ")
+            << "in it; the program's windows: " << ManagedTitles(X(), programs_.back()->Id());
+    }
+
+    // Presses the key (with the modifier held) and waits until the window
+    // shows what it did, as a user sees it before pressing the next key.
+    ::testing::AssertionResult KeyShows(Window window, KeySym key, KeySym modifier) const
+    {
+        xvfb::TScreenshot before;
+        if (!server_->Grab(before))
+            return ::testing::AssertionFailure() << "no screenshot";
+        TypeKey(X(), key, modifier);
+        if (WaitFor([&] { return ChangedSince(*server_, before, Inside(X(), window)); }, Limit))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the window shows nothing new after the key";
+    }
+
+    // Opens a menu of the window that has the keyboard by its access letter
+    // and picks the item by its own, once the menu shows.
+    ::testing::AssertionResult PickFromMenu(KeySym menu, KeySym item) const
+    {
+        const std::size_t shown = server_->ShownWindows().size();
+        TypeKey(X(), menu, XK_Alt_L);
+        if (!WaitFor([&] { return server_->ShownWindows().size() > shown; }, Limit))
+            return ::testing::AssertionFailure() << "the menu did not open";
+        TypeKey(X(), item);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Closes the box that has the keyboard: with Return, or with a click on
+    // its focused button (the one Return presses).
+    ::testing::AssertionResult CloseBox(Window box, bool byClick) const
+    {
+        if (!byClick) {
+            TypeKey(X(), XK_Return);
+            return ::testing::AssertionSuccess();
+        }
+        xvfb::TWindowBox button{};
+        if (!WaitFor([&] { return (button = FocusedButton(*server_, Inside(X(), box))).Width > 0; }, Limit))
+            return ::testing::AssertionFailure() << "the box shows no focused button";
+        Click(X(), button.Left + button.Width / 2, button.Top + button.Height / 2, 1);
+        return ::testing::AssertionSuccess();
     }
 
     int screenWidth_ = ScreenWidth;
@@ -669,6 +806,99 @@ TEST_P(UnderAWindowManager, TheEditorComesBackMaximisedOverItsNormalRectangle)
         << "+" << Inside(x, window).Top << ", not to " << normal.Width << "x" << normal.Height << "+" << normal.Left
         << "+" << normal.Top;
     EXPECT_TRUE(ClosedByFrame(window, *editor)) << "the editor did not close";
+}
+
+// A modal box that closes hands the keyboard back to the window that opened
+// it, under every manager: the manager calls that window active and draws
+// its title so, the keyboard's focus is in it, and the next key (an access
+// letter, a shortcut, typed text) takes effect there. A box whose dialog
+// closed with it (a folder that could not be made; the last message of a
+// copy, which ends the assistant) left the keyboard with no window now and
+// then under one manager: those closings are repeated until that would have
+// shown, by the keyboard and by a click.
+TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
+{
+    constexpr int FailedFolders = 16;
+    constexpr int Copies = 4;
+    // A show of two pictures.
+    pattern::WriteQuadrantPicture((folder_ / "Muster.bmp").string(), 64, 48);
+    pattern::WriteQuadrantPicture((folder_ / "Zweites.bmp").string(), 48, 64);
+    {
+        TConfigVistelo show;
+        pattern::MakeOneSlideShow(show, "Muster.bmp");
+        TPicInfoObject second;
+        second.Assign(show.GetPicInfo(0));
+        second.FileName = "Zweites.bmp";
+        show.AddDia(second);
+        ASSERT_TRUE(show.SaveToFile((folder_ / "Muster.vsf").string()));
+    }
+    Start({OwnProgramFolder(folder_).string(), (folder_ / "Muster.vsf").string()}, EditorEnv({}, folder_));
+    Display* x = X();
+    const Window editor = WaitForManaged("Vistelo [Muster.vsf]");
+    ASSERT_NE(editor, 0u) << "no editor window";
+    ASSERT_TRUE(KeyboardComesBackTo(editor)) << "at the start";
+
+    // The main window's own message: F2 with both pictures marked asks for
+    // one.
+    TypeKey(x, XK_a, XK_Control_L);
+    for (const bool byClick : {false, true}) {
+        TypeKey(x, XK_F2);
+        const Window box = WaitForKeyboardIn("Ostrelind Vistelo");
+        ASSERT_NE(box, 0u) << "F2 did not ask for one picture";
+        ASSERT_TRUE(CloseBox(box, byClick));
+        ASSERT_TRUE(KeyboardComesBackTo(editor)) << "after the main window's message";
+    }
+    // The toolkit's file window, left with Esc.
+    TypeKey(x, XK_i, XK_Control_L);
+    ASSERT_NE(WaitForKeyboardIn("Bilder zur Bilderliste hinzufügen"), 0u) << "Ctrl+I opened no file window";
+    TypeKey(x, XK_Escape);
+    ASSERT_TRUE(KeyboardComesBackTo(editor)) << "after the file window";
+
+    for (int copy = 0; copy < Copies; ++copy) {
+        SCOPED_TRACE("copy " + std::to_string(copy + 1));
+        // "Assistenten" > "Zusammenstellungs-Assistent", "Weiter", "nur die
+        // Bilder kopieren", "Weiter": the page of the copy's folder.
+        ASSERT_TRUE(PickFromMenu(XK_a, XK_a));
+        const Window assistant = WaitForKeyboardIn("Zusammenstellungs-Assistent");
+        ASSERT_NE(assistant, 0u) << "the main window's keys opened no assistant";
+        ASSERT_TRUE(KeyShows(assistant, XK_w, XK_Alt_L));
+        ASSERT_TRUE(KeyShows(assistant, XK_k, XK_Alt_L));
+        ASSERT_TRUE(KeyShows(assistant, XK_w, XK_Alt_L));
+        // "neues Verzeichnis" with a folder that cannot be made: the error,
+        // then the dialog, close; Esc leaves the dialog.
+        for (int failed = 0; copy == 0 && failed < FailedFolders; ++failed) {
+            SCOPED_TRACE("failed folder " + std::to_string(failed + 1));
+            TypeKey(x, XK_n, XK_Alt_L);
+            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog";
+            TypeText(x, "/proc/neu");
+            TypeKey(x, XK_Return);
+            const Window box = WaitForKeyboardIn("Fehler");
+            ASSERT_NE(box, 0u) << "no error for a folder in /proc";
+            ASSERT_TRUE(CloseBox(box, failed % 2 == 1));
+            ASSERT_TRUE(KeyboardComesBackTo(assistant)) << "after the error";
+        }
+        TypeKey(x, XK_n, XK_Alt_L);
+        ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog";
+        if (copy == 0) {
+            TypeKey(x, XK_Escape);
+            ASSERT_TRUE(KeyboardComesBackTo(assistant)) << "after Esc";
+            TypeKey(x, XK_n, XK_Alt_L);
+            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog";
+        }
+        // A new folder for the copy, "Weiter", "Start": the message that
+        // the copy is done ends the assistant.
+        const fs::path target = folder_ / ("Kopie" + std::to_string(copy + 1));
+        TypeText(x, target.string());
+        TypeKey(x, XK_Return);
+        ASSERT_TRUE(KeyboardComesBackTo(assistant)) << "after the new folder";
+        ASSERT_TRUE(KeyShows(assistant, XK_w, XK_Alt_L));
+        TypeKey(x, XK_s, XK_Alt_L);
+        const Window box = WaitForKeyboardIn("Information");
+        ASSERT_NE(box, 0u) << "no message at the copy's end";
+        EXPECT_TRUE(fs::exists(target / "Muster.bmp") && fs::exists(target / "Zweites.bmp")) << "not copied";
+        ASSERT_TRUE(CloseBox(box, copy % 2 == 1));
+        ASSERT_TRUE(KeyboardComesBackTo(editor)) << "after the assistant's last message";
+    }
 }
 
 // The editor on a screen smaller than the one its window was stored on.

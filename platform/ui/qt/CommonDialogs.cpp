@@ -267,8 +267,7 @@ TDialogAnswer ShowFileWindow(const TFileWindow& window, int& FilterIndex)
         AddPicturePreview(dialog);
     SelectTypedNames(dialog, window.MultiSelect);
     FitFileColumns(dialog);
-    StandOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunOverActiveWindow(dialog) != QDialog::Accepted)
         return {IDCANCEL, {}};
     FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return {IDOK, LinesOf(dialog.Chosen())};
@@ -287,8 +286,7 @@ TDialogAnswer ShowColorWindow(const TDialogRequest& request, TStrings& customCol
     QColorDialog dialog(initial);
     dialog.setWindowTitle(Q(request.Caption));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    StandOverActiveWindow(dialog);
-    const QColor chosen = dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
+    const QColor chosen = RunOverActiveWindow(dialog) == QDialog::Accepted ? dialog.selectedColor() : QColor();
     for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
         QColor c = QColorDialog::customColor(i);
         customColors.SetValues("Color" + std::string(1, static_cast<char>('A' + i)),
@@ -317,9 +315,8 @@ TDialogAnswer ShowFontWindow(const TDialogRequest& request, const TFont& font)
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(Q(request.Caption));
     dialog.setCurrentFont(initial);
-    StandOverActiveWindow(dialog);
     const QFont offered = dialog.currentFont();
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunOverActiveWindow(dialog) != QDialog::Accepted)
         return {IDCANCEL, {}};
     const QFont chosen = dialog.selectedFont();
     const std::string name = chosen.family() == offered.family() ? font.Name() : chosen.family().toStdString();
@@ -345,8 +342,7 @@ TDialogAnswer ShowFolderWindow(const std::string& caption, const std::string& st
     UseOwnFileWindow(dialog);
     SelectTypedNames(dialog, false);
     FitFileColumns(dialog);
-    StandOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
+    if (RunOverActiveWindow(dialog) != QDialog::Accepted || dialog.Chosen().isEmpty())
         return {IDCANCEL, {}};
     return {IDOK, dialog.Chosen().front().toStdString()};
 }

@@ -136,8 +136,7 @@ TDialogAnswer ShowMessageWindow(const TDialogRequest& r, TMessageIcon icon)
     EnsurePlatform();
     TMessageWindow box;
     const std::vector<std::pair<QAbstractButton*, int>> buttons = SetUpMessageWindow(box, r, icon);
-    StandOverActiveWindow(box);
-    box.exec();
+    RunOverActiveWindow(box);
     for (const auto& [button, result] : buttons)
         if (box.clickedButton() == button)
             return {result, {}};
@@ -153,8 +152,7 @@ TDialogAnswer ShowInputWindow(const TDialogRequest& r)
     dialog.setTextValue(Q(r.Value));
     dialog.setOkButtonText("OK");
     dialog.setCancelButtonText("Abbrechen");
-    StandOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunOverActiveWindow(dialog) != QDialog::Accepted)
         return {mrCancel, r.Value};
     return {mrOk, dialog.textValue().toStdString()};
 }

@@ -18,6 +18,7 @@
 #include "platform/rtl/SaveErrors.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/qt/WindowWidget.h"
 
 IMPLEMENT_CLASS(TPrinter)
 
@@ -340,7 +341,7 @@ bool ShowNativePrintDialog(TPrinter& Printer, int& Copies)
 {
     QPrinter& device = TPrinterAccess::Configured(Printer);
     QPrintDialog dialog(&device);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunOverActiveWindow(dialog) != QDialog::Accepted)
         return false;
     TPrinterAccess::TakeChoice(Printer, device);
     Copies = std::max(1, device.copyCount());
@@ -351,7 +352,7 @@ bool ShowNativePrinterSetupDialog(TPrinter& Printer)
 {
     QPrinter& device = TPrinterAccess::Configured(Printer);
     QPageSetupDialog dialog(&device);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunOverActiveWindow(dialog) != QDialog::Accepted)
         return false;
     TPrinterAccess::TakeChoice(Printer, device);
     return true;

@@ -20,11 +20,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/LargeMemory.h"
 #include "platform/rtl/StartTrace.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Forms.h"
@@ -699,6 +701,56 @@ void TWindowSurface::Activate()
     }
 }
 
+namespace {
+
+// Whether a program modal window stands over the window: it blocks every
+// window but itself and those it owns (the toolkit's rule).
+bool UnderModalWindow(const QWidget* widget)
+{
+    const QWindow* modal = QGuiApplication::modalWindow();
+    const QWindow* window = widget->window()->windowHandle();
+    return modal && window && window != modal && !modal->isAncestorOf(window, QWindow::IncludeTransients);
+}
+
+// The window that gets the keyboard back once the program's work of the
+// moment is done (see TakeKeyboardBack).
+QPointer<QWidget>& KeyboardHeir()
+{
+    static QPointer<QWidget> heir;
+    return heir;
+}
+
+void HandKeyboardToHeir()
+{
+    QWidget* heir = std::exchange(KeyboardHeir(), nullptr);
+    if (heir && heir->isVisible() && !UnderModalWindow(heir))
+        heir->activateWindow();
+}
+
+} // namespace
+
+// A window manager gives the focus on by itself when the focused window
+// goes, but not always: when a modal window and the one it was opened from
+// close together (a message box, then its dialog), openbox looks for the
+// next window while the second is still going, finds every window behind it
+// redirected to it, and leaves the keyboard with no window at all. So the
+// manager is asked to activate the opener, with the time of the user's key
+// or click that closed the modal window; asked once the program's work of
+// the moment is done: then the modal windows that went have gone, and a
+// window that closed right after its box (which would pass the keyboard on
+// to its own opener) is not asked for, which would leave xfwm4 calling no
+// window active while the keyboard is in one.
+void TWindowSurface::TakeKeyboardBack()
+{
+    QWidget* widget = native_->Widget;
+    if (!widget || !widget->isWindow() || QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return;
+    const bool asked = !KeyboardHeir().isNull();
+    KeyboardHeir() = widget;
+    if (!asked)
+        backend::PostToEveryLoop(HandKeyboardToHeir);
+}
+
 bool TWindowSurface::ApplicationModal() const
 {
     QWidget* widget = native_->Widget;
@@ -717,11 +769,7 @@ bool TWindowSurface::BlockedByModal() const
     // modal window blocks every window but itself and those it owns, and an
     // open popup takes the input whatever blocks its owner.
     const QWidget* widget = native_->Widget;
-    const QWindow* modal = QGuiApplication::modalWindow();
-    if (!widget || !modal || QApplication::activePopupWidget())
-        return false;
-    const QWindow* window = widget->window()->windowHandle();
-    return window && window != modal && !modal->isAncestorOf(window, QWindow::IncludeTransients);
+    return widget && !QApplication::activePopupWidget() && UnderModalWindow(widget);
 }
 
 void TWindowSurface::Resized(int width, int height)
@@ -765,15 +813,19 @@ QWidget* WidgetOf(TWinControl* control)
 
 QWidget* WidgetOf(const TWindowSurface* surface) { return surface ? surface->Toolkit().Widget.data() : nullptr; }
 
-void StandOverActiveWindow(QWidget& dialog)
+int RunOverActiveWindow(QDialog& dialog)
 {
-    TWinControl* owner = TWinControl::FindControl(DialogOwnerWindow());
+    const HWND opener = DialogOwnerWindow();
+    TWinControl* owner = TWinControl::FindControl(opener);
     QWidget* ownerWidget = owner ? WidgetOf(owner->WindowSurface()) : nullptr;
-    if (!ownerWidget || !ownerWidget->windowHandle())
-        return;
-    dialog.winId();
-    if (QWindow* window = dialog.windowHandle())
-        window->setTransientParent(ownerWidget->windowHandle());
+    if (ownerWidget && ownerWidget->windowHandle()) {
+        dialog.winId();
+        if (QWindow* window = dialog.windowHandle())
+            window->setTransientParent(ownerWidget->windowHandle());
+    }
+    const int result = dialog.exec();
+    ReturnKeyboardTo(opener);
+    return result;
 }
 
 TWinControl* ControlOfWidget(const QWidget* widget)

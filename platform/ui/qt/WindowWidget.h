@@ -3,6 +3,7 @@
 // The toolkit's side of the windows (see WindowSurface.h): each window is a
 // widget that shows the back buffer. For the backend only.
 
+#include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
@@ -36,9 +37,10 @@ QWidget* WidgetOf(TWinControl* control);
 QWidget* WidgetOf(const TWindowSurface* surface);
 // The control whose window the widget is (nullptr for other widgets).
 TWinControl* ControlOfWidget(const QWidget* widget);
-// A dialog window of the toolkit's own (a message box, a file window) stands
-// over the window the user works in (ui::DialogOwnerWindow), for the window
-// manager too; called before it shows.
-void StandOverActiveWindow(QWidget& dialog);
+// Runs a dialog window of the toolkit's own (a message box, a file or print
+// window) modally over the window the user works in (ui::DialogOwnerWindow),
+// for the window manager too; that window gets the keyboard back when it
+// closes (ui::ReturnKeyboardTo). The dialog's result.
+int RunOverActiveWindow(QDialog& dialog);
 
 } // namespace ui
