@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        sane_test::KeepTestDeviceLoaded();
+        sane_test::UseBuiltService();
         fs::remove_all(folder);
         fs::create_directories(folder / "pictures");
         Configure("Color", "Default");
