@@ -163,8 +163,10 @@ void TShowStepper::StepDia(bool Forward, bool Draw)
     SetTimerEnabled(false);
     if (ExitRequested || !Show)
         return;
+    const std::int32_t from = Show->CurrentIndex;
+    const bool advance = !PositionSet;
     bool found = true;
-    if (!PositionSet) {
+    if (advance) {
         if (Forward)
             FindNextPic(found, true);
         else
@@ -175,7 +177,7 @@ void TShowStepper::StepDia(bool Forward, bool Draw)
     if (found) {
         // The end of the show, or a position set from outside, may leave the
         // position on a hidden slide: the step goes on to the next one shown.
-        if (!SkipHiddenSlides(Forward)) {
+        if (!SkipHiddenSlides(Forward) && !StepOverUnmarked(from, advance, Forward)) {
             // Nothing in the show may be shown: waiting would loop for ever.
             if (OnNothingToShow)
                 OnNothingToShow();
@@ -233,6 +235,20 @@ bool TShowStepper::SkipHiddenSlides(bool Forward)
     }
     const TPicInfoObject* pic = Show->Dia();
     return pic && pic->ShowImage;
+}
+
+bool TShowStepper::StepOverUnmarked(std::int32_t From, bool Advance, bool Forward)
+{
+    if (!ShowAllWhenNoneMarked || Show->Count == 0)
+        return false;
+    // The search ran round the whole show; the step is taken as though
+    // every slide were marked.
+    Show->CurrentIndex = From;
+    if (Advance && Forward)
+        Show->Next();
+    else if (Advance)
+        Show->Prev();
+    return Show->Dia() != nullptr;
 }
 
 void TShowStepper::FindNextPic(bool& Found, bool Advance)

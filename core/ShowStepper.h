@@ -32,6 +32,9 @@ public:
     bool ExitRequested = false;        // the window closes: no further drawing or stepping
     std::int32_t FirstStepMarker = -1; // -1 until the first step after a show was taken over
     std::uint32_t StepStart = 0;       // tick at which the slide's pause began; 0: due at once
+    // A show none of whose slides is marked to be shown shows them all the
+    // same, each in turn (the screen saver), instead of showing nothing.
+    bool ShowAllWhenNoneMarked = false;
 
     // --- events ---
     // The step timer is to run (or stop) as TimerEnabled() and
@@ -45,7 +48,8 @@ public:
     // show; true when the slide at the position is to be shown. Without a
     // handler the show stops there.
     std::function<bool(bool Forward)> OnShowEnd;
-    // A step found nothing the show may show.
+    // A step found nothing the show may show (an empty show, or one without
+    // a marked slide unless ShowAllWhenNoneMarked).
     std::function<void()> OnNothingToShow;
     // The play position is about to be set from outside.
     std::function<void()> OnPositionJump;
@@ -115,6 +119,10 @@ private:
     // Moves on in the step's direction while the slide at the position is
     // hidden, past the wrap; false when the show has no slide to show.
     bool SkipHiddenSlides(bool Forward);
+    // With ShowAllWhenNoneMarked: moves from the position From to the slide
+    // beside it in the step's direction (stays there when Advance is off);
+    // false for an empty show.
+    bool StepOverUnmarked(std::int32_t From, bool Advance, bool Forward);
 
     bool paused_ = false;
     bool halted_ = false;

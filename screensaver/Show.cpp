@@ -136,7 +136,9 @@ void TShowForm::BindEvents()
         Stepper.FindNextPic(found, false);
         return true;
     };
-    // A show of hidden slides only stays black until the user ends the saver.
+    // A show none of whose slides is marked still shows its slides; an
+    // empty one stays black until the user ends the saver.
+    Stepper.ShowAllWhenNoneMarked = true;
     Stepper.OnNothingToShow = [this] { Stepper.StopTimer(); };
     Stepper.OnPositionJump = [this] { Display->InvalidateNextBitmap(); };
     Stepper.OnWait = [this] {

@@ -39,7 +39,8 @@ void TScanThread::Execute()
         // What an event raised ends the scan; the device is stopped all the same.
     }
     // After the last frame, and after a stop part-way, the device's
-    // operation must be ended before it can scan again.
+    // operation must be ended before it can scan again (a stop part-way
+    // ends the layer's service, which does it).
     scanner::Cancel();
     Synchronize([&] {
         if (events_.Finished)
@@ -52,19 +53,19 @@ int TScanThread::ScanPictures()
     for (int picture = 0;; ++picture) {
         if (Terminated())
             return StatusCancelled;
-        const int started = scanner::Start();
-        // The feeder ran empty after its pages: the scan is done.
-        if (started == StatusNoDocs && picture > 0)
-            return StatusGood;
-        if (started != StatusGood)
-            return started;
-        TellProgress(picture, 0, 0);
         TReadWatch watch;
         watch.Stop = [this] { return Terminated(); };
         watch.Progress = [this, picture](std::uint64_t done, std::uint64_t total) {
             if (StepOf(done, total) != stepTold_)
                 TellProgress(picture, done, total);
         };
+        const int started = scanner::Start(watch);
+        // The feeder ran empty after its pages: the scan is done.
+        if (started == StatusNoDocs && picture > 0)
+            return StatusGood;
+        if (started != StatusGood)
+            return started;
+        TellProgress(picture, 0, 0);
         HGLOBAL dib = nullptr;
         if (const int read = ReadImage(dib, watch); read != StatusGood)
             return read;

@@ -6,8 +6,8 @@
 // feeder, goes on with the next page until the feeder is empty. What it
 // finds reaches the main thread through the platform's synchronise call, so
 // the events run there, one at a time, while the scan waits. Cancel stops
-// the scan at the next block the device delivers; the device's operation is
-// then ended on the scan's own thread, as after every scan.
+// the scan at once, also while the device is silent: the scan ends with the
+// layer's service, which cancels the device's operation (Scanner.h).
 //
 // The main thread makes no other call on the device while the scan runs.
 // Freeing the thread cancels and joins it (its last events still run

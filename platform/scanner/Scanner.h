@@ -3,11 +3,23 @@
 // The system's scanner library: its devices opened by name, their scan mode,
 // source, resolution and scan area set, and one scanned picture read into a
 // device-independent bitmap block. Status values are the library's; 0 is
-// success. Only this layer includes the library's headers.
+// success.
+//
+// The library runs in a program of its own, the scanner service
+// (ServiceLink.h), never in this process: a device module may leave the
+// process it runs in unable to allocate memory after a cancelled scan. The
+// service is started when the layer is first asked something and ended with
+// the session (Exit), after a scan that was stopped before its end, and when
+// it does not answer. A service started afresh opens the session's device
+// again with the settings it was given, so a stop costs the user nothing.
+// No call waits without end: one made while a scan is not running waits at
+// most the answer limit, and a scan's calls stop when their watch says so.
 //
 // The calls on a device are made by one thread at a time: the main thread
-// sets the options, then a scan thread (ScanThread.h) starts and reads.
+// sets the options, then a scan thread (ScanThread.h) starts and reads. A
+// call while another thread's call waits gets StatusDeviceBusy at once.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,8 +46,17 @@ constexpr int StatusIoError = 9;
 constexpr int StatusNoMem = 10;
 constexpr int StatusAccessDenied = 11;
 
-// The library is linked to the layer: loading it opens the layer for a
-// session and cannot fail; unloading closes it again.
+// The scanner service's program, beside the running program; and how long
+// a call outside a scan waits for the service's answer before it gives up
+// with StatusIoError (opening a device on the network may take a while).
+constexpr const char* ServiceProgramName = "vistelo-scanner";
+constexpr std::chrono::milliseconds DefaultAnswerLimit{30000};
+// Another program and limit (the tests' programs lie apart from the
+// programs).
+void SetService(const std::string& Program, std::chrono::milliseconds AnswerLimit = DefaultAnswerLimit);
+
+// Loading opens the layer for a session: false when there is no service
+// program to run the library; unloading ends the session's service.
 bool Load();
 void Unload();
 bool Loaded();
@@ -91,21 +112,25 @@ struct TScanArea {
 bool Area(TScanArea& area, TScanArea& limits, bool& inPixels);
 int SetArea(const TScanArea& area);
 
-int Start();
-// Ends the device's current operation; after the last frame of a scan it
-// must be called before the next scan or closing.
-void Cancel();
-
-// What a read tells while it runs, on the reading thread, and how it is
-// stopped.
+// What a scan's calls tell while they run, on the scanning thread, and how
+// they are stopped.
 struct TReadWatch {
     // Bytes read so far of the picture and the bytes it has in all (0 while
     // the device cannot tell).
     std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
-    // Asked between the blocks the device delivers: true ends the read with
-    // StatusCancelled.
+    // Asked between the blocks the device delivers and while the device is
+    // silent: true ends the call with StatusCancelled, and ends the service
+    // if it was still busy with it.
     std::function<bool()> Stop;
 };
+
+// Starts a scan (or the next frame of a three-pass device); a start may take
+// long while the device warms up.
+int Start(const TReadWatch& watch = {});
+// Ends the device's current operation; after the last frame of a scan it
+// must be called before the next scan or closing. A scan stopped before its
+// end is cancelled by ending its service.
+void Cancel();
 // Reads the started picture into a new bitmap block: one frame, or the red,
 // green and blue frames of a three-pass device (each further frame started
 // here). A status other than success leaves `dib` empty.

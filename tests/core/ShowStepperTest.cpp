@@ -325,6 +325,60 @@ TEST_F(ShowStepperTest, AnEndThatShowsNothingStopsTheShowAndAnEmptyShowEndsAtOnc
     EXPECT_FALSE(stepper_.TimerEnabled());
 }
 
+// A show none of whose slides is marked, played by one that shows them all
+// then (the screen saver): every slide in turn, in either direction and in a
+// shuffled order too, and the slide it preloads is the one that comes next.
+TEST_F(ShowStepperTest, WithNoSlideMarkedAShowThatShowsThemAllTakesEachInTurn)
+{
+    struct Case {
+        bool forward;
+        std::vector<std::int32_t> order;    // empty: as stored
+        std::vector<std::int32_t> pictures; // of five steps
+    };
+    const Case cases[] = {
+        {true, {}, {0, 1, 2, 0, 1}},
+        {false, {}, {2, 1, 0, 2, 1}},
+        {true, {2, 0, 1}, {2, 0, 1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        show_.Clear();
+        MakeShow(3);
+        for (auto& picture : show_.Pictures)
+            picture->ShowImage = false;
+        show_.RandomOrder = !c.order.empty();
+        if (!c.order.empty())
+            show_.Order = c.order;
+        int nothingToShow = 0;
+        stepper_.OnNothingToShow = [&] { ++nothingToShow; };
+        stepper_.ShowAllWhenNoneMarked = true;
+        stepper_.TakeOver(&show_, true);
+        std::vector<std::int32_t> pictures;
+        for (int step = 0; step < 5; ++step) {
+            c.forward ? stepper_.NextDia(true) : stepper_.PrevDia();
+            pictures.push_back(stepper_.PictureOnScreen());
+            if (c.forward && step < 4) {
+                EXPECT_EQ(stepper_.FindNextPicNr(), c.pictures[static_cast<std::size_t>(step) + 1]) << step;
+            }
+        }
+        EXPECT_EQ(pictures, c.pictures) << c.forward << c.order.size();
+        EXPECT_EQ(nothingToShow, 0);
+        EXPECT_TRUE(stepper_.TimerEnabled()) << "the show goes on";
+    }
+
+    // A position set from outside is shown as it is.
+    stepper_.SetVisteloPos(1, true);
+    EXPECT_EQ(stepper_.PictureOnScreen(), 1);
+
+    // An empty show still has nothing to show.
+    show_.Clear();
+    int nothingToShow = 0;
+    stepper_.OnNothingToShow = [&] { ++nothingToShow; };
+    stepper_.TakeOver(&show_, true);
+    stepper_.NextDia(true);
+    EXPECT_EQ(nothingToShow, 1);
+    EXPECT_FALSE(stepper_.TimerEnabled());
+}
+
 TEST_F(ShowStepperTest, APositionSetFromOutsideIsShownByTheNextStep)
 {
     MakeShow(4);

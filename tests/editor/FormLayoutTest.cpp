@@ -118,7 +118,7 @@ struct TFormWorld {
 
     void UseTestScanner()
     {
-        sane_test::KeepTestDeviceLoaded();
+        sane_test::UseBuiltService();
         sane_test::Configure(Folder / "sane", {});
         ScannerConfig.emplace("SANE_CONFIG_DIR", (Folder / "sane").string());
         TWAIN_SuppressSourceDialog(1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,7 +36,7 @@ class ScanThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sane_test::KeepTestDeviceLoaded();
+        sane_test::UseBuiltService();
         fs::remove_all(folder);
     }
 
@@ -43,6 +44,7 @@ protected:
     {
         scanner::Close();
         scanner::Exit();
+        EXPECT_TRUE(sane_test::RunningServices().empty()) << "the session's end ends its service";
         fs::remove_all(folder);
     }
 
@@ -94,6 +96,17 @@ protected:
         std::unique_ptr<scanner::TScanThread> thread = Start(result);
         EXPECT_TRUE(WaitUntilFinished(result));
         return result;
+    }
+
+    // The open device scans a small picture to its end.
+    static void ScansASmallPictureWhole()
+    {
+        ASSERT_EQ(scanner::SetArea({0, 0, 10, 10}), scanner::StatusGood);
+        TScanResult result;
+        const std::unique_ptr<scanner::TScanThread> thread = Start(result);
+        ASSERT_TRUE(WaitUntilFinished(result)) << "the scan hangs";
+        EXPECT_EQ(result.Status, scanner::StatusGood);
+        EXPECT_EQ(result.Pictures.size(), 1u);
     }
 
     const fs::path folder = fs::temp_directory_path() / ("scanthread-" + std::to_string(::getpid()));
@@ -173,12 +186,33 @@ TEST_F(ScanThreadTest, CancelStopsASlowScanAndTheDeviceScansAgain)
     thread.reset();
 
     // The device was stopped cleanly: it scans the next picture whole.
-    ASSERT_EQ(scanner::SetArea({0, 0, 10, 10}), scanner::StatusGood);
-    TScanResult again;
-    thread = Start(again);
-    ASSERT_TRUE(WaitUntilFinished(again));
-    EXPECT_EQ(again.Status, scanner::StatusGood);
-    EXPECT_EQ(again.Pictures.size(), 1u);
+    ScansASmallPictureWhole();
+}
+
+// The device's reader is cut off wherever a cancel finds it, also in the
+// middle of an allocation: the scans that follow must still finish. Each
+// round cancels a fast scan a little later than the one before.
+TEST_F(ScanThreadTest, AScanCancelledAtAnyMomentLeavesTheNextScanWorking)
+{
+    sane_test::TTestDevice fast;
+    fast.Right = 200;
+    fast.Bottom = 200;
+    fast.Resolution = 300;
+    Open(fast);
+    const scanner::TScanArea whole{0, 0, 200, 200};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(scanner::SetArea(whole), scanner::StatusGood);
+        TScanResult cancelled;
+        std::unique_ptr<scanner::TScanThread> thread = Start(cancelled);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * round));
+        thread->Cancel();
+        ASSERT_TRUE(WaitUntilFinished(cancelled, std::chrono::seconds(30)));
+        thread.reset();
+
+        ScansASmallPictureWhole();
+        ASSERT_FALSE(HasFatalFailure());
+    }
 }
 
 TEST_F(ScanThreadTest, FreeingAScanThatWaitsForTheMainThreadDoesNotHang)
@@ -218,4 +252,61 @@ TEST_F(ScanThreadTest, TheScanAreaAndTheResolutionKeepToTheDevicesLimits)
     const std::vector<std::uint8_t>& header = result.Pictures[0];
     EXPECT_NEAR(header[4] | header[5] << 8, 39, 1) << "20 mm at 50 dpi";
     EXPECT_NEAR(header[8] | header[9] << 8, 16, 1) << "8 mm at 50 dpi";
+}
+
+TEST_F(ScanThreadTest, AStopEndsTheScanAtOnceWhileTheServiceIsSilentAndTheNextScanWorks)
+{
+    Open(SlowDevice());
+    TScanResult result;
+    std::unique_ptr<scanner::TScanThread> thread = Start(result);
+    const auto begin = Clock::now();
+    while (!result.Finished && result.Progress.size() < 2 && Clock::now() - begin < std::chrono::seconds(20))
+        rtl::CheckSynchronize(50);
+    ASSERT_GE(result.Progress.size(), 2u) << "the scan reads";
+    const std::vector<pid_t> services = sane_test::RunningServices();
+    ASSERT_EQ(services.size(), 1u) << "the library runs in a service of its own";
+    // A device that hangs: the service answers nothing from now on.
+    ASSERT_EQ(::kill(services[0], SIGSTOP), 0);
+    const auto cancelled = Clock::now();
+    thread->Cancel();
+    ASSERT_TRUE(WaitUntilFinished(result, std::chrono::seconds(20)));
+    EXPECT_LT(Clock::now() - cancelled, std::chrono::seconds(2));
+    EXPECT_EQ(result.Status, scanner::StatusCancelled);
+    EXPECT_TRUE(result.Pictures.empty());
+    thread.reset();
+
+    // The next call starts a service afresh, which opens the device again;
+    // the silent one is killed.
+    ScansASmallPictureWhole();
+    EXPECT_EQ(sane_test::RunningServices().size(), 1u);
+    EXPECT_NE(sane_test::RunningServices(), services);
+}
+
+TEST_F(ScanThreadTest, ACallTheServiceDoesNotAnswerGivesUpInTimeAndTheDeviceComesBackAsItWas)
+{
+    Open({});
+    ASSERT_EQ(scanner::SetMode("Gray"), scanner::StatusGood);
+    ASSERT_EQ(scanner::SetArea({5, 5, 25, 13}), scanner::StatusGood);
+    const std::vector<pid_t> services = sane_test::RunningServices();
+    ASSERT_EQ(services.size(), 1u);
+    ASSERT_EQ(::kill(services[0], SIGSTOP), 0);
+    scanner::SetService(std::string(VISTELO_BIN_DIR_PATH) + "/" + scanner::ServiceProgramName,
+                        std::chrono::milliseconds(500));
+    const auto asked = Clock::now();
+    EXPECT_EQ(scanner::SetResolution(75), scanner::StatusIoError);
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    EXPECT_NE(scanner::StatusText(scanner::StatusIoError).find("Verbindung zum Scanner"), std::string::npos);
+
+    // A service started afresh has the device with what it was given.
+    sane_test::UseBuiltService();
+    std::vector<std::string> modes;
+    std::string mode;
+    ASSERT_TRUE(scanner::Choices(scanner::ModeOption, modes, mode));
+    EXPECT_EQ(mode, "Gray");
+    scanner::TScanArea area, limits;
+    bool inPixels = true;
+    ASSERT_TRUE(scanner::Area(area, limits, inPixels));
+    EXPECT_EQ(area, (scanner::TScanArea{5, 5, 25, 13}));
+    EXPECT_EQ(sane_test::RunningServices().size(), 1u);
+    EXPECT_NE(sane_test::RunningServices(), services) << "the silent service is killed";
 }

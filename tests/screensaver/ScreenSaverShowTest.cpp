@@ -269,4 +269,27 @@ TEST_F(ScreenSaverWindow, TheFirstSlideIsDrawnAtOnceAndStandsWithoutPolling)
     EXPECT_LE(form.DiaTimer->Interval(), 60000u);
 }
 
+// A show none of whose slides is marked still plays: each slide in turn,
+// not a black screen.
+TEST_F(ScreenSaverWindow, AShowWithEverySlideUnmarkedStillShowsItsSlides)
+{
+    for (auto& picture : show_.Pictures)
+        picture->ShowImage = false;
+    TShowForm& form = Start(false, false);
+    for (int i = 0; i < 50 && form.Display->FirstSlide; ++i)
+        Turn();
+    EXPECT_FALSE(form.Display->FirstSlide) << "a slide is drawn";
+    EXPECT_EQ(form.Stepper.PictureOnScreen(), 0);
+    EXPECT_TRUE(form.DiaTimer->Enabled());
+    TSmoothBitmap& slide = *form.Display->SlideBitmap;
+    ASSERT_GT(slide.Width(), 0);
+    EXPECT_EQ(slide.Canvas().Pixels(0, 0), show_.GetPicInfo(0)->BackgroundColor);
+    for (std::int32_t next : {1, 2}) {
+        form.Stepper.StepNow();
+        Turn();
+        EXPECT_EQ(form.Stepper.PictureOnScreen(), next);
+        EXPECT_EQ(slide.Canvas().Pixels(0, 0), show_.GetPicInfo(next)->BackgroundColor);
+    }
+}
+
 } // namespace

@@ -5,14 +5,20 @@
 // module and chooses its options: how many devices, mode, three passes, the
 // picture it draws, how slowly it delivers and how its reads end. (Do not
 // ask it for no device at all: it fails then; a dll.conf without it lists
-// none.)
+// none.) The library reads the folder in the scanner service, which the
+// layer starts with the test's environment.
 
-#include <dlfcn.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "platform/scanner/Scanner.h"
 
 namespace sane_test {
 
@@ -54,18 +60,35 @@ inline void Configure(const std::filesystem::path& folder, const TTestDevice& de
          << device.Bottom << "\n";
 }
 
-// The test device reads in a thread of its own and keeps what it read
-// there; held in memory, it keeps its name for the leak check's
-// suppressions after the library unloaded it.
-inline void KeepTestDeviceLoaded()
+// The test programs lie apart from the programs: the scanner layer is to
+// run the scanner service of the build.
+inline void UseBuiltService()
 {
-    static void* kept = [] {
-        for (const char* dir : {"/usr/lib/x86_64-linux-gnu/sane/", "/usr/lib64/sane/", "/usr/lib/sane/"})
-            if (void* module = dlopen((std::string(dir) + "libsane-test.so.1").c_str(), RTLD_NOW | RTLD_NODELETE))
-                return module;
-        return static_cast<void*>(nullptr);
-    }();
-    (void)kept;
+    scanner::SetService(std::string(VISTELO_BIN_DIR_PATH) + "/" + scanner::ServiceProgramName);
+}
+
+// The scanner services this program runs (ended ones not yet reaped
+// aside).
+inline std::vector<pid_t> RunningServices()
+{
+    std::vector<pid_t> services;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string stat;
+        std::getline(std::ifstream(entry.path() / "stat"), stat);
+        // "pid (name) state parent ..."
+        const std::size_t open = stat.find('(');
+        const std::size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state != 'Z' &&
+            stat.substr(open + 1, close - open - 1) == scanner::ServiceProgramName)
+            services.push_back(std::stoi(stat.substr(0, open)));
+    }
+    return services;
 }
 
 } // namespace sane_test

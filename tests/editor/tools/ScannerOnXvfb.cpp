@@ -169,7 +169,6 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
 {
     if (!xvfb::OnPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
-    sane_test::KeepTestDeviceLoaded();
     const fs::path folder = fs::temp_directory_path() / ("vistelo_scan_xvfb_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     const fs::path pictures = folder / "Bilder";
@@ -305,6 +304,13 @@ TEST(ScannerOnXvfb, ScansInTheRealWindowWhileItKeepsAnswering)
     EXPECT_TRUE(editor.Running());
     EXPECT_NE(FindClient(display, DefaultRootWindow(display), "Import-Assistent für Scanner"), Window{0})
         << "the wizard stays for the next scan";
+
+    // The next scan after the cancel arrives whole.
+    device.ReadDelayMicroseconds = 0;
+    sane_test::Configure(folder / "sane", device);
+    ASSERT_TRUE(startScan());
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(pictures / "Bild3.jpg"); }, std::chrono::seconds(60)))
+        << "the scan after the cancel did not arrive";
     editor.Stop();
     fs::remove_all(folder);
 }

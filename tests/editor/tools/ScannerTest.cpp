@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -62,7 +64,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        sane_test::KeepTestDeviceLoaded();
+        sane_test::UseBuiltService();
         fs::remove_all(folder);
         fs::create_directories(folder / "pictures");
         Configure("Color", "Default");
@@ -518,6 +520,43 @@ TEST_F(ScannerTest, AbbrechenStopsASlowScanAndKeepsNothing)
     Configure("Color", "Default");
     wizard->Acquire();
     EXPECT_TRUE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+    delete wizard;
+}
+
+// The scanner service dies in the middle of a scan (a device module that
+// crashes, or a service killed because it hung): the user learns why in
+// German, the wizard stays usable and the next scan works.
+TEST_F(ScannerTest, AScannerServiceThatDiesMidScanIsToldAndTheNextScanWorks)
+{
+    Configure(SlowDevice());
+    TScannerAssistent* wizard = SavingWizard(folder / "pictures");
+    ui::ClearRecordedDialogs();
+    std::vector<pid_t> killed;
+    TTimer timer(nullptr);
+    timer.SetInterval(20);
+    timer.OnTimer = [&](TObject*) {
+        if (killed.empty() && wizard->ScanProgress->Position() > 0) {
+            killed = sane_test::RunningServices();
+            for (const pid_t service : killed)
+                ::kill(service, SIGKILL);
+        }
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    wizard->Acquire();
+    timer.SetEnabled(false);
+    ASSERT_EQ(killed.size(), 1u) << "the library runs in a service of its own";
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(8)) << "the whole picture takes nine";
+    ASSERT_EQ(ui::RecordedDialogs().size(), 1u) << "the user learns why";
+    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+              "Das Scannen ist fehlgeschlagen. Die Verbindung zum Scanner ist gestört.");
+    EXPECT_FALSE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+    EXPECT_EQ(TWAIN_CurrentStage(), 1);
+    EXPECT_TRUE(wizard->StartButton->Enabled()) << "the wizard is ready for the next scan";
+
+    Configure("Color", "Default");
+    wizard->Acquire();
+    EXPECT_TRUE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+    EXPECT_EQ(ui::RecordedDialogs().size(), 1u);
     delete wizard;
 }
 
