@@ -267,6 +267,10 @@ private:
     // True when a single shape of this output box may be drawn by the
     // canvas's own shapes with the current pen (a round one).
     bool NearView(const TRect& box) const;
+    // A box the canvas's own shapes draw: with a pen at least a pixel each
+    // way, so a shape drawn narrower than a pixel shows its outline as a line
+    // would.
+    TRect OutlinedBox(const TRect& box) const;
     // Fills an output-space shape with the pen's colour and mode.
     void FillWithPen(const TRegion& shape);
     // Draws a shape with the canvas's own shapes, in the current pen and

@@ -869,6 +869,45 @@ TEST(Metafile, APensWidthScalesWithTheDrawingAndNeverVanishes)
     }
 }
 
+// A box too narrow for an inside is all outline: a bar one unit wide shows
+// its pen and none of its brush, and bars drawn narrower than a pixel still
+// show their pen as a line does, so a chart of many thin bars keeps its ink
+// at any size.
+TEST(Metafile, ABoxTooNarrowForAnInsideIsAllPen)
+{
+    Scene bar;
+    bar.Brush(kBlue).Pen(kBlack, 0).Rectangle(100, 100, 101, 180);
+    // Two hundred bars of one unit at a pitch of two, drawn a quarter size:
+    // each a quarter of a pixel wide.
+    Scene chart;
+    chart.Brush(kYellow).Pen(kBlack, 0);
+    for (int x = 0; x < 400; x += 2)
+        chart.Rectangle(x, 100, x + 1, 200);
+    for (const bool enhanced : {false, true}) {
+        const char* name = enhanced ? "EMF" : "WMF";
+        auto thin = Load(enhanced ? bar.Emf() : bar.Wmf());
+        auto page = Render(*thin, 400, 300);
+        int black = 0, blue = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                black += Rgb(*page, x, y) == 0;
+                blue += Rgb(*page, x, y) == 0x0000FFu;
+            }
+        EXPECT_EQ(black, 80) << name;
+        EXPECT_EQ(blue, 0) << name;
+        for (int y = 100; y < 180; ++y)
+            EXPECT_EQ(Rgb(*page, 100, y), 0u) << name << ", row " << y;
+
+        auto bars = Load(enhanced ? chart.Emf() : chart.Wmf());
+        page = Render(*bars, 100, 75);
+        int inked = 0;
+        for (int y = 26; y < 49; ++y)
+            for (int x = 1; x < 99; ++x)
+                inked += Rgb(*page, x, y) == 0;
+        EXPECT_GT(inked, 23 * 98 * 9 / 10) << name;
+    }
+}
+
 double ThreadSeconds()
 {
     timespec now{};
