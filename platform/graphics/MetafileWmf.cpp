@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <numbers>
@@ -568,7 +569,7 @@ private:
         case META_CREATEFONTINDIRECT: objects_.Add(ReadFont(r)); break;
         case META_CREATEREGION: objects_.Add(ReadRegion(r)); break;
         case META_DIBCREATEPATTERNBRUSH: PatternBrush(record, r); break;
-        case META_CREATEPATTERNBRUSH: objects_.Add(LogBrush{BS_SOLID, 0x808080, 0, nullptr}); break;
+        case META_CREATEPATTERNBRUSH: objects_.Add(Bitmap16Brush(r)); break;
         case META_CREATEPALETTE: objects_.Add(std::monostate{}); break;
         case META_SELECTCLIPREGION: device_.SelectClipRegion(RegionAt(r.U16(0)), RGN_COPY); break;
         case META_FILLREGION:
@@ -717,6 +718,27 @@ private:
             return;
         const int sy = r.I16(6), sx = r.I16(8), h = r.I16(10), w = r.I16(12);
         device_.StretchBits(r.I16(16), r.I16(14), w, h, dib.Bitmap.get(), sx, DibSourceTop(dib, sy, h), w, h, SRCCOPY);
+    }
+
+    // A pattern brush of a device's bitmap, whose pixels have colours only
+    // on the device it was made for, except a monochrome one: that paints
+    // its 0 bits in the text colour and its 1 bits in the background colour
+    // of the moment it fills. Others fill grey.
+    static LogBrush Bitmap16Brush(RecordReader& r)
+    {
+        // The bitmap's header, a pointer and reserved bytes, then its rows.
+        constexpr std::size_t RowsAt = 32;
+        const int width = r.I16(2), height = r.I16(4), rowBytes = r.I16(6);
+        const bool mono = r.U8(8) == 1 && r.U8(9) == 1;
+        const int used = (width + 7) / 8;
+        if (!mono || width <= 0 || height <= 0 || rowBytes < used ||
+            !r.Has(RowsAt, static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height)))
+            return {BS_SOLID, 0x808080, 0, nullptr};
+        auto pattern = std::make_shared<TBitmap>(width, height, pf1bit);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(pattern->ScanLine(y), r.At(RowsAt + static_cast<std::size_t>(y) * rowBytes, used), used);
+        pattern->SetMonochrome(true);
+        return {BS_PATTERN, 0, 0, std::move(pattern)};
     }
 
     void PatternBrush(const Record&, RecordReader& r)

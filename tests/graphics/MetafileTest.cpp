@@ -1016,9 +1016,10 @@ TEST(Metafile, ADrawingBeyondItsBudgetEndsWithWhatItDrewSoFar)
 }
 
 // Brushes and pictures of one bit per pixel, each filling its picture with
-// a checkerboard: a mono brush paints the text colour for 0 bits and the
-// background colour for 1 bits; a 1-bit pattern brush or picture the colours
-// of its own table, whatever the text and background colours are.
+// a checkerboard: a mono brush (and a pattern brush of a device's monochrome
+// bitmap) paints the text colour for 0 bits and the background colour for 1
+// bits; a 1-bit pattern brush or picture the colours of its own table,
+// whatever the text and background colours are.
 TEST(Metafile, OneBitBrushesAndPicturesShowTheirColours)
 {
     auto found = [](const char* name) {
@@ -1035,6 +1036,12 @@ TEST(Metafile, OneBitBrushesAndPicturesShowTheirColours)
         return w.Bytes(true, {0, 0, 8, 8}, 96);
     };
     const std::vector<std::uint8_t> checker = mftest::CheckerDib1(0x0000FF, 0xFFFF00); // blue, yellow
+    // The same checkerboard as a device's bitmap of one plane and one bit,
+    // rows of two bytes from the top, after its pointer and reserved bytes.
+    std::vector<std::uint8_t> deviceChecker = {1, 1};
+    deviceChecker.resize(2 + 4 + 18, 0);
+    for (int row = 0; row < 8; ++row)
+        deviceChecker.insert(deviceChecker.end(), {static_cast<std::uint8_t>(row % 2 ? 0x55 : 0xAA), 0});
     const struct {
         const char* Name;
         std::vector<std::uint8_t> Bytes;
@@ -1047,6 +1054,11 @@ TEST(Metafile, OneBitBrushesAndPicturesShowTheirColours)
              w.Record(0x041B, {10, 10, -1, -1});
          }),
          0x0000FF, 0xFFFF00},
+        {"mono pattern brush of a plain metafile, red text on green", wmf([&](WmfWriter& w) {
+             w.Record(0x01F9, {0, 8, 8, 2}, deviceChecker).Record(0x012D, {1});
+             w.Record(0x061D, {0x0021, 0x00F0, 8, 8, 0, 0}); // filled by a pattern copy
+         }),
+         0xFF0000, 0x00FF00},
         {"1-bit picture of a plain metafile", wmf([&](WmfWriter& w) {
              w.Record(0x0F43, {0x0020, 0x00CC, 0, 8, 8, 0, 0, 8, 8, 0, 0}, checker);
          }),
