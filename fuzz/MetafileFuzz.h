@@ -63,13 +63,20 @@ inline TBitmap& FuzzPage(int width, int height)
 // outcome is kept (under the fuzzer the count cost more than the drawing).
 inline int FuzzMetafileDrawn(TMetafile& metafile, int width, int height, bool mirrored)
 {
-    // A ground no drawing is likely to give, so that changed pixels show;
-    // laid anew for every input, so that an input draws the same each time.
+    // The page is laid anew for every input, so that an input draws the same
+    // each time: where the pixels are counted, in a ground no drawing is
+    // likely to give, so that changed pixels show; else cleared, which costs
+    // the fuzzer a fraction of filling.
     constexpr TColor Ground = 0x123457;
     TBitmap& page = FuzzPage(width, height);
-    page.Canvas().Brush.Style = bsSolid;
-    page.Canvas().Brush.Color = Ground;
-    page.Canvas().FillRect({0, 0, width, height});
+    if (FuzzKeepsOutcome) {
+        page.Canvas().Brush.Style = bsSolid;
+        page.Canvas().Brush.Color = Ground;
+        page.Canvas().FillRect({0, 0, width, height});
+    } else {
+        for (int y = 0; y < height; ++y)
+            std::memset(page.ScanLine(y), 0, static_cast<std::size_t>(width) * 3);
+    }
     page.Canvas().StretchDraw(mirrored ? TRect{width, height, 0, 0} : TRect{0, 0, width, height}, metafile);
     return FuzzKeepsOutcome ? FuzzChangedPixels(page, Ground) : 0;
 }
