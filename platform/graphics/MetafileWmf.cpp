@@ -243,7 +243,9 @@ public:
     {
         const PointF reference{text.X, text.Y};
         box.Add(reference.X, reference.Y);
-        if (text.Text.Text.empty() || meter_.Spent())
+        // Glyph numbers are not drawn (they belong to the font the file was
+        // made with), so they fill no cell.
+        if (text.Text.Text.empty() || (text.Options & ETO_GLYPH_INDEX) || meter_.Spent())
             return;
         TCanvas& canvas = page_.Canvas();
         SetCanvasFont(canvas.Font, state_.Font, 1, 0);
