@@ -59,7 +59,13 @@ TRect PenOuterBox(const TRect& box, int width, bool insideFrame)
     return {box.Left - a, box.Top - a, box.Right - 1 - a + width, box.Bottom - 1 - a + width};
 }
 
-TRect Inset(const TRect& r, int by) { return {r.Left + by, r.Top + by, r.Right - by, r.Bottom - by}; }
+// `r` moved in by `by` on every side; nothing where the bands of both sides
+// meet: a box that narrow is all outline, with no inside for the brush.
+TRect Inset(const TRect& r, int by)
+{
+    const TRect inner{r.Left + by, r.Top + by, r.Right - by, r.Bottom - by};
+    return inner.Right > inner.Left && inner.Bottom > inner.Top ? inner : TRect{};
+}
 
 // Point on the ellipse inscribed in `box` in the direction of (x, y).
 TPoint EllipsePoint(const TRect& box, double x, double y)

@@ -34,9 +34,9 @@ public:
     void Draw(TCanvas& canvas, const TRect& rect) override;
     // The natural size in screen pixels: the placeable box at its units per
     // inch, the frame of an enhanced metafile, or the window a plain
-    // metafile's commands set, else the box of what they draw (its text
-    // estimated), a logical unit a pixel. Setting a side changes only the
-    // size.
+    // metafile's commands set, else the box of what they draw (text as its
+    // font fills it), a logical unit a pixel. Setting a side changes only
+    // the size.
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     void SetWidth(int value) override;

@@ -279,6 +279,13 @@ void PlaybackDevice::PolyPolygon(std::vector<std::vector<PointF>> polygons)
     DrawClosedOutput(polygons);
 }
 
+TRect PlaybackDevice::OutlinedBox(const TRect& box) const
+{
+    if (!HasPen())
+        return box;
+    return {box.Left, box.Top, std::max(box.Right, box.Left + 1), std::max(box.Bottom, box.Top + 1)};
+}
+
 void PlaybackDevice::Rectangle(double left, double top, double right, double bottom)
 {
     const TRect box = OutRect(left, top, right, bottom);
@@ -286,7 +293,7 @@ void PlaybackDevice::Rectangle(double left, double top, double right, double bot
         DrawClosedOutput({Out({{left, top}, {right, top}, {right, bottom}, {left, bottom}})});
         return;
     }
-    DrawNative(true, [&] { canvas_.Rectangle(box); });
+    DrawNative(true, [&] { canvas_.Rectangle(OutlinedBox(box)); });
 }
 
 std::vector<PointF> PlaybackDevice::EllipsePoints(double left, double top, double right, double bottom) const
@@ -301,7 +308,7 @@ void PlaybackDevice::Ellipse(double left, double top, double right, double botto
         DrawClosedOutput({Out(EllipsePoints(left, top, right, bottom))});
         return;
     }
-    DrawNative(true, [&] { canvas_.Ellipse(box); });
+    DrawNative(true, [&] { canvas_.Ellipse(OutlinedBox(box)); });
 }
 
 void PlaybackDevice::RoundRect(double left, double top, double right, double bottom, double width, double height)
@@ -323,7 +330,8 @@ void PlaybackDevice::RoundRect(double left, double top, double right, double bot
         return;
     }
     const int cw = ToPixel(std::abs(width * toOutput_.M11)), ch = ToPixel(std::abs(height * toOutput_.M22));
-    DrawNative(true, [&] { canvas_.RoundRect(box.Left, box.Top, box.Right, box.Bottom, cw, ch); });
+    const TRect outlined = OutlinedBox(box);
+    DrawNative(true, [&] { canvas_.RoundRect(outlined.Left, outlined.Top, outlined.Right, outlined.Bottom, cw, ch); });
 }
 
 // Points of the ellipse in the box from the ray through `start` to the ray

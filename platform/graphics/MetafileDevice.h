@@ -81,6 +81,33 @@ using GdiObject = std::variant<std::monostate, LogPen, LogBrush, LogFont, LogReg
 // other numbers.
 std::optional<LogBrush> StockBrush(int index);
 
+// ---- text, shared with the measuring of a plain file's size
+
+// Sets `font` to a logical font as it shows `scale` output pixels a logical
+// unit high, turned by `turn` more tenths of a degree.
+void SetCanvasFont(TFont& font, const LogFont& logFont, double scale, double turn);
+// Advances in logical units as whole pixels at `scale`.
+std::vector<int> AdvancePixels(const std::vector<double>& advances, double scale);
+
+// The cell a run of text fills in the canvas font: its size, where its
+// top-left lies from the reference point that the alignment names (along
+// the run and across it), and the font's turn.
+struct TextCell {
+    double U = 0, V = 0;
+    int Width = 0, Height = 0;
+    double Cos = 1, Sin = 0;
+    // The point `along` and `across` the cell from its top-left, for the
+    // reference point at `reference`.
+    PointF Corner(PointF reference, double along, double across) const
+    {
+        const double u = U + along, v = V + across;
+        return {reference.X + u * Cos + v * Sin, reference.Y - u * Sin + v * Cos};
+    }
+};
+// `advances` in pixels, or none for the characters' own.
+TextCell AlignedCell(TCanvas& canvas, const std::string& text, const std::vector<int>& advances, unsigned align,
+                     gfx::WorkMeter* meter);
+
 // The reference the records' device units are drawn against.
 struct DeviceSpace {
     Xform ToOutput; // device units -> canvas logical coordinates
@@ -267,6 +294,10 @@ private:
     // True when a single shape of this output box may be drawn by the
     // canvas's own shapes with the current pen (a round one).
     bool NearView(const TRect& box) const;
+    // A box the canvas's own shapes draw: with a pen at least a pixel each
+    // way, so a shape drawn narrower than a pixel shows its outline as a line
+    // would.
+    TRect OutlinedBox(const TRect& box) const;
     // Fills an output-space shape with the pen's colour and mode.
     void FillWithPen(const TRegion& shape);
     // Draws a shape with the canvas's own shapes, in the current pen and

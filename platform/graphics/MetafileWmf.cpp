@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
-#include <numbers>
+#include <optional>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/MetafileDevice.h"
@@ -106,40 +107,170 @@ struct Box {
     bool Valid() const { return Right > Left && Bottom > Top; }
 };
 
-// Text is measured only when drawn; its box is estimated from the cell of
-// the last font made before it (the default font's when none or 0; a
-// negative height is the characters' own, to which fonts add up to a
-// quarter for accents and descenders), an average advance of 0.6 of that
-// cell a character unless the record gives its advances, the alignment and
-// the font's escapement.
-class TextBoxes {
+// The object table: creation takes the lowest free slot. Every slot below
+// `firstFree_` is used, so a full table of many slots is not searched anew
+// for each object.
+class ObjectTable {
 public:
-    void Font(RecordReader& r)
-    {
-        const int height = r.I16(0);
-        height_ = height > 0 ? height : height < 0 ? -1.25 * height : kDefaultHeight;
-        escapement_ = r.I16(4) * std::numbers::pi / 1800;
-    }
-    void Align(unsigned align) { align_ = align; }
+    explicit ObjectTable(int slots) : slots_(static_cast<std::size_t>(slots)) { }
 
-    // A run of `count` characters at (x, y); `width` < 0 when the record
-    // gives no advances.
-    void Add(Box& box, double x, double y, std::size_t count, double width) const
+    void Add(GdiObject object)
     {
-        const double w = width >= 0 ? width : 0.6 * height_ * static_cast<double>(count);
-        const double u = (align_ & TA_CENTER) == TA_CENTER ? -w / 2 : (align_ & TA_RIGHT) ? -w : 0;
-        const double v = (align_ & TA_BASELINE) == TA_BASELINE ? -0.8 * height_ : (align_ & TA_BOTTOM) ? -height_ : 0;
-        const double c = std::cos(escapement_), s = std::sin(escapement_);
-        for (const double du : {u, u + w})
-            for (const double dv : {v, v + height_})
-                box.Add(x + du * c + dv * s, y - du * s + dv * c);
+        for (; firstFree_ < slots_.size(); ++firstFree_)
+            if (!slots_[firstFree_].Used) {
+                slots_[firstFree_++] = {true, std::move(object)};
+                return;
+            }
+    }
+    const GdiObject* Get(std::size_t index) const
+    {
+        return index < slots_.size() && slots_[index].Used ? &slots_[index].Object : nullptr;
+    }
+    void Delete(std::size_t index)
+    {
+        if (index < slots_.size()) {
+            slots_[index] = {};
+            firstFree_ = std::min(firstFree_, index);
+        }
     }
 
 private:
-    static constexpr double kDefaultHeight = 16;
-    double height_ = kDefaultHeight;
-    double escapement_ = 0;
-    unsigned align_ = 0;
+    struct Slot {
+        bool Used = false;
+        GdiObject Object;
+    };
+    std::vector<Slot> slots_;
+    std::size_t firstFree_ = 0;
+};
+
+LogFont ReadFont(RecordReader& r)
+{
+    LogFont font;
+    font.Height = r.I16(0);
+    font.Escapement = r.I16(4);
+    font.Weight = r.I16(8);
+    font.Italic = r.U8(10) != 0;
+    font.Underline = r.U8(11) != 0;
+    font.StrikeOut = r.U8(12) != 0;
+    font.Charset = r.U8(13);
+    font.FixedPitch = (r.U8(17) & 3) == 1;
+    std::size_t length = 0;
+    while (length < 32 && r.Has(18 + length, 1) && r.U8(18 + length) != 0)
+        ++length;
+    font.Face = DecodeRecordText(r.At(18, length), length, font.Charset).Text;
+    return font;
+}
+
+// A text record's reference point, options, rectangle and text.
+struct TextRecord {
+    double X = 0, Y = 0;
+    unsigned Options = 0;
+    bool HasRect = false;
+    double Rect[4] = {};
+    RecordText Text;
+};
+
+// META_TEXTOUT or META_EXTTEXTOUT, its bytes read in the font's charset;
+// none for a record too short for its reference point.
+std::optional<TextRecord> ReadTextRecord(const Record& record, RecordReader& r, int charset)
+{
+    TextRecord text;
+    if (record.Type == META_TEXTOUT) {
+        const std::size_t count = r.U16(0);
+        const std::size_t after = 2 + ((count + 1) & ~std::size_t{1});
+        if (!r.Has(after, 4))
+            return std::nullopt;
+        text.X = r.I16(after + 2), text.Y = r.I16(after);
+        text.Text = DecodeRecordText(r.At(2, count), count, charset);
+        return text;
+    }
+    if (!r.Has(0, 8))
+        return std::nullopt;
+    text.Y = r.I16(0), text.X = r.I16(2);
+    const std::size_t count = r.U16(4);
+    text.Options = r.U16(6);
+    std::size_t at = 8;
+    text.HasRect = (text.Options & (ETO_OPAQUE | ETO_CLIPPED)) != 0 && r.Has(8, 8);
+    if (text.HasRect) {
+        for (int i = 0; i < 4; ++i)
+            text.Rect[i] = r.I16(8 + 2 * i);
+        at += 8;
+    }
+    const std::uint8_t* bytes = r.At(at, count);
+    at += (count + 1) & ~std::size_t{1};
+    std::vector<double> advances;
+    if (r.Has(at, count * 2))
+        for (std::size_t i = 0; i < count; ++i)
+            advances.push_back(r.I16(at + 2 * i));
+    text.Text = DecodeRecordText(bytes, count, charset, advances);
+    return text;
+}
+
+// Text adds the cell it fills as it is drawn at a pixel a logical unit: in
+// the font the file has selected (the default font before any), its
+// alignment and its escapement. Measuring is bounded as drawing is: once its
+// work is spent, text adds its reference point alone.
+class TextBoxes {
+public:
+    explicit TextBoxes(int objectSlots) : objects_(objectSlots), page_(1, 1, pf24bit) { }
+
+    void Created(GdiObject object) { objects_.Add(std::move(object)); }
+    void Deleted(std::size_t index) { objects_.Delete(index); }
+    void Selected(std::size_t index)
+    {
+        if (const GdiObject* object = objects_.Get(index))
+            if (const auto* font = std::get_if<LogFont>(object))
+                state_.Font = *font;
+    }
+    void Align(unsigned align) { state_.Align = align; }
+    void Save()
+    {
+        if (saved_.size() < MostSavedStates)
+            saved_.push_back(state_);
+    }
+    void Restore(int which)
+    {
+        const long count = static_cast<long>(saved_.size());
+        const long index = which < 0 ? count + which : which - 1;
+        if (index < 0 || index >= count)
+            return;
+        state_ = saved_[static_cast<std::size_t>(index)];
+        saved_.resize(static_cast<std::size_t>(index));
+    }
+    int Charset() const { return state_.Font.Charset; }
+
+    void Add(Box& box, const TextRecord& text)
+    {
+        const PointF reference{text.X, text.Y};
+        box.Add(reference.X, reference.Y);
+        // Glyph numbers are not drawn (they belong to the font the file was
+        // made with), so they fill no cell.
+        if (text.Text.Text.empty() || (text.Options & ETO_GLYPH_INDEX) || meter_.Spent())
+            return;
+        TCanvas& canvas = page_.Canvas();
+        SetCanvasFont(canvas.Font, state_.Font, 1, 0);
+        const TextCell cell = AlignedCell(canvas, text.Text.Text, AdvancePixels(text.Text.Advances, 1), state_.Align,
+                                          &meter_);
+        for (const double along : {0, cell.Width})
+            for (const double across : {0, cell.Height}) {
+                const PointF corner = cell.Corner(reference, along, across);
+                box.Add(corner.X, corner.Y);
+            }
+    }
+
+private:
+    // About a tenth of a second of measuring, a fraction of a drawing's.
+    static constexpr double MeasureWork = 1e8;
+    static constexpr std::size_t MostSavedStates = 1024;
+    struct State {
+        LogFont Font;
+        unsigned Align = 0;
+    };
+    ObjectTable objects_;
+    State state_;
+    std::vector<State> saved_;
+    TBitmap page_;
+    gfx::WorkMeter meter_{MeasureWork};
 };
 
 // Where a record that fills a box keeps its left, top, width and height, in
@@ -173,7 +304,17 @@ void AddDrawing(Box& box, TextBoxes& text, const Record& record, RecordReader& r
         return;
     }
     switch (record.Type) {
-    case META_CREATEFONTINDIRECT: text.Font(r); break;
+    case META_CREATEFONTINDIRECT: text.Created(ReadFont(r)); break;
+    case META_CREATEPENINDIRECT:
+    case META_CREATEBRUSHINDIRECT:
+    case META_CREATEREGION:
+    case META_DIBCREATEPATTERNBRUSH:
+    case META_CREATEPATTERNBRUSH:
+    case META_CREATEPALETTE: text.Created(std::monostate{}); break;
+    case META_SELECTOBJECT: text.Selected(r.U16(0)); break;
+    case META_DELETEOBJECT: text.Deleted(r.U16(0)); break;
+    case META_SAVEDC: text.Save(); break;
+    case META_RESTOREDC: text.Restore(r.I16(0)); break;
     case META_SETTEXTALIGN: text.Align(r.U16(0)); break;
     case META_MOVETO:
     case META_LINETO:
@@ -206,30 +347,16 @@ void AddDrawing(Box& box, TextBoxes& text, const Record& record, RecordReader& r
         AddPoints(box, r, 2 + 2 * polygons, points);
         break;
     }
-    case META_TEXTOUT: {
-        const std::size_t count = r.U16(0), after = 2 + ((count + 1) & ~std::size_t{1});
-        if (r.Has(after, 4))
-            text.Add(box, r.I16(after + 2), r.I16(after), count, -1);
-        break;
-    }
-    case META_EXTTEXTOUT: {
-        const std::size_t count = r.U16(4);
-        const bool hasRect = (r.U16(6) & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
-        if (hasRect && (r.U16(6) & ETO_OPAQUE)) {
-            box.Add(r.I16(8), r.I16(10));
-            box.Add(r.I16(12), r.I16(14));
+    case META_TEXTOUT:
+    case META_EXTTEXTOUT:
+        if (const std::optional<TextRecord> run = ReadTextRecord(record, r, text.Charset())) {
+            if (run->HasRect && (run->Options & ETO_OPAQUE)) {
+                box.Add(run->Rect[0], run->Rect[1]);
+                box.Add(run->Rect[2], run->Rect[3]);
+            }
+            text.Add(box, *run);
         }
-        const std::size_t advances = (hasRect ? 16 : 8) + ((count + 1) & ~std::size_t{1});
-        double width = -1;
-        if (r.Has(advances, count * 2)) {
-            width = 0;
-            for (std::size_t i = 0; i < count; ++i)
-                width += r.I16(advances + 2 * i);
-        }
-        if (r.Has(0, 8))
-            text.Add(box, r.I16(2), r.I16(0), count, width);
         break;
-    }
     default: break;
     }
 }
@@ -238,29 +365,25 @@ Box PlainBox(const Document& document)
 {
     bool haveOrigin = false, haveExtent = false;
     double ox = 0, oy = 0, ex = 0, ey = 0;
-    Box drawn;
-    TextBoxes text;
     for (const Record& record : document.Records) {
         RecordReader r(document, record);
-        switch (record.Type) {
-        case META_SETWINDOWORG:
-            if (!haveOrigin && r.Has(0, 4))
-                oy = r.I16(0), ox = r.I16(2), haveOrigin = true;
-            break;
-        case META_SETWINDOWEXT:
-            if (!haveExtent && r.Has(0, 4))
-                ey = r.I16(0), ex = r.I16(2), haveExtent = ex != 0 && ey != 0;
-            break;
-        default: AddDrawing(drawn, text, record, r); break;
-        }
+        if (record.Type == META_SETWINDOWORG && !haveOrigin && r.Has(0, 4))
+            oy = r.I16(0), ox = r.I16(2), haveOrigin = true;
+        else if (record.Type == META_SETWINDOWEXT && !haveExtent && r.Has(0, 4))
+            ey = r.I16(0), ex = r.I16(2), haveExtent = ex != 0 && ey != 0;
     }
+    Box box;
     if (haveExtent) {
-        Box window;
-        window.Add(ox, oy);
-        window.Add(ox + ex, oy + ey);
-        return window;
+        box.Add(ox, oy);
+        box.Add(ox + ex, oy + ey);
+        return box;
     }
-    return drawn;
+    TextBoxes text(document.ObjectSlots);
+    for (const Record& record : document.Records) {
+        RecordReader r(document, record);
+        AddDrawing(box, text, record, r);
+    }
+    return box;
 }
 
 void SetNaturalSize(Document& document, double width, double height)
@@ -328,60 +451,6 @@ std::shared_ptr<const Document> ParseWmf(std::vector<std::uint8_t> bytes)
 }
 
 namespace {
-
-// The object table: creation takes the lowest free slot. Every slot below
-// `firstFree_` is used, so a full table of many slots is not searched anew
-// for each object.
-class ObjectTable {
-public:
-    explicit ObjectTable(int slots) : slots_(static_cast<std::size_t>(slots)) { }
-
-    void Add(GdiObject object)
-    {
-        for (; firstFree_ < slots_.size(); ++firstFree_)
-            if (!slots_[firstFree_].Used) {
-                slots_[firstFree_++] = {true, std::move(object)};
-                return;
-            }
-    }
-    const GdiObject* Get(std::size_t index) const
-    {
-        return index < slots_.size() && slots_[index].Used ? &slots_[index].Object : nullptr;
-    }
-    void Delete(std::size_t index)
-    {
-        if (index < slots_.size()) {
-            slots_[index] = {};
-            firstFree_ = std::min(firstFree_, index);
-        }
-    }
-
-private:
-    struct Slot {
-        bool Used = false;
-        GdiObject Object;
-    };
-    std::vector<Slot> slots_;
-    std::size_t firstFree_ = 0;
-};
-
-LogFont ReadFont(RecordReader& r)
-{
-    LogFont font;
-    font.Height = r.I16(0);
-    font.Escapement = r.I16(4);
-    font.Weight = r.I16(8);
-    font.Italic = r.U8(10) != 0;
-    font.Underline = r.U8(11) != 0;
-    font.StrikeOut = r.U8(12) != 0;
-    font.Charset = r.U8(13);
-    font.FixedPitch = (r.U8(17) & 3) == 1;
-    std::size_t length = 0;
-    while (length < 32 && r.Has(18 + length, 1) && r.U8(18 + length) != 0)
-        ++length;
-    font.Face = DecodeRecordText(r.At(18, length), length, font.Charset).Text;
-    return font;
-}
 
 // A region object: a header, then scans of rows [top, bottom) with pairs of
 // left and right edges.
@@ -568,7 +637,7 @@ private:
         case META_CREATEFONTINDIRECT: objects_.Add(ReadFont(r)); break;
         case META_CREATEREGION: objects_.Add(ReadRegion(r)); break;
         case META_DIBCREATEPATTERNBRUSH: PatternBrush(record, r); break;
-        case META_CREATEPATTERNBRUSH: objects_.Add(LogBrush{BS_SOLID, 0x808080, 0, nullptr}); break;
+        case META_CREATEPATTERNBRUSH: objects_.Add(Bitmap16Brush(r)); break;
         case META_CREATEPALETTE: objects_.Add(std::monostate{}); break;
         case META_SELECTCLIPREGION: device_.SelectClipRegion(RegionAt(r.U16(0)), RGN_COPY); break;
         case META_FILLREGION:
@@ -589,8 +658,8 @@ private:
             if (const LogRegion* region = RegionAt(r.U16(0)))
                 device_.PaintRegion(*region);
             break;
-        case META_TEXTOUT: TextOut(r); break;
-        case META_EXTTEXTOUT: ExtTextOut(r); break;
+        case META_TEXTOUT:
+        case META_EXTTEXTOUT: Text(record, r); break;
         case META_PATBLT:
             device_.StretchBits(r.I16(10), r.I16(8), r.I16(6), r.I16(4), nullptr, 0, 0, 0, 0, r.U32(0));
             break;
@@ -627,39 +696,11 @@ private:
         device_.PolyPolygon(std::move(shapes));
     }
 
-    void TextOut(RecordReader& r)
+    void Text(const Record& record, RecordReader& r)
     {
-        const std::size_t count = r.U16(0);
-        const std::size_t after = 2 + ((count + 1) & ~std::size_t{1});
-        if (!r.Has(after, 4))
-            return;
-        const RecordText text = DecodeRecordText(r.At(2, count), count, device_.TextCharset());
-        device_.TextOut(r.I16(after + 2), r.I16(after), 0, nullptr, text.Text, {});
-    }
-
-    void ExtTextOut(RecordReader& r)
-    {
-        if (!r.Has(0, 8))
-            return;
-        const double y = r.I16(0), x = r.I16(2);
-        const std::size_t count = r.U16(4);
-        const unsigned options = r.U16(6);
-        std::size_t at = 8;
-        double rect[4];
-        const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0 && r.Has(8, 8);
-        if (hasRect) {
-            for (int i = 0; i < 4; ++i)
-                rect[i] = r.I16(8 + 2 * i);
-            at += 8;
-        }
-        const std::uint8_t* bytes = r.At(at, count);
-        at += (count + 1) & ~std::size_t{1};
-        std::vector<double> advances;
-        if (r.Has(at, count * 2))
-            for (std::size_t i = 0; i < count; ++i)
-                advances.push_back(r.I16(at + 2 * i));
-        const RecordText text = DecodeRecordText(bytes, count, device_.TextCharset(), advances);
-        device_.TextOut(x, y, options, hasRect ? rect : nullptr, text.Text, text.Advances);
+        if (const std::optional<TextRecord> text = ReadTextRecord(record, r, device_.TextCharset()))
+            device_.TextOut(text->X, text->Y, text->Options, text->HasRect ? text->Rect : nullptr, text->Text.Text,
+                            text->Text.Advances);
     }
 
     DibPicture Dib(RecordReader& r, std::size_t at)
@@ -717,6 +758,27 @@ private:
             return;
         const int sy = r.I16(6), sx = r.I16(8), h = r.I16(10), w = r.I16(12);
         device_.StretchBits(r.I16(16), r.I16(14), w, h, dib.Bitmap.get(), sx, DibSourceTop(dib, sy, h), w, h, SRCCOPY);
+    }
+
+    // A pattern brush of a device's bitmap, whose pixels have colours only
+    // on the device it was made for, except a monochrome one: that paints
+    // its 0 bits in the text colour and its 1 bits in the background colour
+    // of the moment it fills. Others fill grey.
+    static LogBrush Bitmap16Brush(RecordReader& r)
+    {
+        // The bitmap's header, a pointer and reserved bytes, then its rows.
+        constexpr std::size_t RowsAt = 32;
+        const int width = r.I16(2), height = r.I16(4), rowBytes = r.I16(6);
+        const bool mono = r.U8(8) == 1 && r.U8(9) == 1;
+        const int used = (width + 7) / 8;
+        if (!mono || width <= 0 || height <= 0 || rowBytes < used ||
+            !r.Has(RowsAt, static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height)))
+            return {BS_SOLID, 0x808080, 0, nullptr};
+        auto pattern = std::make_shared<TBitmap>(width, height, pf1bit);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(pattern->ScanLine(y), r.At(RowsAt + static_cast<std::size_t>(y) * rowBytes, used), used);
+        pattern->SetMonochrome(true);
+        return {BS_PATTERN, 0, 0, std::move(pattern)};
     }
 
     void PatternBrush(const Record&, RecordReader& r)

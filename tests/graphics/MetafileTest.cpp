@@ -310,7 +310,7 @@ WmfWriter TwentyTwoLines()
 }
 
 // A plain file that sets no window is as large as what its records draw, in
-// logical units, its text estimated from its font and alignment.
+// logical units, its text as its font and alignment place its cell.
 TEST(Metafile, APlainFileWithoutAWindowIsAsLargeAsWhatItDraws)
 {
     struct Case {
@@ -319,6 +319,9 @@ TEST(Metafile, APlainFileWithoutAWindowIsAsLargeAsWhatItDraws)
         int Width, Height;
     };
     const std::vector<std::uint8_t> dib = mftest::Dib24(1, 1, {0xFF0000});
+    TBitmap measure(1, 1);
+    measure.Canvas().Font.SetHeight(0);
+    const TSize defaultCell = measure.Canvas().TextExtent("Wolkendecke");
     const Case cases[] = {
         {"a stretched bitmap",
          [&](WmfWriter& w) {
@@ -337,8 +340,8 @@ TEST(Metafile, APlainFileWithoutAWindowIsAsLargeAsWhatItDraws)
              w.Record(0x041F, {0, 0, 150, 160});
          },
          160, 150},
-        {"text without a font: the default font's cell", [](WmfWriter& w) { TextOut(w, "Wolkendecke", 0, 0); }, 106,
-         16},
+        {"text without a font: the default font's cell", [](WmfWriter& w) { TextOut(w, "Wolkendecke", 0, 0); },
+         defaultCell.cx, defaultCell.cy},
         {"text with its advances, right and bottom aligned",
          [](WmfWriter& w) {
              Font(w, 20, 0, 0);
@@ -369,27 +372,93 @@ TEST(Metafile, APlainFileWithoutAWindowIsAsLargeAsWhatItDraws)
 }
 
 // Twenty-two lines of text in a file that sets no window show as twenty-two
-// lines, none cut at the picture's edges (their "g" reaches below the line).
+// lines, none cut at the picture's edges (their "g" reaches below the line):
+// the same lines in a picture reaching 20 units further each way (by two
+// moves, which draw nothing) show the same ink where they lie.
 TEST(Metafile, APlainFileOfTextLinesShowsEveryLine)
 {
     auto metafile = Load(TwentyTwoLines().Bytes(false));
-    ASSERT_GT(metafile->Height(), 18 * 21);
-    auto page = Render(*metafile, metafile->Width(), metafile->Height());
-    auto inked = [&](int x, int y) { return Rgb(*page, x, y) != 0xFFFFFFu; };
+    const int width = metafile->Width(), height = metafile->Height();
+    ASSERT_GT(height, 18 * 21);
+    auto page = Render(*metafile, width, height);
+    auto inked = [](const TBitmap& drawn, int x, int y) { return Rgb(drawn, x, y) != 0xFFFFFFu; };
     int lines = 0;
     bool inLine = false;
-    for (int y = 0; y < page->Height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         bool any = false;
-        for (int x = 0; x < page->Width(); ++x)
-            any = any || inked(x, y);
+        for (int x = 0; x < width; ++x)
+            any = any || inked(*page, x, y);
         lines += any && !inLine;
         inLine = any;
     }
     EXPECT_EQ(lines, 22);
-    for (int y = 0; y < page->Height(); ++y)
-        EXPECT_FALSE(inked(page->Width() - 1, y)) << "cut at the right edge, row " << y;
-    for (int x = 0; x < page->Width(); ++x)
-        EXPECT_FALSE(inked(x, page->Height() - 1)) << "cut at the bottom edge, column " << x;
+
+    WmfWriter wider = TwentyTwoLines();
+    wider.Record(0x0214, {-20, -20}).Record(0x0214, {height + 20, width + 20});
+    auto margined = Load(wider.Bytes(false));
+    ASSERT_EQ(margined->Width(), width + 40);
+    ASSERT_EQ(margined->Height(), height + 40);
+    auto whole = Render(*margined, width + 40, height + 40);
+    int cut = 0;
+    for (int y = 0; y < height + 40; ++y)
+        for (int x = 0; x < width + 40; ++x) {
+            const bool inside = x >= 20 && x < width + 20 && y >= 20 && y < height + 20;
+            cut += inked(*whole, x, y) != (inside && inked(*page, x - 20, y - 20));
+        }
+    EXPECT_EQ(cut, 0);
+}
+
+// A plain file of text that sets no window is as large as its text fills
+// in its font: drawn at that size, the longest line's ink ends within a few
+// pixels of the right edge and the first line's starts within the font's
+// leading of the top, whatever size, alignment and font the text has.
+TEST(Metafile, APlainFileOfTextIsAsLargeAsItsText)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(WmfWriter&)> Records;
+        int FontHeight; // pixels of the characters
+    };
+    const Case cases[] = {
+        {"three lines of 14 pixels",
+         [](WmfWriter& w) {
+             Font(w, -14, 0, 0);
+             for (int line = 0; line < 3; ++line)
+                 TextOut(w, "Wolkendecke ueber dem Tal " + std::to_string(line), 0, 18 * line);
+         },
+         14},
+        {"a line of 40 pixels on its baseline",
+         [](WmfWriter& w) {
+             Font(w, -40, 0, 0);
+             w.Record(0x012E, {24});
+             TextOut(w, "Grundlinie", 10, 100);
+         },
+         40},
+        {"a cell of 60 pixels on its bottom, the larger font made first",
+         [](WmfWriter& w) {
+             Font(w, 60, 0, 0);
+             Font(w, 300, 0, 1);
+             w.Record(0x012D, {0});
+             w.Record(0x012E, {8});
+             TextOut(w, "Unterkante", 0, 300);
+         },
+         48},
+        {"the default font", [](WmfWriter& w) { TextOut(w, "Wolkendecke", 0, 0); }, 12},
+    };
+    for (const Case& c : cases) {
+        WmfWriter wmf;
+        c.Records(wmf);
+        auto metafile = Load(wmf.Bytes(false));
+        auto page = Render(*metafile, metafile->Width(), metafile->Height());
+        int right = -1, top = page->Height();
+        for (int y = 0; y < page->Height(); ++y)
+            for (int x = 0; x < page->Width(); ++x)
+                if (Rgb(*page, x, y) != 0xFFFFFFu)
+                    right = std::max(right, x), top = std::min(top, y);
+        ASSERT_GE(right, 0) << c.Name;
+        EXPECT_LE(page->Width() - 1 - right, std::max(3, c.FontHeight / 8)) << c.Name << ", width " << page->Width();
+        EXPECT_LE(top, c.FontHeight / 3) << c.Name << ", height " << page->Height();
+    }
 }
 
 TEST(Metafile, APlainFileDrawsItsWindowIntoTheRectangle)
@@ -869,6 +938,45 @@ TEST(Metafile, APensWidthScalesWithTheDrawingAndNeverVanishes)
     }
 }
 
+// A box too narrow for an inside is all outline: a bar one unit wide shows
+// its pen and none of its brush, and bars drawn narrower than a pixel still
+// show their pen as a line does, so a chart of many thin bars keeps its ink
+// at any size.
+TEST(Metafile, ABoxTooNarrowForAnInsideIsAllPen)
+{
+    Scene bar;
+    bar.Brush(kBlue).Pen(kBlack, 0).Rectangle(100, 100, 101, 180);
+    // Two hundred bars of one unit at a pitch of two, drawn a quarter size:
+    // each a quarter of a pixel wide.
+    Scene chart;
+    chart.Brush(kYellow).Pen(kBlack, 0);
+    for (int x = 0; x < 400; x += 2)
+        chart.Rectangle(x, 100, x + 1, 200);
+    for (const bool enhanced : {false, true}) {
+        const char* name = enhanced ? "EMF" : "WMF";
+        auto thin = Load(enhanced ? bar.Emf() : bar.Wmf());
+        auto page = Render(*thin, 400, 300);
+        int black = 0, blue = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                black += Rgb(*page, x, y) == 0;
+                blue += Rgb(*page, x, y) == 0x0000FFu;
+            }
+        EXPECT_EQ(black, 80) << name;
+        EXPECT_EQ(blue, 0) << name;
+        for (int y = 100; y < 180; ++y)
+            EXPECT_EQ(Rgb(*page, 100, y), 0u) << name << ", row " << y;
+
+        auto bars = Load(enhanced ? chart.Emf() : chart.Wmf());
+        page = Render(*bars, 100, 75);
+        int inked = 0;
+        for (int y = 26; y < 49; ++y)
+            for (int x = 1; x < 99; ++x)
+                inked += Rgb(*page, x, y) == 0;
+        EXPECT_GT(inked, 23 * 98 * 9 / 10) << name;
+    }
+}
+
 double ThreadSeconds()
 {
     timespec now{};
@@ -977,9 +1085,10 @@ TEST(Metafile, ADrawingBeyondItsBudgetEndsWithWhatItDrewSoFar)
 }
 
 // Brushes and pictures of one bit per pixel, each filling its picture with
-// a checkerboard: a mono brush paints the text colour for 0 bits and the
-// background colour for 1 bits; a 1-bit pattern brush or picture the colours
-// of its own table, whatever the text and background colours are.
+// a checkerboard: a mono brush (and a pattern brush of a device's monochrome
+// bitmap) paints the text colour for 0 bits and the background colour for 1
+// bits; a 1-bit pattern brush or picture the colours of its own table,
+// whatever the text and background colours are.
 TEST(Metafile, OneBitBrushesAndPicturesShowTheirColours)
 {
     auto found = [](const char* name) {
@@ -996,6 +1105,12 @@ TEST(Metafile, OneBitBrushesAndPicturesShowTheirColours)
         return w.Bytes(true, {0, 0, 8, 8}, 96);
     };
     const std::vector<std::uint8_t> checker = mftest::CheckerDib1(0x0000FF, 0xFFFF00); // blue, yellow
+    // The same checkerboard as a device's bitmap of one plane and one bit,
+    // rows of two bytes from the top, after its pointer and reserved bytes.
+    std::vector<std::uint8_t> deviceChecker = {1, 1};
+    deviceChecker.resize(2 + 4 + 18, 0);
+    for (int row = 0; row < 8; ++row)
+        deviceChecker.insert(deviceChecker.end(), {static_cast<std::uint8_t>(row % 2 ? 0x55 : 0xAA), 0});
     const struct {
         const char* Name;
         std::vector<std::uint8_t> Bytes;
@@ -1008,6 +1123,11 @@ TEST(Metafile, OneBitBrushesAndPicturesShowTheirColours)
              w.Record(0x041B, {10, 10, -1, -1});
          }),
          0x0000FF, 0xFFFF00},
+        {"mono pattern brush of a plain metafile, red text on green", wmf([&](WmfWriter& w) {
+             w.Record(0x01F9, {0, 8, 8, 2}, deviceChecker).Record(0x012D, {1});
+             w.Record(0x061D, {0x0021, 0x00F0, 8, 8, 0, 0}); // filled by a pattern copy
+         }),
+         0xFF0000, 0x00FF00},
         {"1-bit picture of a plain metafile", wmf([&](WmfWriter& w) {
              w.Record(0x0F43, {0x0020, 0x00CC, 0, 8, 8, 0, 0, 8, 8, 0, 0}, checker);
          }),
