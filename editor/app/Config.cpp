@@ -254,9 +254,9 @@ void TAAForm::StartTimerTimer(TObject*)
 {
     NewVisteloClick(nullptr);
     startPending_ = false;
-    // Work lost at the last session's end comes first: a show restored
-    // takes the window, and one named on the command line waits until the
-    // user has saved it and opens it.
+    // Work lost at the last session's end comes first. A restored show
+    // takes the window: one named on the command line is not opened over
+    // it, the user opens it once the restored one is saved.
     const bool restored = Showing() && OfferRecovery();
     if (!CommandLineShow.empty() && !restored)
         LoadShowIntoList(CommandLineShow);
