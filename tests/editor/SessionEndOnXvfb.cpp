@@ -1,7 +1,8 @@
 // The real editor at the session's end, on a private X server under openbox:
 // a user crosses picture 2 with Space and writes a comment, then the
-// session ends. A signal (SIGTERM, SIGHUP, SIGINT) leaves the show file as
-// it was and the changes in a copy; the next start asks whether to restore
+// session ends. A signal (SIGTERM, SIGHUP, SIGINT), also while a question
+// waits for its answer, leaves the show file as it was and the changes in
+// a copy; the next start asks whether to restore
 // them, Return opens them as the unsaved show under its own name and Ctrl+S
 // writes them into the show file, "Nein" deletes the copy. Under a session
 // manager that lets programs ask, the editor asks its closing question
@@ -153,6 +154,22 @@ protected:
         return tool.Started() && tool.Wait();
     }
 
+    // The keys answer the open question ("Bestätigen"); sent again while it
+    // stays, as a user would whose key went astray.
+    bool Answer(const std::string& keys) const
+    {
+        int tries = 0;
+        return WaitFor(
+            [&] {
+                if (Managed("Bestätigen") == 0)
+                    return true;
+                if (tries++ % 10 == 0)
+                    PressKeys(keys);
+                return false;
+            },
+            Limit);
+    }
+
     // A click of the left button at a point of the window's inside.
     void ClickAt(Window window, int x, int y) const
     {
@@ -287,14 +304,20 @@ TEST_F(SessionEndOnXvfb, ASignalKeepsTheChangesAndTheNextStartOffersThem)
 {
     const struct {
         int Signal;
-        bool Restore; // the answer at the next start: Return, else "Nein"
-    } rows[] = {{SIGTERM, true}, {SIGHUP, false}, {SIGINT, true}};
+        bool QuestionOpen; // Ctrl+O's question waits for its answer when the end comes
+        bool Restore;      // the answer at the next start: Return, else "Nein"
+    } rows[] = {{SIGTERM, false, true}, {SIGHUP, false, false}, {SIGINT, true, true}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(SignalName(row.Signal)) + (row.Restore ? ", restored" : ", declined"));
+        SCOPED_TRACE(std::string(SignalName(row.Signal)) + (row.QuestionOpen ? ", a question open" : "") +
+                     (row.Restore ? ", restored" : ", declined"));
         xvfb::TChildProcess& first = StartEditor(true);
         const Window window = WaitForManaged("Vistelo [Muster.vsf]");
         ASSERT_NE(window, Window{0}) << "the editor did not open the show";
         ChangeTheShow(window);
+        if (row.QuestionOpen) {
+            ASSERT_TRUE(Until([&] { return Managed("Bestätigen") != 0; }, [&] { PressKeys("ctrl+o"); }))
+                << "Ctrl+O asked nothing";
+        }
         ASSERT_EQ(::kill(first.Id(), row.Signal), 0);
         ASSERT_TRUE(Ends(first)) << "the signal did not end the editor";
         EXPECT_TRUE(first.ExitedCleanly()) << "exit code " << first.ExitCode();
@@ -307,17 +330,7 @@ TEST_F(SessionEndOnXvfb, ASignalKeepsTheChangesAndTheNextStartOffersThem)
         // click on it gives it, asks first.
         StartEditor(true);
         ASSERT_NE(WaitForManaged("Bestätigen"), Window{0}) << "the next start offered nothing";
-        int tries = 0;
-        const bool answered = WaitFor(
-            [&] {
-                if (Managed("Bestätigen") == 0)
-                    return true;
-                if (tries++ % 10 == 0)
-                    PressKeys(row.Restore ? "Return" : "alt+n");
-                return false;
-            },
-            Limit);
-        ASSERT_TRUE(answered) << "the question took no answer";
+        ASSERT_TRUE(Answer(row.Restore ? "Return" : "alt+n")) << "the question took no answer";
         const Window restored = WaitForManaged("Vistelo [Muster.vsf]");
         ASSERT_NE(restored, Window{0}) << "the show is not in the window";
         EXPECT_TRUE(Copies(Folder()).empty()) << "the copy stays after the answer";
@@ -366,18 +379,8 @@ TEST_F(SessionEndOnXvfb, UnderASessionManagerTheEditorAsksBeforeTheSessionEnds)
 
         std::ofstream(go) << "logout\n";
         if (row.Keys) {
-            ASSERT_TRUE(WaitFor([&] { return Managed("Bestätigen") != 0; }, Limit)) << manager.Output();
-            int tries = 0;
-            const bool answered = WaitFor(
-                [&] {
-                    if (Managed("Bestätigen") == 0)
-                        return true;
-                    if (tries++ % 10 == 0)
-                        PressKeys(row.Keys);
-                    return false;
-                },
-                Limit);
-            ASSERT_TRUE(answered) << "the question took no answer";
+            ASSERT_NE(WaitForManaged("Bestätigen"), Window{0}) << manager.Output();
+            ASSERT_TRUE(Answer(row.Keys)) << "the question took no answer";
         }
         const std::string told = row.Ends ? "die" : "cancelled";
         ASSERT_TRUE(WaitFor([&] { return manager.Output().find(told) != std::string::npos; }, Limit))
