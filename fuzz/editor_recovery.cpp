@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!read && (show.Count != 0 || !origin.ShowFileName.empty()))
             __builtin_trap();
         ReportFuzzOutcome(read ? "copy of \"" + origin.ShowFileName + "\" with " + std::to_string(show.Count) +
-                                     " pictures" + (origin.Untitled ? ", untitled" : "")
+                                  " pictures" + (origin.Untitled ? ", untitled" : "")
                                : std::string("refused"));
     });
     return 0;

@@ -105,8 +105,7 @@ Status NewClient(SmsConn, SmPointer, unsigned long* mask, SmsCallbacks* callback
 {
     *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
         SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
-        SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
-        SmsGetPropertiesProcMask;
+        SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask | SmsGetPropertiesProcMask;
     callbacks->register_client.callback = RegisterClient;
     callbacks->interact_request.callback = InteractRequest;
     callbacks->interact_done.callback = InteractDone;
