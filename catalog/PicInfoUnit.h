@@ -24,6 +24,8 @@ public:
     // failed. The show itself is not changed. Reason, when given, receives
     // the German message that says why a save failed.
     bool SaveToFile(const std::string& FileName, std::string* Reason = nullptr) const;
+    // The show's chunks into an open container, as SaveToFile writes them.
+    void WriteChunks(c_zofilewintypes& File) const;
 
     // Whether the open show holds edits that a save would write and that
     // no save has written yet: set by every such edit, cleared by loading

@@ -311,6 +311,7 @@ void TAAForm::NewVisteloClick(TObject* Sender)
     SetShowFileName("Unbenannt.vsf");
     Setup::VisteloFilename = "Unbenannt.vsf";
     UntitledShow = true;
+    Recovery.Discard();
     ClearPictureList();
     PicListBoxClick(nullptr);
     Document = std::make_unique<TConfigVistelo>();
@@ -333,7 +334,15 @@ bool TAAForm::LoadShowIntoList(const std::string& FileName)
             ui::ShowMessage("Unbekannter Fehler beim Laden der Datei \"" + FileName + "\".");
         return false;
     }
-    Document = std::move(loaded);
+    TakeShow(std::move(loaded), FileName);
+    return true;
+}
+
+void TAAForm::TakeShow(std::unique_ptr<TConfigVistelo> Show, const std::string& FileName)
+{
+    // The copy kept for a session's end belonged to the show that goes.
+    Recovery.Discard();
+    Document = std::move(Show);
     SetShowFileName(FileName);
     FillListFromShow();
     Document->Clear();
@@ -342,7 +351,6 @@ bool TAAForm::LoadShowIntoList(const std::string& FileName)
     if (PicCount() > 0 && PicListBox->MultiSelect())
         PicListBox->SetSelected(0, true);
     PicListBoxClick(nullptr);
-    return true;
 }
 
 void TAAForm::OpenVisteloClick(TObject*)

@@ -42,6 +42,7 @@ bool TAAForm::SaveDocumentAs(const std::string& FileName)
         return false;
     }
     Document->Modified = false;
+    Recovery.Discard();
     return true;
 }
 

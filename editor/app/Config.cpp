@@ -254,7 +254,11 @@ void TAAForm::StartTimerTimer(TObject*)
 {
     NewVisteloClick(nullptr);
     startPending_ = false;
-    if (!CommandLineShow.empty())
+    // Work lost at the last session's end comes first. A restored show
+    // takes the window: one named on the command line is not opened over
+    // it, the user opens it once the restored one is saved.
+    const bool restored = Showing() && OfferRecovery();
+    if (!CommandLineShow.empty() && !restored)
         LoadShowIntoList(CommandLineShow);
     CommandLineShow.clear();
     Application->OnHint = [this](TObject* Sender) { ShowHintInStatusBar(Sender); };
@@ -390,6 +394,8 @@ void TAAForm::FormClose(TObject*, TCloseAction&)
 {
     SaveSplitterPositions();
     SaveAllSettings();
+    // Saved, or the user said not to: nothing is left to recover.
+    Recovery.Discard();
 }
 
 void TAAForm::QuitVisteloClick(TObject*) { Close(); }

@@ -10,6 +10,7 @@
 #include "editor/app/AddPictures.h"
 #include "editor/app/EditorHost.h"
 #include "editor/app/PicturePanel.h"
+#include "editor/app/ShowRecovery.h"
 #include "platform/ui/Forms.h"
 
 #include <cstdint>
@@ -187,6 +188,9 @@ public:
     bool PreviewDragRunning = false;
     std::string ShowFileName;
     std::unique_ptr<TConfigVistelo> Document;
+    // The copy of the open show kept when the session ends before it was
+    // saved (Config.Session.cpp).
+    ShowRecovery::TRecoveryFile Recovery;
 
     // How the adding questions are asked (a message dialog by default).
     AddPictures::TQuestionAsker QuestionAsker;
@@ -255,7 +259,11 @@ public:
     // Whether the open show holds edits no save has written yet.
     bool Modified() const { return Document && Document->Modified; }
     // An edit of the open show that a save writes.
-    void MarkModified() { Document->Modified = true; }
+    void MarkModified()
+    {
+        Document->Modified = true;
+        declinedAtSessionEnd_ = false;
+    }
     // Before the open show is dropped: a changed show asks whether to save
     // it. True when the caller may go on (nothing changed, saved, or the
     // user said not to save); false when the user cancelled or the save
@@ -365,6 +373,23 @@ public:
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
 
+    // --- the session's end (Config.Session.cpp) ---
+    // At the start: a show an editor lost at a session's end is offered
+    // back, the newest first; true when one was restored.
+    bool OfferRecovery();
+    // A session manager announces the end: with MayAsk the question of
+    // closing is asked; without it the copy is written at once. False when
+    // the end must not come (the user cancelled, or the save failed).
+    bool SessionEndAnnounced(bool MayAsk);
+    // The session ends (a signal, or the session manager's order): unsaved
+    // work is kept, then the window closes without a question.
+    void SessionEnds();
+    // Unsaved changes go into the copy, unless the user declined to save
+    // them when the session manager asked; otherwise no copy is left.
+    void KeepUnsavedWork();
+    // Writes the open show into the copy; false when it could not.
+    bool KeepForRecovery();
+
 protected:
     void Dispatch(TMessage& Message) override;
 
@@ -405,6 +430,11 @@ private:
     // whether it changed the show.
     std::vector<std::string> ToolFingerprint() const;
     void RunPictureTool(const std::function<void()>& Tool);
+    // Opens the show in the list under the name.
+    void TakeShow(std::unique_ptr<TConfigVistelo> Show, const std::string& FileName);
+    // The open show with the list's pictures, Document left as it is (a
+    // playback may be using it).
+    std::unique_ptr<TConfigVistelo> ShowCopy() const;
     void LoadSplitterPositions();
     // Whether tips show at the start and which comes next, then the preferences.
     void LoadTipAndSettings();
@@ -418,6 +448,9 @@ private:
     std::unique_ptr<TPicListAccess> listAccess_;
     // The start step has not run yet.
     bool startPending_ = false;
+    // The user said not to save when the session manager asked, and has
+    // changed nothing since: the end keeps no copy.
+    bool declinedAtSessionEnd_ = false;
 };
 
 namespace Config {

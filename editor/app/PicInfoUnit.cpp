@@ -53,23 +53,26 @@ bool TConfigVistelo::SaveToFile(const std::string& FileName, std::string* Reason
 {
     try {
         ContainerSave::SaveContainer(FileName, {VisteloFileVersion, VisteloFileFormat, VisteloFileVersion},
-                                     [this](c_zofilewintypes& file) {
-                                         WriteAboutChunk(file);
-                                         WriteConfigChunk(file);
-                                         WriteInfoChunk(file);
-                                         WritePictureListChunk(file);
-                                         WritePictureDetailsChunk(file);
-                                         if (StringLists && StringLists->Count() > 0)
-                                             WriteStringListsChunk(file);
-                                         if (VisteloSetup::CatalogSaveThumbNailsInVistelo)
-                                             WriteThumbnailChunks(file);
-                                     });
+                                     [this](c_zofilewintypes& file) { WriteChunks(file); });
         return true;
     } catch (const std::exception& failure) {
         if (Reason)
             *Reason = rtl::SaveErrorMessage(FileName, failure);
         return false;
     }
+}
+
+void TConfigVistelo::WriteChunks(c_zofilewintypes& File) const
+{
+    WriteAboutChunk(File);
+    WriteConfigChunk(File);
+    WriteInfoChunk(File);
+    WritePictureListChunk(File);
+    WritePictureDetailsChunk(File);
+    if (StringLists && StringLists->Count() > 0)
+        WriteStringListsChunk(File);
+    if (VisteloSetup::CatalogSaveThumbNailsInVistelo)
+        WriteThumbnailChunks(File);
 }
 
 void TConfigVistelo::WriteAboutChunk(c_zofilewintypes& File) const

@@ -9,6 +9,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/SessionEnd.h"
 #include "player/LogoForm.h"
 #include "widgets/Parameters.h"
 
@@ -18,6 +19,9 @@
 
 int main(int argc, char** argv)
 {
+    // A kill or the session's end from here on ends the program as closing
+    // it does; the main window adds what it keeps of unsaved work.
+    ui::EndWithSession();
     rtl::Randomize();
     // Icons copied in any program of the system paste here as icons.
     ClipIcon::RegisterIconClipboardFormat();
@@ -34,6 +38,8 @@ int main(int argc, char** argv)
         case EditorStart::skEditor: {
             TAAForm* form = nullptr;
             Application->CreateForm(form);
+            ui::EndWithSession([form] { form->SessionEnds(); });
+            ui::AskBeforeSessionEnd([form](bool MayAsk) { return form->SessionEndAnnounced(MayAsk); });
             if (Parameters::FileNameCount() >= 1)
                 form->CommandLineShow = Parameters::GetFileName(1);
             About::LogoWindow() = [](const std::string& FileName) {
@@ -47,6 +53,8 @@ int main(int argc, char** argv)
                 logo->Execute(FileName, Time);
             };
             Application->Run();
+            ui::AskBeforeSessionEnd(nullptr);
+            ui::EndWithSession();
             delete form;
             break;
         }

@@ -65,6 +65,15 @@ void CloseDialogWindows();
 // From any thread.
 void PostToEveryLoop(std::function<void()> call);
 
+// --- the desktop's session ---
+
+// Where a session manager lets programs take part in the session's end
+// (XSMP): query runs on the main thread when it announces the end, told
+// whether the program may ask its user now, and answers false to ask the
+// manager to cancel the end; ending runs when the manager ends the program.
+// Starts the toolkit; a second call replaces both.
+void WatchSessionManager(std::function<bool(bool mayAsk)> query, std::function<void()> ending);
+
 // The common dialogs' windows, all answering IDOK (with the choice) or
 // IDCANCEL. Files: Filter in the "Name|*.a;*.b" form, FilterIndex from 1
 // (set to the chosen filter's), one chosen file per line; with a preview

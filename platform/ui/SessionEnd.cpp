@@ -34,6 +34,13 @@ std::function<void()>& OnEndCall()
     return *call;
 }
 
+// Main thread only.
+std::function<bool(bool)>& OnQueryCall()
+{
+    static auto* call = new std::function<bool(bool)>;
+    return *call;
+}
+
 // Only lock-free atomics may be touched in a signal handler.
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -115,6 +122,18 @@ void EndWithSession(std::function<void()> OnEnd)
         ::sigaction(signal, &action, nullptr);
 }
 
+void AskBeforeSessionEnd(std::function<bool(bool MayAsk)> OnQuery)
+{
+    OnQueryCall() = std::move(OnQuery);
+    backend::WatchSessionManager(
+        [](bool mayAsk) {
+            // A copy: the call may replace itself.
+            const std::function<bool(bool)> query = OnQueryCall();
+            return !query || query(mayAsk);
+        },
+        EndNow);
+}
+
 bool SessionEnding() { return ending; }
 
 void ResetSessionEndForTests()
@@ -125,6 +144,7 @@ void ResetSessionEndForTests()
         std::lock_guard guard(onEndLock);
         OnEndCall() = nullptr;
     }
+    OnQueryCall() = nullptr;
     ending = false;
     handled = false;
     asked = false;

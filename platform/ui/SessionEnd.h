@@ -20,6 +20,15 @@ namespace ui {
 // second call only changes OnEnd.
 void EndWithSession(std::function<void()> OnEnd = nullptr);
 
+// Where the desktop's session manager lets programs take part in the end of
+// the session (XSMP), OnQuery runs on the main thread when it announces the
+// end: MayAsk says whether the program may ask its user now (it may show a
+// question then, and the manager waits for it). OnQuery returns false to ask
+// the manager not to end the session. The manager's order to end runs the
+// end as a signal does (EndWithSession). Starts the toolkit; a second call
+// only changes OnQuery.
+void AskBeforeSessionEnd(std::function<bool(bool MayAsk)> OnQuery);
+
 // True once the end was asked for: from then on message boxes and dialogs
 // answer as cancelled at once, without showing.
 bool SessionEnding();

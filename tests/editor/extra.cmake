@@ -25,6 +25,11 @@ target_compile_definitions(test_editor PRIVATE VISTELO_BIN_DIR_PATH="${VISTELO_B
 vistelo_test_helper(ClipIconPeer ${CMAKE_CURRENT_SOURCE_DIR}/editor/peer/ClipIconPeer.cpp LIBS editor_controls
                     FOR test_editor AS CLIPICON_PEER)
 
+# The session's end under a session manager: a manager of the tests' own,
+# speaking the session protocol through the same library as a desktop's.
+vistelo_test_helper(SessionManagerPeer ${CMAKE_CURRENT_SOURCE_DIR}/editor/peer/SessionManagerPeer.cpp
+                    LIBS X11::SM X11::ICE FOR test_editor AS SESSION_MANAGER_PEER)
+
 # The editor's windows in the test's own process on a private X server with a
 # window manager (tests/editor/onscreen): a program of their own, since the
 # toolkit must start on that server, not offscreen.
