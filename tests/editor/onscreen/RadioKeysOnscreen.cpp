@@ -29,6 +29,7 @@
 #include "editor/app/VisteloSetup.h"
 #include "editor/controls/DirectoryEdit.h"
 #include "editor/tools/PrintLayout.h"
+#include "editor/tools/PrinterTools.h"
 #include "editor/tools/ScannerAssistUnit.h"
 #include "editor/tools/VexaPrintForm.h"
 #include "platform/graphics/Bitmap.h"
@@ -80,10 +81,7 @@ std::string NameOf(TWinControl* control)
     return caption.empty() ? control->ClassName() : "\"" + caption + "\"";
 }
 
-std::string FocusText()
-{
-    return ", Fokus bei " + NameOf(TWinControl::FindControl(ui::GetFocus()));
-}
+std::string FocusText() { return ", Fokus bei " + NameOf(TWinControl::FindControl(ui::GetFocus())); }
 
 // One group of radio buttons: how its window opens and gets there, and how
 // the user keeps the choice.
@@ -112,20 +110,21 @@ struct TRadioCase {
 class RadioKeysOnscreen : public MainWindowOnscreen {
 protected:
     // The same keys and clicks in every group, which has three buttons or
-    // more, any but the first chosen.
+    // more, the second chosen.
     void Run(const TRadioCase& c)
     {
         SCOPED_TRACE(c.Name);
         auto count = [&c] { return static_cast<int>(c.Buttons().size()); };
-        auto button = [&c](int i) { return c.Buttons()[static_cast<size_t>(i)]; };
-        auto round = [count](int i) { return (i % count() + count()) % count(); };
+        // Button -1 stands for the last one (the window is not open yet).
+        auto at = [count](int i) { return i == -1 ? count() - 1 : i; };
+        auto button = [&c, at](int i) { return c.Buttons()[static_cast<size_t>(at(i))]; };
         // The button chosen and focused, no other checked, and what it drives follows.
-        auto chosen = [&c, count, button](int i) {
-            return [&c, count, button, i] {
+        auto chosen = [&c, count, button, at](int i) {
+            return [&c, count, button, at, i] {
                 for (int b = 0; b < count(); ++b)
-                    if (button(b)->Checked() != (b == i))
+                    if (button(b)->Checked() != (b == at(i)))
                         return false;
-                return button(i)->Focused() && c.Drives(i);
+                return button(i)->Focused() && c.Drives(at(i));
             };
         };
         auto seen = [&c, count, button] {
@@ -138,7 +137,7 @@ protected:
         std::vector<TColor> unfocused;
         auto marked = [&unfocused](TWinControl* control) { return CaptionPixels(control) != unfocused; };
         const int first = c.Chosen;
-        const int last = count() - 1;
+        const int last = -1;
         const std::vector<TUserStep> script = {
             {"Tab in die Gruppe",
              [&] {
@@ -146,13 +145,13 @@ protected:
                  onscreen::PressKey("Tab");
              },
              [&] { return chosen(first)() && marked(button(first)); }, seen},
-            {"Pfeil runter", [] { onscreen::PressKey("Down"); }, chosen(round(first + 1)), seen},
+            {"Pfeil runter", [] { onscreen::PressKey("Down"); }, chosen(first + 1), seen},
             {"Pfeil hoch, Pfeil hoch",
              [] {
                  onscreen::PressKey("Up");
                  onscreen::PressKey("Up");
              },
-             chosen(round(first - 1)), seen},
+             chosen(first - 1), seen},
             {"Pfeil rechts", [] { onscreen::PressKey("Right"); }, chosen(first), seen},
             {"Tab aus der Gruppe", [] { onscreen::PressKey("Tab"); },
              [&] { return c.After()->Focused() && button(first)->Checked(); }, seen},
@@ -164,7 +163,10 @@ protected:
              },
              [&] { return chosen(last)() && marked(button(last)); }, seen},
             {"Pfeil runter, Pfeil links, Pfeil runter, schnell",
-             [] { onscreen::PressKeysQuickly({"Down", "Left", "Down"}); }, chosen(0), seen},
+             [] {
+                 onscreen::PressKeysQuickly({"Down", "Left", "Down"});
+             },
+             chosen(0), seen},
             {"Leertaste", [] { onscreen::PressKey("space"); }, chosen(0), seen},
         };
         bool failed = false;
@@ -222,7 +224,8 @@ TEST_F(RadioKeysOnscreen, AGroupIsOneTabStopAndTheArrowsMoveItsChoice)
             [&] { return wizard->FolderEdit; },
             [&] { return wizard->CompressionButton; },
             [&](int chosen) {
-                return wizard->FormatGroup->ItemIndex() == chosen && wizard->CompressionButton->Enabled() == (chosen > 0);
+                return wizard->FormatGroup->ItemIndex() == chosen &&
+                    wizard->CompressionButton->Enabled() == (chosen > 0);
             },
             // "Weiter" to the scan page, "Schließen".
             [&] {
@@ -249,8 +252,8 @@ TEST_F(RadioKeysOnscreen, AGroupIsOneTabStopAndTheArrowsMoveItsChoice)
                 return options->AutoRepeatCheck->Showing();
             },
             [&] {
-                return std::vector<TRadioButton*>{options->AutoRepeatCheck,      options->AutoLoadNextVisteloCheck,
-                                                  options->ExitImmediatelyCheck, options->RepeatVisteloCheck,
+                return std::vector<TRadioButton*>{options->AutoRepeatCheck,          options->AutoLoadNextVisteloCheck,
+                                                  options->ExitImmediatelyCheck,     options->RepeatVisteloCheck,
                                                   options->RepeatOrLoadVisteloCheck, options->RepeatOrNextVisteloCheck};
             },
             1,
@@ -342,7 +345,10 @@ TEST_F(RadioKeysOnscreen, TheFormatCheckBoxesOfThePrintWindow)
              ClickCaption(window()->CenterCheck);
          },
          both(focusedWithMark(&TVexaPrintForm::CenterCheck, true), marginsFollow), seen},
-        {"Tab, Leertaste, schnell", [] { onscreen::PressKeysQuickly({"Tab", "space"}); },
+        {"Tab, Leertaste, schnell",
+         [] {
+             onscreen::PressKeysQuickly({"Tab", "space"});
+         },
          both(focused(&TVexaPrintForm::EqualCheck, false), marginsFollow), seen},
     };
     bool failed = false;
