@@ -6,6 +6,23 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+// A group of radio buttons is one stop: Tab enters it at the button the
+// group names and leaves it with the next Tab; the arrows move within it.
+bool StopsTab(const TWinControl& candidate, const TWinControl* current)
+{
+    const auto* radio = dynamic_cast<const TRadioButton*>(&candidate);
+    if (!radio)
+        return candidate.TabStop();
+    const bool leavingItsGroup = current && current->Parent() == radio->Parent() &&
+        dynamic_cast<const TRadioButton*>(current);
+    return !leavingItsGroup && radio->EntersGroup();
+}
+
+} // namespace
 
 int TWinControl::TabOrder() const
 {
@@ -77,7 +94,7 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
     for (std::ptrdiff_t step = 1; step <= n; ++step) {
         std::ptrdiff_t i = ((start + (GoForward ? step : -step)) % n + n) % n;
         TWinControl* candidate = list[static_cast<size_t>(i)];
-        if (candidate != CurControl && candidate->CanFocus() && (!CheckTabStop || candidate->TabStop()))
+        if (candidate != CurControl && candidate->CanFocus() && (!CheckTabStop || StopsTab(*candidate, CurControl)))
             return candidate;
     }
     return nullptr;

@@ -85,11 +85,79 @@ void TRadioButton::SetChecked(bool Value)
     NativeWidgetCreated();
     if (!Value)
         return;
+    for (TRadioButton* other : Group())
+        if (other != this)
+            other->SetChecked(false);
+    Click();
+}
+
+std::vector<TRadioButton*> TRadioButton::Group() const
+{
+    std::vector<TRadioButton*> group;
     if (TWinControl* parent = Parent())
         for (int i = 0; i < parent->ControlCount(); ++i)
-            if (auto* other = dynamic_cast<TRadioButton*>(parent->Controls(i)); other && other != this)
-                other->SetChecked(false);
-    Click();
+            if (auto* button = dynamic_cast<TRadioButton*>(parent->Controls(i)))
+                group.push_back(button);
+    return group;
+}
+
+namespace {
+
+bool Reachable(const TRadioButton* button) { return button->TabStop() && button->CanFocus(); }
+
+// The button an arrow leads to: step -1 or +1 through the group, round its
+// end, past buttons the user cannot reach; nullptr when there is none.
+TRadioButton* StepThrough(const std::vector<TRadioButton*>& group, const TRadioButton* from, int step)
+{
+    const auto count = static_cast<std::ptrdiff_t>(group.size());
+    const std::ptrdiff_t start = std::find(group.begin(), group.end(), from) - group.begin();
+    for (std::ptrdiff_t i = 1; i < count; ++i) {
+        TRadioButton* button = group[static_cast<size_t>(((start + step * i) % count + count) % count)];
+        if (Reachable(button))
+            return button;
+    }
+    return nullptr;
+}
+
+int ArrowStep(WORD Key)
+{
+    switch (Key) {
+    case VK_UP:
+    case VK_LEFT: return -1;
+    case VK_DOWN:
+    case VK_RIGHT: return 1;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+bool TRadioButton::EntersGroup() const
+{
+    if (!Reachable(this))
+        return false;
+    if (checked_)
+        return true;
+    const std::vector<TRadioButton*> group = Group();
+    if (std::any_of(group.begin(), group.end(), [](TRadioButton* b) { return b->Checked() && Reachable(b); }))
+        return false;
+    return *std::find_if(group.begin(), group.end(), Reachable) == this;
+}
+
+void TRadioButton::KeyDown(WORD& Key, TShiftState Shift)
+{
+    TButtonControl::KeyDown(Key, Shift);
+    const int step = ArrowStep(Key);
+    if (step == 0 || Shift.Intersects({ssAlt, ssCtrl}))
+        return;
+    Key = 0;
+    TRadioButton* next = StepThrough(Group(), this, step);
+    if (!next)
+        next = this; // alone in its group: the arrow checks it
+    // The focus first, as a click gives it: a handler of the click sees
+    // the button that has it.
+    next->SetFocus();
+    next->SetChecked(true);
 }
 
 // --- edits ---

@@ -100,6 +100,8 @@ private:
     TCheckBoxState state_ = cbUnchecked;
 };
 
+// The radio buttons of one parent are one group: one of them is checked, and
+// the group is one stop of the tab order, moved within by the arrows.
 class TRadioButton : public TButtonControl {
     DECLARE_CLASS(TRadioButton, TButtonControl)
 public:
@@ -109,10 +111,20 @@ public:
     // and fires OnClick.
     bool Checked() const { return checked_; }
     void SetChecked(bool Value);
+    // Tab enters the group at this button: the checked one, or the first
+    // when none that the user can reach is checked.
+    bool EntersGroup() const;
+    // The radio buttons of the same parent, in tab order, this one among them.
+    std::vector<TRadioButton*> Group() const;
 
 protected:
     std::unique_ptr<ui::TNativeWidget> MakeNativeWidget() override;
     void NativeWidgetCreated() override;
+    // Up and Left check the button before in the group, Down and Right the
+    // one after, round the group's end; buttons the user cannot reach are
+    // passed over.
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    LRESULT DialogCode() const override { return DLGC_WANTARROWS; }
 
 private:
     bool checked_ = false;

@@ -44,3 +44,6 @@ target_link_libraries(test_editor_onscreen PRIVATE X11::X11 X11::Xtst)
 target_sources(test_editor_onscreen PRIVATE ${CMAKE_SOURCE_DIR}/screensaver/ScreenSaverConfig.cpp
                                             ${CMAKE_SOURCE_DIR}/screensaver/ScreenSaverSetup.cpp
                                             ${CMAKE_SOURCE_DIR}/screensaver/ScreenSaverAbout.cpp)
+# The scanner assistant there reaches the test device through the scanner
+# service of this build.
+target_compile_definitions(test_editor_onscreen PRIVATE VISTELO_BIN_DIR_PATH="${VISTELO_BIN_DIR}")

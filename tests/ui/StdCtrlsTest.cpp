@@ -340,6 +340,201 @@ TEST_F(StdCtrlsTest, RadioGroupItemIndexFollowsClicksAndCode)
     EXPECT_EQ(group->ItemIndex(), -1);
 }
 
+// An edit, then three radio buttons (in a radio group, or on the form among
+// the other controls), then a button: a dialog's usual row of controls.
+struct TRadioDialog {
+    TEdit* Edit = nullptr;
+    std::vector<TRadioButton*> Radios;
+    TRadioGroup* Group = nullptr;
+    TButton* Button = nullptr;
+};
+
+TRadioDialog MakeRadioDialog(TForm* form, bool inRadioGroup, int radios = 3)
+{
+    TRadioDialog dialog;
+    dialog.Edit = new TEdit(form);
+    dialog.Edit->SetParent(form);
+    dialog.Edit->SetBounds(10, 10, 120, 22);
+    if (inRadioGroup) {
+        dialog.Group = new TRadioGroup(form);
+        dialog.Group->SetParent(form);
+        dialog.Group->SetBounds(10, 40, 200, 30 * radios + 20);
+        for (int i = 0; i < radios; ++i)
+            dialog.Group->Items().Add("Format " + std::to_string(i + 1));
+        for (int i = 0; i < radios; ++i)
+            dialog.Radios.push_back(dialog.Group->Buttons(i));
+    } else {
+        for (int i = 0; i < radios; ++i) {
+            auto* radio = new TRadioButton(form);
+            radio->SetParent(form);
+            radio->SetBounds(10, 40 + 30 * i, 150, 20);
+            radio->SetCaption("Auswahl " + std::to_string(i + 1));
+            dialog.Radios.push_back(radio);
+        }
+    }
+    dialog.Button = new TButton(form);
+    dialog.Button->SetParent(form);
+    dialog.Button->SetBounds(10, 50 + 30 * radios, 90, 25);
+    return dialog;
+}
+
+// Presses a key where the keyboard focus is, as the window system delivers it.
+void PressAtFocus(ui::test::TKey key, ui::test::TKeyModifiers modifiers = {}, const std::string& text = {})
+{
+    EXPECT_TRUE(ui::test::SendKeyToFocus(ui::test::TKeyAction::Press, key, modifiers, text)) << "no focus";
+    ui::test::SendKeyToFocus(ui::test::TKeyAction::Release, key, modifiers, text);
+    Application->ProcessMessages();
+}
+
+TEST_F(StdCtrlsTest, ARadioGroupIsOneTabStopEnteredAtItsCheckedButton)
+{
+    using ui::test::kmShift;
+    struct Case {
+        const char* Name;
+        bool InRadioGroup;
+        int Checked;  // -1: none
+        int Disabled; // -1: none
+        int Entered;  // the button Tab and Shift+Tab lead to
+    };
+    const Case cases[] = {
+        {"group box, second checked", true, 1, -1, 1},
+        {"group box, none checked", true, -1, -1, 0},
+        {"buttons on the form, third checked", false, 2, -1, 2},
+        {"buttons on the form, none checked", false, -1, -1, 0},
+        {"the checked one disabled: the first", false, 2, 2, 0},
+        {"none checked, the first disabled: the second", true, -1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm* form = NewForm(260, 220);
+        TRadioDialog dialog = MakeRadioDialog(form, c.InRadioGroup);
+        if (c.Checked >= 0)
+            dialog.Radios[static_cast<size_t>(c.Checked)]->SetChecked(true);
+        if (c.Disabled >= 0)
+            dialog.Radios[static_cast<size_t>(c.Disabled)]->SetEnabled(false);
+        TRadioButton* entered = dialog.Radios[static_cast<size_t>(c.Entered)];
+        form->Show();
+        Turn();
+        ui::test::ActivateWindow(form);
+        dialog.Edit->SetFocus();
+        Turn();
+
+        PressAtFocus(TKey::Tab, {}, "\t");
+        EXPECT_EQ(ui::test::FocusedControl(), entered);
+        PressAtFocus(TKey::Tab, {}, "\t");
+        EXPECT_EQ(ui::test::FocusedControl(), dialog.Button);
+        PressAtFocus(TKey::Tab, {kmShift}, "\t");
+        EXPECT_EQ(ui::test::FocusedControl(), entered);
+        PressAtFocus(TKey::Tab, {kmShift}, "\t");
+        EXPECT_EQ(ui::test::FocusedControl(), dialog.Edit);
+        // Tab enters, it does not choose.
+        for (size_t i = 0; i < dialog.Radios.size(); ++i)
+            EXPECT_EQ(dialog.Radios[i]->Checked(), static_cast<int>(i) == c.Checked) << "button " << i;
+    }
+}
+
+TEST_F(StdCtrlsTest, ArrowsMoveTheChoiceThroughTheGroupPastButtonsOutOfReach)
+{
+    struct Case {
+        const char* Name;
+        bool InRadioGroup;
+        TKey Key;
+        int From;
+        int To;
+    };
+    // Four buttons; the third is disabled and the fourth hidden.
+    const Case cases[] = {
+        {"Down", true, TKey::Down, 0, 1},
+        {"Right", false, TKey::Right, 0, 1},
+        {"Down past the ones out of reach, round the end", true, TKey::Down, 1, 0},
+        {"Up round the start, past the ones out of reach", false, TKey::Up, 0, 1},
+        {"Left", true, TKey::Left, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm* form = NewForm(260, 240);
+        TRadioDialog dialog = MakeRadioDialog(form, c.InRadioGroup, 4);
+        dialog.Radios[2]->SetEnabled(false);
+        dialog.Radios[3]->SetVisible(false);
+        std::vector<int> clicked;
+        if (dialog.Group)
+            dialog.Group->OnClick = [&](TObject*) { clicked.push_back(dialog.Group->ItemIndex()); };
+        else
+            for (size_t i = 0; i < dialog.Radios.size(); ++i)
+                dialog.Radios[i]->OnClick = [&clicked, i](TObject*) { clicked.push_back(static_cast<int>(i)); };
+        TRadioButton* from = dialog.Radios[static_cast<size_t>(c.From)];
+        TRadioButton* to = dialog.Radios[static_cast<size_t>(c.To)];
+        from->SetChecked(true);
+        form->Show();
+        Turn();
+        ui::test::ActivateWindow(form);
+        from->SetFocus();
+        Turn();
+        clicked.clear();
+
+        PressAtFocus(c.Key);
+        EXPECT_EQ(ui::test::FocusedControl(), to);
+        EXPECT_TRUE(to->Checked());
+        EXPECT_FALSE(from->Checked());
+        EXPECT_EQ(Shown(to).Check, cbChecked);
+        EXPECT_EQ(Shown(from).Check, cbUnchecked);
+        // Reported as a click on it is.
+        EXPECT_EQ(clicked, std::vector<int>{c.To});
+        if (dialog.Group) {
+            EXPECT_EQ(dialog.Group->ItemIndex(), c.To);
+        }
+    }
+}
+
+TEST_F(StdCtrlsTest, AFocusedCheckOrRadioBoxShowsAFocusMark)
+{
+    struct Case {
+        const char* Name;
+        bool Radio;
+        bool ByMouse;
+    };
+    const Case cases[] = {
+        {"check box, by the keyboard", false, false},
+        {"check box, by a click", false, true},
+        {"radio button, by the keyboard", true, false},
+        {"radio button, by a click", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm* form = NewForm(260, 120);
+        auto* edit = Place<TEdit>(form, 10, 10);
+        TButtonControl* box = c.Radio ? static_cast<TButtonControl*>(Place<TRadioButton>(form, 10, 50))
+                                      : static_cast<TButtonControl*>(Place<TCheckBox>(form, 10, 50));
+        box->SetBounds(10, 50, 200, 24);
+        box->SetCaption("Proportionen beibehalten");
+        form->Show();
+        Turn();
+        ui::test::ActivateWindow(form);
+        edit->SetFocus();
+        Turn();
+        const ui::test::TShownImage unfocused = ui::test::GrabWidget(box);
+
+        if (c.ByMouse)
+            ui::test::FocusWidget(box, true);
+        else
+            box->SetFocus();
+        Turn();
+        ASSERT_TRUE(box->Focused());
+        const ui::test::TShownImage focused = ui::test::GrabWidget(box);
+        ASSERT_EQ(focused.Pixels.size(), unfocused.Pixels.size());
+        // The mark frames the caption, right of the box or circle.
+        int marked = 0;
+        for (int y = 0; y < focused.Height; ++y)
+            for (int x = 20; x < focused.Width; ++x)
+                marked += focused.Color(x, y) != unfocused.Color(x, y);
+        EXPECT_GT(marked, 20);
+
+        edit->SetFocus();
+        Turn();
+        EXPECT_EQ(ui::test::GrabWidget(box).Pixels, unfocused.Pixels) << "the mark stays after the focus left";
+    }
+}
+
 TEST_F(StdCtrlsTest, ListBoxSingleSelectionByClickAndByCode)
 {
     TForm* form = NewForm();

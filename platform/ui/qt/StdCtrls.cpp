@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 
 #include "platform/graphics/Bitmap.h"
@@ -49,6 +50,23 @@ void ScrollWidget(QWidget* widget, bool vertical, WPARAM request)
     default: break;
     }
 }
+
+// A check or radio box that shows the focus mark whenever it has the focus.
+// The desktop's style draws the mark only once the toolkit saw the focus
+// move by the keyboard, but every move here, Tab's too, comes through the
+// layer; and a box clicked into has the keyboard as well.
+template <class Box> class TFocusMarkedBox final : public Box {
+public:
+    using Box::Box;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override
+    {
+        Box::initStyleOption(option);
+        if (option->state & QStyle::State_HasFocus)
+            option->state |= QStyle::State_KeyboardFocusChange;
+    }
+};
 
 } // namespace
 
@@ -130,7 +148,7 @@ std::unique_ptr<ui::TNativeWidget> TButton::MakeNativeWidget()
 
 std::unique_ptr<ui::TNativeWidget> TCheckBox::MakeNativeWidget()
 {
-    auto native = ui::MakeNativeWidget<QCheckBox>(this);
+    auto native = ui::MakeNativeWidget<TFocusMarkedBox<QCheckBox>>(this);
     // The toolkit cycles through the states in another order; the control
     // decides the next state and shows it.
     QObject::connect(native->As<QCheckBox>(), &QAbstractButton::clicked, native.get(), [this] {
@@ -152,7 +170,7 @@ void TCheckBox::NativeWidgetCreated()
 
 std::unique_ptr<ui::TNativeWidget> TRadioButton::MakeNativeWidget()
 {
-    auto native = ui::MakeNativeWidget<QRadioButton>(this);
+    auto native = ui::MakeNativeWidget<TFocusMarkedBox<QRadioButton>>(this);
     auto* radio = native->As<QRadioButton>();
     radio->setAutoExclusive(false); // siblings live in other windows; the control unchecks them
     QObject::connect(radio, &QAbstractButton::clicked, native.get(), [this] {

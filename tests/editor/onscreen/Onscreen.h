@@ -43,6 +43,11 @@ TPoint ScreenPointOf(TControl* control, TPoint client);
 TPoint CentreOf(TControl* control);
 // The colour of a pixel of the screen.
 TColor ScreenColor(TPoint screen);
+// The colours of the screen's pixels in a rectangle, row by row.
+std::vector<TColor> ScreenPixels(const TRect& screen);
+// The keys by their names, struck 10 ms apart as a fast typist strikes
+// them: the X server keeps the pace, however slow the test program is.
+void PressKeysQuickly(const std::vector<std::string>& keys);
 // Writes the screen into the folder VISTELO_ONSCREEN_SHOTS names, if any,
 // for a person to look at.
 void KeepScreenshot(const std::string& name);

@@ -200,13 +200,39 @@ void DoubleClick(TPoint screen)
 
 TColor ScreenColor(TPoint screen)
 {
-    XImage* image = XGetImage(Connection(), DefaultRootWindow(Connection()), screen.X, screen.Y, 1, 1, AllPlanes,
+    const std::vector<TColor> pixel = ScreenPixels({screen.X, screen.Y, screen.X + 1, screen.Y + 1});
+    return pixel.empty() ? clNone : pixel.front();
+}
+
+std::vector<TColor> ScreenPixels(const TRect& screen)
+{
+    std::vector<TColor> pixels;
+    if (screen.IsEmpty())
+        return pixels;
+    XImage* image = XGetImage(Connection(), DefaultRootWindow(Connection()), screen.Left, screen.Top,
+                              static_cast<unsigned>(screen.Width()), static_cast<unsigned>(screen.Height()), AllPlanes,
                               ZPixmap);
     if (!image)
-        return clNone;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
+        return pixels;
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            pixels.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+        }
     XDestroyImage(image);
-    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    return pixels;
+}
+
+void PressKeysQuickly(const std::vector<std::string>& keys)
+{
+    Display* display = Connection();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keys[i].c_str()));
+        XTestFakeKeyEvent(display, code, True, i == 0 ? CurrentTime : 10);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+    }
+    XFlush(display);
+    Settle();
 }
 
 void KeepScreenshot(const std::string& name)
