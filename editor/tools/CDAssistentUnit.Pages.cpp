@@ -271,9 +271,37 @@ void TCDAssistentDlg::FontFileNamesListBoxDrawItem(TWinControl* Control, int Ind
     canvas.FillRect(Rect);
     if (Index < 0 || Index >= list->Items().Count())
         return;
-    const std::string text = list->Items().Strings(Index);
-    // Without the flag, in one line, with no "&" taken as an accelerator.
-    canvas.TextOut(Rect.Left + 2, Rect.Top, text.empty() ? text : text.substr(1));
+    // Without the flag, in one line, with no "&" taken as an accelerator. A
+    // path too long for the row loses its middle, so its file name stays;
+    // the row's hint shows it whole.
+    TRect text = Rect;
+    text.Left += 2;
+    gfx::DrawText(canvas, EntryText(list, Index), text, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_PATH_ELLIPSIS);
+}
+
+std::string TCDAssistentDlg::EntryText(TCustomListBox* List, int Index)
+{
+    const std::string entry = List->Items().Strings(Index);
+    return entry.empty() ? entry : entry.substr(1);
+}
+
+// The hint of the font panel: the whole text of a row under the pointer
+// that its list shows cut.
+void TCDAssistentDlg::FontPanelHint(THintInfo& Info)
+{
+    Info.HintStr.clear();
+    for (TSymbolCheckListBox* list : {UsedFontsListBox, FontFileNamesListBox}) {
+        const TPoint at = list->ScreenToClient(Info.HintPos);
+        if (at.X < 0 || at.Y < 0 || at.X >= list->ClientWidth() || at.Y >= list->ClientHeight())
+            continue;
+        const int index = list->ItemAtPos(at, true);
+        if (index < 0)
+            return;
+        const std::string text = EntryText(list, index);
+        if (list->Canvas()->TextWidth(text) > list->ItemRect(index).Width() - 2)
+            Info.HintStr = text;
+        return;
+    }
 }
 
 void TCDAssistentDlg::MoreFontsBtnClick(TObject*)

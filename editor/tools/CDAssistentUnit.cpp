@@ -14,6 +14,7 @@
 #include "platform/ui/AnimateClips.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "widgets/FileLbl.h"
@@ -160,6 +161,13 @@ void TCDAssistentDlg::CreateFontsPage()
     FontFileNamesListBox = fontList(half + 8, half);
     FontFileNamesListBox->OnClick = [this](TObject* Sender) { FontFileNamesListBoxClick(Sender); };
     FontFileNamesListBox->OnClickCheck = [this](TObject* Sender) { FontFileNamesListBoxClick(Sender); };
+    FontPanel->SetShowHint(true);
+    FontPanel->WindowProc = [this, panelProc = FontPanel->WindowProc](TMessage& Message) {
+        if (Message.Msg == CM_HINTSHOW)
+            FontPanelHint(*reinterpret_cast<THintInfo*>(Message.LParam));
+        else
+            panelProc(Message);
+    };
     MoreFontsBtn = Place<TButton>(FontPanel, TextWidth - 140, 248, 140, 25);
     MoreFontsBtn->SetCaption("Weitere Dateien...");
     MoreFontsBtn->OnClick = [this](TObject* Sender) { MoreFontsBtnClick(Sender); };

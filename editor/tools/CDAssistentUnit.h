@@ -22,6 +22,7 @@ class TAnimate;
 class TBlinkLabel;
 class TButton;
 class TCheckBox;
+class TCustomListBox;
 class TDirectoryListBox;
 class TEditorHost;
 class TFileLabel;
@@ -150,6 +151,9 @@ private:
     // The font list box's entries (flags and file lists) into UsedFonts.
     void TakeFontChoices();
     void FillFontListBox(TSymbolCheckListBox* ListBox, const TStringList& List);
+    // A font list's entry without its flag.
+    static std::string EntryText(TCustomListBox* List, int Index);
+    void FontPanelHint(THintInfo& Info);
     // The folder a list box shows as T.
     std::string TargetFolder() const;
     bool IsListMode() const { return Mode == 1; }
