@@ -128,6 +128,8 @@ TKsSpeedButton* TVisteloManagerForm::AddToolButton(int Glyph, const std::string&
     button->Hint = Hint;
     button->SetShowHint(true);
     button->SetFlat(true);
+    // In colour while the pointer is elsewhere too, as the main window's.
+    button->SetGrayedInactive(false);
     button->OnClick = [this, Handler](TObject* sender) { (this->*Handler)(sender); };
     return button;
 }
