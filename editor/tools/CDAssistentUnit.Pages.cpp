@@ -13,6 +13,7 @@
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/CanvasText.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ComCtrls.h"
