@@ -236,6 +236,7 @@ void TCDAssistentDlg::UsedFontsListBoxClick(TObject*)
     if (index < 0 || index >= UsedFontsListBox->Items().Count()) {
         FontFileNamesListBox->Items().Clear();
         MoreFontsBtn->SetEnabled(false);
+        ShowChosenFontFile();
         return;
     }
     MoreFontsBtn->SetEnabled(CopyFontsCheck->Checked());
@@ -245,10 +246,20 @@ void TCDAssistentDlg::UsedFontsListBoxClick(TObject*)
         FillFontListBox(FontFileNamesListBox, *files);
     else
         FontFileNamesListBox->Items().Clear();
+    ShowChosenFontFile();
+}
+
+void TCDAssistentDlg::ShowChosenFontFile()
+{
+    const int file = FontFileNamesListBox->ItemIndex();
+    FontFilePathLabel->SetCaption(file >= 0 && file < FontFileNamesListBox->Items().Count()
+                                      ? EntryText(FontFileNamesListBox, file)
+                                      : std::string());
 }
 
 void TCDAssistentDlg::FontFileNamesListBoxClick(TObject*)
 {
+    ShowChosenFontFile();
     const int font = UsedFontsListBox->ItemIndex();
     if (font < 0)
         return;
@@ -274,7 +285,7 @@ void TCDAssistentDlg::FontFileNamesListBoxDrawItem(TWinControl* Control, int Ind
         return;
     // Without the flag, in one line, with no "&" taken as an accelerator. A
     // path too long for the row loses its middle, so its file name stays;
-    // the row's hint shows it whole.
+    // the line below the lists shows the chosen file's path whole.
     TRect text = Rect;
     text.Left += 2;
     gfx::DrawText(canvas, EntryText(list, Index), text, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_PATH_ELLIPSIS);
@@ -284,25 +295,6 @@ std::string TCDAssistentDlg::EntryText(TCustomListBox* List, int Index)
 {
     const std::string entry = List->Items().Strings(Index);
     return entry.empty() ? entry : entry.substr(1);
-}
-
-// The hint of the font panel: the whole text of a row under the pointer
-// that its list shows cut.
-void TCDAssistentDlg::FontPanelHint(THintInfo& Info)
-{
-    Info.HintStr.clear();
-    for (TSymbolCheckListBox* list : {UsedFontsListBox, FontFileNamesListBox}) {
-        const TPoint at = list->ScreenToClient(Info.HintPos);
-        if (at.X < 0 || at.Y < 0 || at.X >= list->ClientWidth() || at.Y >= list->ClientHeight())
-            continue;
-        const int index = list->ItemAtPos(at, true);
-        if (index < 0)
-            return;
-        const std::string text = EntryText(list, index);
-        if (list->Canvas()->TextWidth(text) > list->ItemRect(index).Width() - 2)
-            Info.HintStr = text;
-        return;
-    }
 }
 
 void TCDAssistentDlg::MoreFontsBtnClick(TObject*)

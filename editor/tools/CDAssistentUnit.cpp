@@ -14,7 +14,6 @@
 #include "platform/ui/AnimateClips.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/CommonDialogs.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "widgets/FileLbl.h"
@@ -161,13 +160,9 @@ void TCDAssistentDlg::CreateFontsPage()
     FontFileNamesListBox = fontList(half + 8, half);
     FontFileNamesListBox->OnClick = [this](TObject* Sender) { FontFileNamesListBoxClick(Sender); };
     FontFileNamesListBox->OnClickCheck = [this](TObject* Sender) { FontFileNamesListBoxClick(Sender); };
-    FontPanel->SetShowHint(true);
-    FontPanel->WindowProc = [this, panelProc = FontPanel->WindowProc](TMessage& Message) {
-        if (Message.Msg == CM_HINTSHOW)
-            FontPanelHint(*reinterpret_cast<THintInfo*>(Message.LParam));
-        else
-            panelProc(Message);
-    };
+    // The lists cut a long path in the middle; the chosen file's path shows
+    // whole below them.
+    FontFilePathLabel = FormKit::Paragraph(FontPanel, "", 0, 244, TextWidth - 150, 34);
     MoreFontsBtn = Place<TButton>(FontPanel, TextWidth - 140, 248, 140, 25);
     MoreFontsBtn->SetCaption("Weitere Dateien...");
     MoreFontsBtn->OnClick = [this](TObject* Sender) { MoreFontsBtnClick(Sender); };

@@ -83,6 +83,7 @@ public:
     TSymbolCheckListBox* UsedFontsListBox = nullptr;
     TSymbolCheckListBox* FontFileNamesListBox = nullptr;
     TButton* MoreFontsBtn = nullptr;
+    TLabel* FontFilePathLabel = nullptr;
     TOpenDialog* FontOpenDialog = nullptr;
     TRadioButton* CopyGreenPicturesCheck = nullptr;
     TRadioButton* CopyAllPicturesCheck = nullptr;
@@ -153,7 +154,8 @@ private:
     void FillFontListBox(TSymbolCheckListBox* ListBox, const TStringList& List);
     // A font list's entry without its flag.
     static std::string EntryText(TCustomListBox* List, int Index);
-    void FontPanelHint(THintInfo& Info);
+    // The whole path of the file chosen in the files list, below the lists.
+    void ShowChosenFontFile();
     // The folder a list box shows as T.
     std::string TargetFolder() const;
     bool IsListMode() const { return Mode == 1; }

@@ -1,6 +1,6 @@
 // The compilation assistant's fonts page on the real screen: a comment in
 // a bold face offers the bold face's file, and the file's path, too long for
-// its row, shows whole in the hint when the pointer rests on the row.
+// its row, shows whole below the lists once the file is chosen.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
 #include "tests/editor/onscreen/UserScript.h"
@@ -16,7 +16,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "platform/ui/TestDriver.h"
+#include "platform/ui/StdLabel.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TPoint RowPoint(TSymbolCheckListBox* list, int row)
 
 class CDAssistentFontsOnscreen : public MainWindowOnscreen { };
 
-TEST_F(CDAssistentFontsOnscreen, ABoldCommentOffersTheBoldFileWhosePathShowsWholeInTheHint)
+TEST_F(CDAssistentFontsOnscreen, ABoldCommentOffersTheBoldFileWhosePathShowsWholeBelowTheLists)
 {
     const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
     if (!std::filesystem::exists(bold))
@@ -59,7 +59,9 @@ TEST_F(CDAssistentFontsOnscreen, ABoldCommentOffersTheBoldFileWhosePathShowsWhol
         {"Klick auf \"Weiter\"", [&] { onscreen::Click(onscreen::CentreOf(assistant->NextBtn)); },
          onPage("CopyFontsPage"), page},
         {"Klick auf \"Zeichensätze kopieren\"",
-         [&] { onscreen::Click(onscreen::ScreenPointOf(assistant->CopyFontsCheck, {8, 8})); },
+         [&] {
+             onscreen::Click(onscreen::ScreenPointOf(assistant->CopyFontsCheck, {8, 8}));
+         },
          [&] { return assistant->UsedFontsListBox->Enabled(); }, [] { return std::string("the lists stay off"); }},
         {"Klick auf \"DejaVu Serif\"", [&] { onscreen::Click(RowPoint(assistant->UsedFontsListBox, 0)); },
          [&] {
@@ -72,10 +74,9 @@ TEST_F(CDAssistentFontsOnscreen, ABoldCommentOffersTheBoldFileWhosePathShowsWhol
                  files += " \"" + assistant->FontFileNamesListBox->Items().Strings(i) + "\"";
              return "the files are" + files;
          }},
-        {"der Zeiger ruht auf der Datei",
-         [&] { onscreen::MovePointer(RowPoint(assistant->FontFileNamesListBox, 0)); },
-         [&] { return ui::test::ShownHint() == bold; },
-         [] { return "the hint is \"" + ui::test::ShownHint() + "\""; }},
+        {"Klick auf die Datei", [&] { onscreen::Click(RowPoint(assistant->FontFileNamesListBox, 0)); },
+         [&] { return assistant->FontFilePathLabel->Caption() == bold; },
+         [&] { return "the line below the lists says \"" + assistant->FontFilePathLabel->Caption() + "\""; }},
     };
     bool failed = false;
     std::vector<std::function<bool()>> steps = {[&] { return (assistant = ShownAssistant()) != nullptr; }};

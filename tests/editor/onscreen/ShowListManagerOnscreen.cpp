@@ -47,9 +47,13 @@ TSize PreviewOnScreen(TVisteloManagerForm* manager)
             }
         return first < 0 ? 0 : last - first + 1;
     };
-    return {reach(topLeft.X, topLeft.X + panel->Width(), [&](int x) { return onscreen::ScreenColor({x, middle.Y}); }),
-            reach(topLeft.Y, topLeft.Y + panel->Height(),
-                  [&](int y) { return onscreen::ScreenColor({middle.X, y}); })};
+    return {reach(topLeft.X, topLeft.X + panel->Width(),
+                  [&](int x) {
+                      return onscreen::ScreenColor({x, middle.Y});
+                  }),
+            reach(topLeft.Y, topLeft.Y + panel->Height(), [&](int y) {
+                return onscreen::ScreenColor({middle.X, y});
+            })};
 }
 
 std::string SizeText(TSize size) { return std::to_string(size.cx) + " x " + std::to_string(size.cy); }
