@@ -80,6 +80,14 @@ protected:
         return std::make_unique<scanner::TScanThread>(false, std::move(events));
     }
 
+    // Serves the scan's calls until it has read a little (or is over).
+    static void ServeUntilItReads(const TScanResult& result)
+    {
+        const auto begin = Clock::now();
+        while (!result.Finished && result.Progress.size() < 2 && Clock::now() - begin < std::chrono::seconds(20))
+            rtl::CheckSynchronize(50);
+    }
+
     // Serves the scan's calls until it is over or the time is up.
     static bool WaitUntilFinished(const TScanResult& result, std::chrono::seconds limit = std::chrono::seconds(60))
     {
@@ -173,9 +181,7 @@ TEST_F(ScanThreadTest, CancelStopsASlowScanAndTheDeviceScansAgain)
     Open(SlowDevice());
     TScanResult result;
     std::unique_ptr<scanner::TScanThread> thread = Start(result);
-    const auto begin = Clock::now();
-    while (!result.Finished && (result.Progress.size() < 2) && Clock::now() - begin < std::chrono::seconds(20))
-        rtl::CheckSynchronize(50);
+    ServeUntilItReads(result);
     ASSERT_GE(result.Progress.size(), 2u) << "the scan reads";
     const auto cancelled = Clock::now();
     thread->Cancel();
@@ -259,9 +265,7 @@ TEST_F(ScanThreadTest, AStopEndsTheScanAtOnceWhileTheServiceIsSilentAndTheNextSc
     Open(SlowDevice());
     TScanResult result;
     std::unique_ptr<scanner::TScanThread> thread = Start(result);
-    const auto begin = Clock::now();
-    while (!result.Finished && result.Progress.size() < 2 && Clock::now() - begin < std::chrono::seconds(20))
-        rtl::CheckSynchronize(50);
+    ServeUntilItReads(result);
     ASSERT_GE(result.Progress.size(), 2u) << "the scan reads";
     const std::vector<pid_t> services = sane_test::RunningServices();
     ASSERT_EQ(services.size(), 1u) << "the library runs in a service of its own";
@@ -322,9 +326,7 @@ TEST_F(ScanThreadTest, AScanWhoseServiceStopsAnsweringGivesUpInTimeAndTheNextSca
                         std::chrono::milliseconds(500));
     TScanResult result;
     std::unique_ptr<scanner::TScanThread> thread = Start(result);
-    const auto begin = Clock::now();
-    while (!result.Finished && result.Progress.size() < 2 && Clock::now() - begin < std::chrono::seconds(20))
-        rtl::CheckSynchronize(50);
+    ServeUntilItReads(result);
     ASSERT_GE(result.Progress.size(), 2u) << "the scan reads";
     const std::vector<pid_t> services = sane_test::RunningServices();
     ASSERT_EQ(services.size(), 1u);
