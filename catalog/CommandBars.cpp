@@ -76,6 +76,9 @@ void TCommandBars::AddToolbar(TWinControl* Parent, const std::vector<TToolEntry>
         auto* button = new TKsSpeedButton(owner_);
         button->SetParent(Parent);
         button->SetFlat(true);
+        // The buttons are always enabled: a glyph greyed while the pointer
+        // is elsewhere would read as a disabled command.
+        button->SetGrayedInactive(false);
         button->SetBounds(Left, Top, Size, Size);
         TBitmap glyph;
         CommandGlyphs::Paint(glyph, command.Glyph);

@@ -1,13 +1,12 @@
 #include "player/SpeedChg.h"
 
 #include "core/VisteloNPics.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdLabel.h"
 #include "player/PlayerHelp.h"
 #include "widgets/Spin.h"
-
-#include <charconv>
 
 IMPLEMENT_CLASS(TSpeedChgForm)
 
@@ -31,13 +30,11 @@ TButton* NewButton(TSpeedChgForm* Form, const std::string& Caption, int Left, in
     return button;
 }
 
-// "(2.5s)" for 2500 ms: one decimal, a point whatever the user's locale.
+// "(2,5s)" for 2500 ms: one decimal, written as the program writes numbers
+// (German, with the decimal comma), whatever the desktop's locale.
 std::string SecondsText(int Milliseconds)
 {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, Milliseconds / 1000.0, std::chars_format::fixed,
-                                      1);
-    return "(" + std::string(digits, result.ptr) + "s)";
+    return "(" + rtl::FloatToStrF(Milliseconds / 1000.0, ffFixed, 15, 1) + "s)";
 }
 
 } // namespace

@@ -128,6 +128,8 @@ TKsSpeedButton* TVisteloManagerForm::AddToolButton(int Glyph, const std::string&
     button->Hint = Hint;
     button->SetShowHint(true);
     button->SetFlat(true);
+    // In colour while the pointer is elsewhere too, as the main window's.
+    button->SetGrayedInactive(false);
     button->OnClick = [this, Handler](TObject* sender) { (this->*Handler)(sender); };
     return button;
 }
@@ -286,8 +288,7 @@ void TVisteloManagerForm::RefreshSettings()
     refreshing_ = true;
     VisteloListTitleEdit->SetText(list_->Title);
     ThumbSizeTrackbar->SetPosition(VisteloManager::PositionOfThumbWidth(list_->ThumbWidth));
-    ThumbWidthLabel->SetCaption("Breite: " + std::to_string(list_->ThumbWidth));
-    ThumbHeightLabel->SetCaption("Höhe: " + std::to_string(list_->ThumbHeight));
+    ShowThumbSize();
     SetCaption("Vistelo-Manager [" + rtl::ExtractFileName(list_->FileName) + "]");
     LikeInShowCheck->SetChecked(list_->EndAction == deListLikeShow);
     AutoNextShowCheck->SetChecked(list_->EndAction == deListAutoLoadNext);
@@ -319,10 +320,17 @@ void TVisteloManagerForm::ThumbSizeChanged()
         list_->ThumbHeight = VisteloManager::ThumbHeightOf(position);
         modified_ = true;
     }
-    ThumbWidthLabel->SetCaption("Breite: " + std::to_string(list_->ThumbWidth));
-    ThumbHeightLabel->SetCaption("Höhe: " + std::to_string(list_->ThumbHeight));
+    ShowThumbSize();
+}
+
+// The labels and the preview show the list's size, which a list read from
+// a file need not have in the slider's proportions.
+void TVisteloManagerForm::ShowThumbSize()
+{
     const int width = list_->ThumbWidth;
     const int height = list_->ThumbHeight;
+    ThumbWidthLabel->SetCaption("Breite: " + std::to_string(width));
+    ThumbHeightLabel->SetCaption("Höhe: " + std::to_string(height));
     ThumbPreview->SetBounds((ThumbPreviewPanel->ClientWidth() - width) / 2,
                             (ThumbPreviewPanel->ClientHeight() - height) / 2, width, height);
 }

@@ -139,6 +139,7 @@ private:
     TVisteloListItem* ItemAt(int Index) const;
     void CheckClicked();
     void ThumbSizeChanged();
+    void ShowThumbSize();
     void EndActionClicked();
     void StartActionClicked();
     void PaintThumbPreview();

@@ -15,12 +15,30 @@ namespace CDAssistentLogic {
 
 namespace {
 
-bool FontListed(const TStringList& fonts, const std::string& name)
+int FontIndex(const TStringList& fonts, const std::string& name)
 {
     for (int i = 0; i < fonts.Count(); ++i)
         if (fonts.Strings(i).substr(1) == name)
-            return true;
-    return false;
+            return i;
+    return -1;
+}
+
+// The files of the face a comment is drawn in, its style included; a name
+// that is no installed family is looked up as the font registry names its
+// entries ("DejaVu Serif Bold").
+std::vector<std::string> FaceFiles(const TFont& font)
+{
+    if (std::string file = gfx::FaceFileOf(font); !file.empty())
+        return {std::move(file)};
+    return FontTools::GetFontFilename(font);
+}
+
+// Adds the files not listed yet, ticked.
+void AddFiles(TStringList& files, const std::vector<std::string>& found)
+{
+    for (const std::string& file : found)
+        if (files.IndexOf("1" + file) < 0 && files.IndexOf("0" + file) < 0)
+            files.Add("1" + file);
 }
 
 bool Ticked(const std::string& entry) { return !entry.empty() && entry.front() == '1'; }
@@ -51,11 +69,21 @@ void CollectUsedFonts(std::unique_ptr<TStringList>& UsedFonts, bool Rebuild, boo
         if (!picture || picture->Comments.empty() || !picture->CommentFont)
             continue;
         const std::string name = picture->CommentFont->Name();
-        if (FontListed(*UsedFonts, name))
+        const std::vector<std::string> found = FaceFiles(*picture->CommentFont);
+        // A font listed already gets the files of the further styles its
+        // comments use.
+        if (const int listed = FontIndex(*UsedFonts, name); listed >= 0) {
+            if (auto* files = dynamic_cast<TStringList*>(UsedFonts->Objects(listed)))
+                AddFiles(*files, found);
+            else if (!found.empty()) {
+                auto added = std::make_unique<TStringList>();
+                AddFiles(*added, found);
+                UsedFonts->SetObjects(listed, added.release());
+            }
             continue;
+        }
         auto files = std::make_unique<TStringList>();
-        for (const std::string& file : FontTools::GetFontFilename(*picture->CommentFont))
-            files->Add("1" + file);
+        AddFiles(*files, found);
         UsedFonts->AddObject((IsStandardFont(name) ? "0" : "1") + name, files.release());
     }
 }

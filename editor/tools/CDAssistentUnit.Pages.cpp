@@ -13,6 +13,7 @@
 #include "editor/controls/VexaPrgrBr.h"
 #include "editor/tools/CDAssistentTexts.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/CanvasText.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ComCtrls.h"
@@ -235,6 +236,7 @@ void TCDAssistentDlg::UsedFontsListBoxClick(TObject*)
     if (index < 0 || index >= UsedFontsListBox->Items().Count()) {
         FontFileNamesListBox->Items().Clear();
         MoreFontsBtn->SetEnabled(false);
+        ShowChosenFontFile();
         return;
     }
     MoreFontsBtn->SetEnabled(CopyFontsCheck->Checked());
@@ -244,10 +246,20 @@ void TCDAssistentDlg::UsedFontsListBoxClick(TObject*)
         FillFontListBox(FontFileNamesListBox, *files);
     else
         FontFileNamesListBox->Items().Clear();
+    ShowChosenFontFile();
+}
+
+void TCDAssistentDlg::ShowChosenFontFile()
+{
+    const int file = FontFileNamesListBox->ItemIndex();
+    FontFilePathLabel->SetCaption(file >= 0 && file < FontFileNamesListBox->Items().Count()
+                                      ? EntryText(FontFileNamesListBox, file)
+                                      : std::string());
 }
 
 void TCDAssistentDlg::FontFileNamesListBoxClick(TObject*)
 {
+    ShowChosenFontFile();
     const int font = UsedFontsListBox->ItemIndex();
     if (font < 0)
         return;
@@ -271,9 +283,18 @@ void TCDAssistentDlg::FontFileNamesListBoxDrawItem(TWinControl* Control, int Ind
     canvas.FillRect(Rect);
     if (Index < 0 || Index >= list->Items().Count())
         return;
-    const std::string text = list->Items().Strings(Index);
-    // Without the flag, in one line, with no "&" taken as an accelerator.
-    canvas.TextOut(Rect.Left + 2, Rect.Top, text.empty() ? text : text.substr(1));
+    // Without the flag, in one line, with no "&" taken as an accelerator. A
+    // path too long for the row loses its middle, so its file name stays;
+    // the line below the lists shows the chosen file's path whole.
+    TRect text = Rect;
+    text.Left += 2;
+    gfx::DrawText(canvas, EntryText(list, Index), text, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_PATH_ELLIPSIS);
+}
+
+std::string TCDAssistentDlg::EntryText(TCustomListBox* List, int Index)
+{
+    const std::string entry = List->Items().Strings(Index);
+    return entry.empty() ? entry : entry.substr(1);
 }
 
 void TCDAssistentDlg::MoreFontsBtnClick(TObject*)

@@ -160,6 +160,9 @@ void TCDAssistentDlg::CreateFontsPage()
     FontFileNamesListBox = fontList(half + 8, half);
     FontFileNamesListBox->OnClick = [this](TObject* Sender) { FontFileNamesListBoxClick(Sender); };
     FontFileNamesListBox->OnClickCheck = [this](TObject* Sender) { FontFileNamesListBoxClick(Sender); };
+    // The lists cut a long path in the middle; the chosen file's path shows
+    // whole below them.
+    FontFilePathLabel = FormKit::Paragraph(FontPanel, "", 0, 244, TextWidth - 150, 34);
     MoreFontsBtn = Place<TButton>(FontPanel, TextWidth - 140, 248, 140, 25);
     MoreFontsBtn->SetCaption("Weitere Dateien...");
     MoreFontsBtn->OnClick = [this](TObject* Sender) { MoreFontsBtnClick(Sender); };

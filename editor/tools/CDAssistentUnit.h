@@ -22,6 +22,7 @@ class TAnimate;
 class TBlinkLabel;
 class TButton;
 class TCheckBox;
+class TCustomListBox;
 class TDirectoryListBox;
 class TEditorHost;
 class TFileLabel;
@@ -82,6 +83,7 @@ public:
     TSymbolCheckListBox* UsedFontsListBox = nullptr;
     TSymbolCheckListBox* FontFileNamesListBox = nullptr;
     TButton* MoreFontsBtn = nullptr;
+    TLabel* FontFilePathLabel = nullptr;
     TOpenDialog* FontOpenDialog = nullptr;
     TRadioButton* CopyGreenPicturesCheck = nullptr;
     TRadioButton* CopyAllPicturesCheck = nullptr;
@@ -150,6 +152,10 @@ private:
     // The font list box's entries (flags and file lists) into UsedFonts.
     void TakeFontChoices();
     void FillFontListBox(TSymbolCheckListBox* ListBox, const TStringList& List);
+    // A font list's entry without its flag.
+    static std::string EntryText(TCustomListBox* List, int Index);
+    // The whole path of the file chosen in the files list, below the lists.
+    void ShowChosenFontFile();
     // The folder a list box shows as T.
     std::string TargetFolder() const;
     bool IsListMode() const { return Mode == 1; }

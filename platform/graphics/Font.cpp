@@ -248,4 +248,13 @@ std::vector<std::string> FindFontFiles(const std::string& faceName)
     return result;
 }
 
+std::string FaceFileOf(const TFont& font)
+{
+    FontRequest request;
+    request.Name = font.Name();
+    request.Bold = font.Style().Contains(fsBold);
+    request.Italic = font.Style().Contains(fsItalic);
+    return FaceFile(request);
+}
+
 } // namespace gfx

@@ -154,4 +154,9 @@ bool RemoveFontFile(const std::string& path);
 // Bold"), several files of the same rank all returned. Empty when none.
 std::vector<std::string> FindFontFiles(const std::string& faceName);
 
+// The file of the face the font is drawn in, its style included (the
+// family's bold face for a bold font, where the family has one); empty when
+// no face of the font's family is installed.
+std::string FaceFileOf(const TFont& font);
+
 } // namespace gfx

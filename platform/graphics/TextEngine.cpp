@@ -94,6 +94,8 @@ struct ResolvedFace {
     bool SynthesizeBold = false;
     bool SynthesizeItalic = false;
     bool HasLanguage = false;
+    // The match is of the family asked for (fontconfig falls back to another).
+    bool OfFamily = false;
     friend bool operator==(const ResolvedFace& a, const ResolvedFace& b)
     {
         return a.File == b.File && a.Index == b.Index && a.SynthesizeBold == b.SynthesizeBold &&
@@ -131,6 +133,10 @@ ResolvedFace MatchFace(const FontRequest& request, const std::string& family)
         face.File = reinterpret_cast<char*>(file);
     if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
         face.Family = reinterpret_cast<char*>(matchedFamily);
+    FcChar8* name = nullptr;
+    for (int i = 0;
+         !family.empty() && !face.OfFamily && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        face.OfFamily = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
     FcPatternGetInteger(match, FC_INDEX, 0, &face.Index);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
@@ -670,6 +676,14 @@ std::string ResolvedFamily(const FontRequest& request)
 {
     std::lock_guard guard(EngineLock());
     return ResolveFace(request).Family;
+}
+
+std::string FaceFile(const FontRequest& request)
+{
+    std::lock_guard guard(EngineLock());
+    const char* alias = MetricCompatibleFamily(request.Name);
+    const ResolvedFace face = MatchFace(request, alias ? alias : request.Name);
+    return face.OfFamily ? face.File : std::string();
 }
 
 void FlushFontCache()

@@ -119,6 +119,11 @@ std::shared_ptr<FontInstance> AcquireFont(const FontRequest& request, WorkMeter*
 // "Arial"), for display and tests.
 std::string ResolvedFamily(const FontRequest& request);
 
+// The file of the face the request's family is drawn in with its style (the
+// family's bold or italic face where it has one); empty when no face of that
+// family is installed, as another family would then stand in.
+std::string FaceFile(const FontRequest& request);
+
 // Forgets every cached face.
 void FlushFontCache();
 

@@ -68,7 +68,9 @@ std::string ServiceProgram()
 
 service::TWait AnswerWait() { return {answerLimit, {}}; }
 
-service::TWait ScanWait(const TReadWatch& watch) { return {std::nullopt, watch.Stop}; }
+// A scan's calls give up as every other call does: a device that stays
+// silent that long is past help, and its service is ended.
+service::TWait ScanWait(const TReadWatch& watch) { return {answerLimit, watch.Stop}; }
 
 int FailureOf(TCallEnd end) { return end == TCallEnd::Stopped ? StatusCancelled : StatusIoError; }
 

@@ -12,8 +12,8 @@
 // the session (Exit), after a scan that was stopped before its end, and when
 // it does not answer. A service started afresh opens the session's device
 // again with the settings it was given, so a stop costs the user nothing.
-// No call waits without end: one made while a scan is not running waits at
-// most the answer limit, and a scan's calls stop when their watch says so.
+// No call waits without end: each waits at most the answer limit, a scan's
+// calls too, and these stop at once when their watch says so.
 //
 // The calls on a device are made by one thread at a time: the main thread
 // sets the options, then a scan thread (ScanThread.h) starts and reads. A
@@ -47,8 +47,10 @@ constexpr int StatusNoMem = 10;
 constexpr int StatusAccessDenied = 11;
 
 // The scanner service's program, beside the running program; and how long
-// a call outside a scan waits for the service's answer before it gives up
-// with StatusIoError (opening a device on the network may take a while).
+// a call waits for the service's answer before it gives up with
+// StatusIoError and the service is ended (opening a device on the network,
+// a start while the lamp warms up, or a block of a slow scan may take a
+// while).
 constexpr const char* ServiceProgramName = "vistelo-scanner";
 constexpr std::chrono::milliseconds DefaultAnswerLimit{30000};
 // Another program and limit (the tests' programs lie apart from the
@@ -120,7 +122,8 @@ struct TReadWatch {
     std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
     // Asked between the blocks the device delivers and while the device is
     // silent: true ends the call with StatusCancelled, and ends the service
-    // if it was still busy with it.
+    // if it was still busy with it. A device silent for the answer limit
+    // ends the call with StatusIoError.
     std::function<bool()> Stop;
 };
 

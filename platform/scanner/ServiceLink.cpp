@@ -146,13 +146,10 @@ TCallEnd TServiceLink::Receive(std::vector<std::uint8_t>& Reply, const TWait& Wa
     while (!incoming.Whole()) {
         if (Wait.Stop && Wait.Stop())
             return TCallEnd::Stopped;
-        auto slice = WaitSlice;
-        if (Wait.Limit) {
-            const auto left = *Wait.Limit - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-            if (left <= std::chrono::milliseconds::zero())
-                return TCallEnd::TimedOut;
-            slice = std::min(slice, left);
-        }
+        const auto left = Wait.Limit - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        if (left <= std::chrono::milliseconds::zero())
+            return TCallEnd::TimedOut;
+        const auto slice = std::min(WaitSlice, left);
         pollfd ready{socket_, POLLIN, 0};
         const int polled = ::poll(&ready, 1, static_cast<int>(slice.count()));
         if (polled < 0 && errno != EINTR)

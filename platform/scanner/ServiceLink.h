@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,9 @@
 
 namespace scanner::service {
 
-// How long a call may wait for its reply.
+// How long a call may wait for its reply: never without end.
 struct TWait {
-    // No limit when empty.
-    std::optional<std::chrono::milliseconds> Limit;
+    std::chrono::milliseconds Limit;
     // Asked while waiting: true gives up at once.
     std::function<bool()> Stop;
 };

@@ -73,6 +73,18 @@ std::string Fault(const std::vector<std::string>& Args)
     return "kein Schalter, nur \"" + Args.front() + "\"";
 }
 
+std::optional<std::uint32_t> PreviewWindow(const std::vector<std::string>& Args)
+{
+    if (Args.empty() || SwitchWithLetter(Args, 'C') || SwitchWithLetter(Args, 'A'))
+        return std::nullopt;
+    for (const char letter : {'P', 'L'})
+        if (const std::optional<std::string> given = SwitchWithLetter(Args, letter)) {
+            const std::string text = WindowNumberText(Args, *given);
+            return text.empty() ? 0 : WindowId::ParseWindowNumber(text);
+        }
+    return std::nullopt;
+}
+
 std::string Usage()
 {
     return "Aufruf: slumbrix-launcher [Schalter]\n"

@@ -2,17 +2,21 @@
 // beside this program, tells it the home folder and lets it read the command
 // line. A daemon's command line is first put in the module's terms (and this
 // program started again with it, so that the module reads what it knows); a
-// command line the module would not know ends with the usage and status 2.
+// command line the module would not know, or a preview whose window the X
+// server does not have, ends with the usage and status 2.
 
 #include "screensaver/launcher/CommandLineCheck.h"
 #include "screensaver/launcher/DaemonArguments.h"
+#include "screensaver/launcher/HostWindow.h"
 
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,22 @@ int CommandLineFault(const std::string& Fault)
     return 2;
 }
 
+// A preview needs its window on the X server; 0 when it is there.
+int PreviewWindowFault(std::uint32_t Window)
+{
+    switch (HostWindow::Presence(Window)) {
+    case HostWindow::TPresence::Present: return 0;
+    case HostWindow::TPresence::NoServer:
+        std::fprintf(stderr, "slumbrix-launcher: keine Verbindung zum X-Server (DISPLAY)\n");
+        return 1;
+    case HostWindow::TPresence::Missing: break;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%x", static_cast<unsigned>(Window));
+    return CommandLineFault(Window == 0 ? std::string("keine Fensternummer für die Vorschau")
+                                        : "ein Fenster " + std::string(number) + " gibt es auf dem Bildschirm nicht");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +79,9 @@ int main(int argc, char** argv)
         return CommandLineFault(fault);
     if (own != args)
         return RestartWith(argv[0], own);
+    if (const std::optional<std::uint32_t> window = CommandLineCheck::PreviewWindow(own))
+        if (const int refused = PreviewWindowFault(*window); refused != 0)
+            return refused;
 
     const std::string home = ProgramFolder();
     void* module = ::dlopen((home + "Slumbrix.so").c_str(), RTLD_NOW | RTLD_LOCAL);

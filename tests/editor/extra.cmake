@@ -21,10 +21,6 @@ add_dependencies(test_editor Rollavin Autovane elamp standard_logo help_book)
 add_dependencies(test_editor wallpaper slumbrix-launcher Slumbrix)
 target_compile_definitions(test_editor PRIVATE VISTELO_BIN_DIR_PATH="${VISTELO_BIN_DIR}")
 
-# The icon clipboard travels between two programs: the other one is this peer.
-vistelo_test_helper(ClipIconPeer ${CMAKE_CURRENT_SOURCE_DIR}/editor/peer/ClipIconPeer.cpp LIBS editor_controls
-                    FOR test_editor AS CLIPICON_PEER)
-
 # The session's end under a session manager: a manager of the tests' own,
 # speaking the session protocol through the same library as a desktop's.
 vistelo_test_helper(SessionManagerPeer ${CMAKE_CURRENT_SOURCE_DIR}/editor/peer/SessionManagerPeer.cpp
@@ -39,6 +35,10 @@ vistelo_add_gtest(test_editor_onscreen LABEL editor SOURCES ${onscreen_srcs}
 target_include_directories(test_editor_onscreen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 vistelo_embed_tool_resources(test_editor_onscreen)
 target_link_libraries(test_editor_onscreen PRIVATE X11::X11 X11::Xtst)
+# The icon clipboard travels between two programs on that server: the other
+# one is this peer.
+vistelo_test_helper(ClipIconPeer ${CMAKE_CURRENT_SOURCE_DIR}/editor/peer/ClipIconPeer.cpp LIBS editor_controls
+                    FOR test_editor_onscreen AS CLIPICON_PEER)
 # The screen saver's settings window, from its sources: the module itself is
 # a program's to load.
 target_sources(test_editor_onscreen PRIVATE ${CMAKE_SOURCE_DIR}/screensaver/ScreenSaverConfig.cpp

@@ -624,12 +624,12 @@ TEST_F(ShowChooser, ThumbnailSizeFromADamagedListIsBounded)
 // ---------------------------------------------------------------------------
 // Pause dialog
 
-TEST_F(PlayerDialogs, PauseDialogShowsSecondsWithOneDecimal)
+TEST_F(PlayerDialogs, PauseDialogShowsSecondsWithOneDecimalAfterTheGermanComma)
 {
     struct Case {
         int Pause;
         const char* Seconds;
-    } cases[] = {{2500, "(2.5s)"}, {1, "(0.0s)"}, {4000, "(4.0s)"}, {99999999, "(100000.0s)"}, {12340, "(12.3s)"}};
+    } cases[] = {{2500, "(2,5s)"}, {1, "(0,0s)"}, {4000, "(4,0s)"}, {99999999, "(100000,0s)"}, {12340, "(12,3s)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Pause);
         TVistelo show;
@@ -688,7 +688,7 @@ TEST_F(PlayerDialogs, PauseDialogStoresOnOkOrEnterAndFollowsChanges)
         });
         dialog->Execute();
         Turn();
-        EXPECT_EQ(seconds, "(3.0s)");
+        EXPECT_EQ(seconds, "(3,0s)");
         EXPECT_EQ(show.Pause, c.Expected);
         EXPECT_TRUE(freed);
     }

@@ -80,6 +80,14 @@ protected:
         return std::make_unique<scanner::TScanThread>(false, std::move(events));
     }
 
+    // Serves the scan's calls until it has read a little (or is over).
+    static void ServeUntilItReads(const TScanResult& result)
+    {
+        const auto begin = Clock::now();
+        while (!result.Finished && result.Progress.size() < 2 && Clock::now() - begin < std::chrono::seconds(20))
+            rtl::CheckSynchronize(50);
+    }
+
     // Serves the scan's calls until it is over or the time is up.
     static bool WaitUntilFinished(const TScanResult& result, std::chrono::seconds limit = std::chrono::seconds(60))
     {
@@ -173,9 +181,7 @@ TEST_F(ScanThreadTest, CancelStopsASlowScanAndTheDeviceScansAgain)
     Open(SlowDevice());
     TScanResult result;
     std::unique_ptr<scanner::TScanThread> thread = Start(result);
-    const auto begin = Clock::now();
-    while (!result.Finished && (result.Progress.size() < 2) && Clock::now() - begin < std::chrono::seconds(20))
-        rtl::CheckSynchronize(50);
+    ServeUntilItReads(result);
     ASSERT_GE(result.Progress.size(), 2u) << "the scan reads";
     const auto cancelled = Clock::now();
     thread->Cancel();
@@ -259,9 +265,7 @@ TEST_F(ScanThreadTest, AStopEndsTheScanAtOnceWhileTheServiceIsSilentAndTheNextSc
     Open(SlowDevice());
     TScanResult result;
     std::unique_ptr<scanner::TScanThread> thread = Start(result);
-    const auto begin = Clock::now();
-    while (!result.Finished && result.Progress.size() < 2 && Clock::now() - begin < std::chrono::seconds(20))
-        rtl::CheckSynchronize(50);
+    ServeUntilItReads(result);
     ASSERT_GE(result.Progress.size(), 2u) << "the scan reads";
     const std::vector<pid_t> services = sane_test::RunningServices();
     ASSERT_EQ(services.size(), 1u) << "the library runs in a service of its own";
@@ -309,4 +313,36 @@ TEST_F(ScanThreadTest, ACallTheServiceDoesNotAnswerGivesUpInTimeAndTheDeviceCome
     EXPECT_EQ(area, (scanner::TScanArea{5, 5, 25, 13}));
     EXPECT_EQ(sane_test::RunningServices().size(), 1u);
     EXPECT_NE(sane_test::RunningServices(), services) << "the silent service is killed";
+}
+
+// A device that hangs in the middle of a picture: the service stops
+// answering the scan's reads. The scan gives up within the answer limit as
+// every other call does, the silent service is killed, and the next scan
+// starts a service afresh.
+TEST_F(ScanThreadTest, AScanWhoseServiceStopsAnsweringGivesUpInTimeAndTheNextScanWorks)
+{
+    Open(SlowDevice());
+    scanner::SetService(std::string(VISTELO_BIN_DIR_PATH) + "/" + scanner::ServiceProgramName,
+                        std::chrono::milliseconds(500));
+    TScanResult result;
+    std::unique_ptr<scanner::TScanThread> thread = Start(result);
+    ServeUntilItReads(result);
+    ASSERT_GE(result.Progress.size(), 2u) << "the scan reads";
+    const std::vector<pid_t> services = sane_test::RunningServices();
+    ASSERT_EQ(services.size(), 1u);
+    ASSERT_EQ(::kill(services[0], SIGSTOP), 0);
+    const auto stopped = Clock::now();
+    ASSERT_TRUE(WaitUntilFinished(result, std::chrono::seconds(20))) << "the scan waits for good";
+    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(5)) << "the whole picture takes about nine seconds";
+    EXPECT_EQ(result.Status, scanner::StatusIoError);
+    EXPECT_TRUE(result.Pictures.empty());
+    thread.reset();
+    const auto gone = Clock::now() + std::chrono::seconds(10);
+    while (sane_test::RunningServices() == services && Clock::now() < gone)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(sane_test::RunningServices(), services) << "the silent service is killed";
+
+    sane_test::UseBuiltService();
+    ScansASmallPictureWhole();
+    EXPECT_EQ(sane_test::RunningServices().size(), 1u);
 }

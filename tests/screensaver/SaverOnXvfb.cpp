@@ -326,6 +326,49 @@ TEST_F(SaverOnXvfb, ThePreviewLivesInItsHostWindowAndEndsCleanlyWithIt)
     }
 }
 
+// A preview in a window the X server does not have (a mistyped number, a
+// window gone, none at all) ends at once with the reason and the usage and
+// status 2, drawing nothing; without an X server the launcher says so.
+TEST_F(SaverOnXvfb, APreviewInAWindowThatIsNotThereEndsWithTheUsageAndStatusTwo)
+{
+    const xvfb::TPrivateServer server(ScreenWidth, ScreenHeight, 197);
+    Display* display = server.Connection();
+    ASSERT_NE(display, nullptr) << "Xvfb did not start";
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 30, 320, 240, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    char goneHex[32];
+    std::snprintf(goneHex, sizeof goneHex, "0x%lx", static_cast<unsigned long>(gone));
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"/p", "0x12345678"}, "ein Fenster 0x12345678 gibt es auf dem Bildschirm nicht"},
+        {{std::string("/p:") + goneHex}, std::string("ein Fenster ") + goneHex + " gibt es"},
+        {{"/l", std::to_string(gone)}, std::string("ein Fenster ") + goneHex + " gibt es"},
+        {{"-window-id", goneHex}, std::string("ein Fenster ") + goneHex + " gibt es"},
+        {{"/p"}, "keine Fensternummer für die Vorschau"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args.back() : ""));
+        auto saver = StartSaver(server, c.args);
+        ASSERT_TRUE(saver->Started());
+        ASSERT_TRUE(saver->WaitFor(std::chrono::seconds(30))) << "the launcher did not end";
+        EXPECT_EQ(saver->ExitCode(), 2);
+        const std::string said = saver->Errors();
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("Aufruf: slumbrix-launcher [Schalter]"), std::string::npos) << said;
+        EXPECT_TRUE(server.ShownWindows().empty()) << "the preview drew a window of its own";
+    }
+
+    std::vector<std::string> noServer{SLUMBRIX_LAUNCHER, "/p", "0x12345678"};
+    xvfb::TChildProcess alone(noServer, {"DISPLAY=", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(alone.WaitFor(std::chrono::seconds(30)));
+    EXPECT_EQ(alone.ExitCode(), 1);
+    EXPECT_NE(alone.Errors().find("keine Verbindung zum X-Server"), std::string::npos) << alone.Errors();
+}
+
 // The run asked for by a daemon draws into the daemon's window, never into a
 // window of its own, and ends when the daemon ends it: by taking its window
 // away or by the signal daemons end their programs with.

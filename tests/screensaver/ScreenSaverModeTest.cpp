@@ -228,6 +228,31 @@ TEST(ScreenSaverMode, TheLauncherRefusesCommandLinesTheModuleWouldIgnore)
     }
 }
 
+// The window whose presence the launcher checks: the preview's, as the
+// module picks its mode.
+TEST(ScreenSaverMode, TheLauncherChecksThePreviewsWindowOnly)
+{
+    using Args = std::vector<std::string>;
+    const std::pair<Args, std::optional<std::uint32_t>> cases[] = {
+        {{"/p", "0x2a00007"}, 0x2a00007},
+        {{"/p:0x2a00007"}, 0x2a00007},
+        {{"/l", "77"}, 77},
+        {{"/p"}, 0},
+        {{}, std::nullopt},
+        {{"/s"}, std::nullopt},
+        {{"-root"}, std::nullopt},
+        {{"/c", "/p", "12"}, std::nullopt},
+        {{"/a", "1234"}, std::nullopt},
+        {{"/a", "/p", "1234"}, std::nullopt},
+    };
+    for (const auto& [args, window] : cases) {
+        std::string line;
+        for (const std::string& a : args)
+            line += a + " ";
+        EXPECT_EQ(CommandLineCheck::PreviewWindow(args), window) << line;
+    }
+}
+
 // The launcher itself, given what it refuses: the reason and the usage in
 // German on standard error, status 2, and the module never loaded.
 TEST(ScreenSaverMode, TheLauncherEndsARefusedCommandLineWithTheUsageAndStatusTwo)

@@ -1,5 +1,7 @@
 // The icon cut down to the image that suits the screen, at that image's size,
-// and icons on the clipboard: pasted as icons in this program and in another.
+// and icons on the clipboard, pasted as icons in this program (in another:
+// tests/editor/onscreen/ClipIconOnscreen.cpp, where the toolkit runs on an X
+// server).
 
 #include "editor/controls/ClipIcon.h"
 
@@ -13,15 +15,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/EventLoop.h"
-#include "rtl/StorageTestSupport.h"
 #include "tests/support/IconFiles.h"
-#include "tests/support/ScopedEnvironment.h"
-
-#include <fstream>
-#include <iterator>
-
-// Last: Xlib's macros clash with the names above.
-#include "tests/support/XvfbSession.h"
 
 using namespace ClipIcon;
 
@@ -182,67 +176,6 @@ TEST(ClipIconTest, ACopiedIconPastesAsTheSameIcon)
     Clipboard().SetData(IconClipboardFormat, {0, 0, 1, 0, 9, 9});
     EXPECT_THROW(Clipboard().GetPicture(picture), EInvalidGraphic);
     EXPECT_EQ(picture.Graphic(), pasted);
-}
-
-// Runs the other program on the server and returns it.
-std::unique_ptr<xvfb::TChildProcess> Peer(const xvfb::TPrivateServer& server, const std::string& mode,
-                                          const std::string& file)
-{
-    std::vector<std::string> env = server.ClientEnv();
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    return std::make_unique<xvfb::TChildProcess>(std::vector<std::string>{CLIPICON_PEER, mode, file}, env);
-}
-
-// Serves the clipboard until the condition holds (at most a minute and a
-// half: a busy machine starts the other program slowly).
-bool TurnUntil(const std::function<bool()>& done)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-        ui::PumpPlatformEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
-
-TEST(ClipIconTest, AnIconTravelsBetweenTwoProgramsOnTheClipboard)
-{
-    if (!xvfb::OnPath("Xvfb"))
-        GTEST_SKIP() << "Xvfb is not installed";
-    const xvfb::TPrivateServer server(200, 150, 271);
-    ASSERT_NE(server.Connection(), nullptr);
-    const testenv::TScopedVariable display("DISPLAY", server.Name());
-    const testenv::TScopedVariable platform("QT_QPA_PLATFORM", "xcb");
-    RegisterIconClipboardFormat();
-    ui::EnsurePlatform();
-    TempFolder folder;
-    const std::vector<std::uint8_t> file = iconfiles::File({{24, 32, 0, 200, 100, 0}});
-    std::ofstream(folder.File("Symbol.ico"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-
-    // Copied there, pasted here.
-    {
-        const auto copier = Peer(server, "copy", folder.File("Symbol.ico"));
-        ASSERT_TRUE(TurnUntil([&] { return Clipboard().HasFormat(IconClipboardFormat) || !copier->Running(); }));
-        ASSERT_TRUE(copier->Running()) << "the other program ended (exit code " << copier->ExitCode()
-                                       << "): " << copier->Errors();
-        TPicture picture;
-        ASSERT_TRUE(Clipboard().GetPicture(picture));
-        auto* pasted = dynamic_cast<TIcon*>(picture.Graphic());
-        ASSERT_NE(pasted, nullptr);
-        EXPECT_EQ(BytesOf(*pasted), file);
-    }
-
-    // Copied here, pasted there: this program serves the clipboard meanwhile.
-    const std::unique_ptr<TIcon> icon = Loaded(iconfiles::File({{16, 32, 0, 1, 2, 3}}));
-    Clipboard().Assign(*icon);
-    const auto paster = Peer(server, "paste", folder.File("Eingefuegt.ico"));
-    ASSERT_TRUE(TurnUntil([&] { return !paster->Running(); }));
-    EXPECT_TRUE(paster->ExitedCleanly()) << "the other program found no icon (exit code " << paster->ExitCode()
-                                         << "): " << paster->Errors();
-    std::ifstream in(folder.File("Eingefuegt.ico"), std::ios::binary);
-    const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(written, BytesOf(*icon));
 }
 
 } // namespace

@@ -501,6 +501,50 @@ TEST_F(CDFolderTest, UsedFontsAreListedWithFlagsAndCopiedFromWhereTheSystemHasTh
     EXPECT_EQ(copiedFiles->Strings(0), "1" + bare) << "the show on the CD names the files without a folder";
 }
 
+// A font's files are those of the faces its comments are drawn in, the
+// style included: a bold comment offers the bold face's file.
+TEST_F(CDFolderTest, AFontOffersTheFilesOfTheStylesItsCommentsUse)
+{
+    const std::string folder = "/usr/share/fonts/truetype/dejavu/";
+    if (!fs::exists(folder + "DejaVuSerif-Bold.ttf") || !fs::exists(folder + "DejaVuSerif-Italic.ttf"))
+        GTEST_SKIP() << "DejaVu Serif is not installed";
+    TVistelo show;
+    auto commented = [&](const char* file, const char* font, TFontStyles style) {
+        auto entry = Picture(file);
+        entry->CommentFont->SetName(font);
+        entry->CommentFont->SetStyle(style);
+        entry->Comments = "Am Strand";
+        show.AddDia(*entry);
+    };
+    commented("a.jpg", "DejaVu Serif", {fsBold});
+    commented("b.jpg", "DejaVu Serif", {fsBold});
+    commented("c.jpg", "DejaVu Serif", {fsItalic, fsUnderline});
+    // A face named with its style is found as the font registry names it.
+    commented("d.jpg", "DejaVu Serif Bold", {});
+    commented("e.jpg", "Keine Solche Schrift", {fsBold});
+    PicInfoUnit::PicInfoAccessMethod = paVistelo;
+    PicInfoUnit::AccessVistelo = &show;
+
+    std::unique_ptr<TStringList> fonts;
+    CollectUsedFonts(fonts, false, true);
+    const auto filesOf = [&](int font) {
+        std::vector<std::string> names;
+        if (const auto* files = dynamic_cast<const TStringList*>(fonts->Objects(font)))
+            for (int i = 0; i < files->Count(); ++i)
+                names.push_back(files->Strings(i));
+        return names;
+    };
+    ASSERT_EQ(fonts->Count(), 3);
+    EXPECT_EQ(fonts->Strings(0), "1DejaVu Serif");
+    EXPECT_EQ(
+        filesOf(0),
+        (std::vector<std::string>{"1" + folder + "DejaVuSerif-Bold.ttf", "1" + folder + "DejaVuSerif-Italic.ttf"}));
+    EXPECT_EQ(fonts->Strings(1), "1DejaVu Serif Bold");
+    EXPECT_EQ(filesOf(1), std::vector<std::string>{"1" + folder + "DejaVuSerif-Bold.ttf"});
+    EXPECT_EQ(fonts->Strings(2), "1Keine Solche Schrift");
+    EXPECT_TRUE(filesOf(2).empty()) << "no stand-in face is offered for a font that is not installed";
+}
+
 TEST_F(CDFolderTest, AFontFileThatCannotBeCopiedIsReportedOnce)
 {
     auto fonts = std::make_unique<TStringList>();

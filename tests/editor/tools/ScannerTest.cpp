@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/app/VisteloSetup.h"
@@ -524,40 +525,61 @@ TEST_F(ScannerTest, AbbrechenStopsASlowScanAndKeepsNothing)
 }
 
 // The scanner service dies in the middle of a scan (a device module that
-// crashes, or a service killed because it hung): the user learns why in
-// German, the wizard stays usable and the next scan works.
-TEST_F(ScannerTest, AScannerServiceThatDiesMidScanIsToldAndTheNextScanWorks)
+// crashes, or a service killed because it hung), or stops answering (a
+// device that hangs): the user learns why in German, the wizard stays
+// usable and the next scan works.
+TEST_F(ScannerTest, AScannerServiceThatDiesOrStopsAnsweringMidScanIsToldAndTheNextScanWorks)
 {
-    Configure(SlowDevice());
-    TScannerAssistent* wizard = SavingWizard(folder / "pictures");
-    ui::ClearRecordedDialogs();
-    std::vector<pid_t> killed;
-    TTimer timer(nullptr);
-    timer.SetInterval(20);
-    timer.OnTimer = [&](TObject*) {
-        if (killed.empty() && wizard->ScanProgress->Position() > 0) {
-            killed = sane_test::RunningServices();
-            for (const pid_t service : killed)
-                ::kill(service, SIGKILL);
-        }
-    };
-    const auto begin = std::chrono::steady_clock::now();
-    wizard->Acquire();
-    timer.SetEnabled(false);
-    ASSERT_EQ(killed.size(), 1u) << "the library runs in a service of its own";
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(8)) << "the whole picture takes nine";
-    ASSERT_EQ(ui::RecordedDialogs().size(), 1u) << "the user learns why";
-    EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
-              "Das Scannen ist fehlgeschlagen. Die Verbindung zum Scanner ist gestört.");
-    EXPECT_FALSE(fs::exists(folder / "pictures" / "Bild1.bmp"));
-    EXPECT_EQ(TWAIN_CurrentStage(), 1);
-    EXPECT_TRUE(wizard->StartButton->Enabled()) << "the wizard is ready for the next scan";
+    const struct {
+        const char* What;
+        int Signal;
+    } cases[] = {{"dies", SIGKILL}, {"stops answering", SIGSTOP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Configure(SlowDevice());
+        // A silent service is given up after the answer limit, here short.
+        scanner::SetService(std::string(VISTELO_BIN_DIR_PATH) + "/" + scanner::ServiceProgramName,
+                            std::chrono::seconds(1));
+        TScannerAssistent* wizard = SavingWizard(folder / "pictures");
+        ui::ClearRecordedDialogs();
+        std::vector<pid_t> hit;
+        TTimer timer(nullptr);
+        timer.SetInterval(20);
+        timer.OnTimer = [&](TObject*) {
+            if (hit.empty() && wizard->ScanProgress->Position() > 0) {
+                hit = sane_test::RunningServices();
+                for (const pid_t service : hit)
+                    ::kill(service, c.Signal);
+            }
+        };
+        const auto begin = std::chrono::steady_clock::now();
+        wizard->Acquire();
+        timer.SetEnabled(false);
+        ASSERT_EQ(hit.size(), 1u) << "the library runs in a service of its own";
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(8)) << "the whole picture takes nine";
+        ASSERT_EQ(ui::RecordedDialogs().size(), 1u) << "the user learns why";
+        EXPECT_EQ(ui::RecordedDialogs()[0].Request.Text,
+                  "Das Scannen ist fehlgeschlagen. Die Verbindung zum Scanner ist gestört.");
+        EXPECT_FALSE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+        EXPECT_EQ(TWAIN_CurrentStage(), 1);
+        EXPECT_TRUE(wizard->StartButton->Enabled()) << "the wizard is ready for the next scan";
+        const auto stillThere = [&] {
+            const std::vector<pid_t> running = sane_test::RunningServices();
+            return std::ranges::find(running, hit.front()) != running.end();
+        };
+        const auto killedBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (stillThere() && std::chrono::steady_clock::now() < killedBy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(stillThere()) << "the service is ended";
 
-    Configure("Color", "Default");
-    wizard->Acquire();
-    EXPECT_TRUE(fs::exists(folder / "pictures" / "Bild1.bmp"));
-    EXPECT_EQ(ui::RecordedDialogs().size(), 1u);
-    delete wizard;
+        sane_test::UseBuiltService();
+        Configure("Color", "Default");
+        wizard->Acquire();
+        EXPECT_TRUE(fs::exists(folder / "pictures" / "Bild1.bmp"));
+        EXPECT_EQ(ui::RecordedDialogs().size(), 1u);
+        delete wizard;
+        fs::remove(folder / "pictures" / "Bild1.bmp");
+    }
 }
 
 TEST_F(ScannerTest, ClosingTheWizardDuringAScanStopsTheScanFirst)
