@@ -25,12 +25,10 @@ constexpr int kLeastNativeReach = 64;
 constexpr double WorkPerPixel = 240;
 constexpr double LeastWorkPixels = 1920.0 * 1080.0;
 // A record read and played (its state changed), a state saved, a rectangle
-// of a region placed on the output, a pixel of a pattern brush's tile (the
-// canvas makes it anew for each fill).
+// of a region placed on the output.
 constexpr double RecordWork = 40;
 constexpr double SaveWork = 150;
 constexpr double RectWork = 60;
-constexpr double TilePixelWork = 2;
 // A span edge of a clip copied (a clip is copied three times when the canvas
 // is given it, mostly into new memory).
 constexpr double ClipEdgeWork = 25;
@@ -413,8 +411,6 @@ void PlaybackDevice::FillWithPen(const TRegion& shape)
 
 void PlaybackDevice::ApplyBrush(const LogBrush& brush)
 {
-    if (brush.Pattern)
-        meter_.Add(TilePixelWork * brush.Pattern->Width() * brush.Pattern->Height());
     TBrush& b = canvas_.Brush;
     b.Bitmap = nullptr;
     activePattern_.reset();
