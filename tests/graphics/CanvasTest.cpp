@@ -302,9 +302,19 @@ TEST_F(CanvasTest, FloodFillStopsAtTheBorderOrTheSurface)
               "########\n");
 }
 
+// A dark 7 x 5 picture stretched over most of a 40 x 40 canvas in `mode`.
+void StretchDark(TCanvas& canvas, int mode)
+{
+    TBitmap picture(7, 5, pf24bit);
+    picture.Canvas().Brush.Color = 0x203040;
+    picture.Canvas().FillRect({0, 0, 7, 5});
+    canvas.StretchMode = mode;
+    gfx::StretchBlt(canvas, 2, 3, 33, 30, &picture.Canvas(), 0, 0, 7, 5, SRCCOPY);
+}
+
 // A canvas given a meter (an outside file's drawing) counts the work of its
-// shapes, lines and fills and draws them as it would without one; once the
-// meter is spent it draws nothing more.
+// shapes, lines, fills and stretched pictures and draws them as it would
+// without one; once the meter is spent it draws nothing more.
 TEST_F(CanvasTest, AMeterCountsTheDrawingAndStopsItOnceSpent)
 {
     const struct {
@@ -339,6 +349,8 @@ TEST_F(CanvasTest, AMeterCountsTheDrawingAndStopsItOnceSpent)
              c.Brush.Style = bsSolid;
              c.FloodFill(10, 10, clBlack, fsBorder);
          }},
+        {"stretched picture", [](TCanvas& c) { StretchDark(c, COLORONCOLOR); }},
+        {"halftone picture", [](TCanvas& c) { StretchDark(c, HALFTONE); }},
     };
     Reset(40, 40);
     const std::string blank = Picture();
