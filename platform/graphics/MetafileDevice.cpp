@@ -12,6 +12,10 @@ namespace {
 
 // Saved states one file may stack up.
 constexpr std::size_t kMaxSavedStates = 1024;
+// The memory the brush patterns a drawing holds at one time may take: a
+// record of a few bytes may make a pattern of millions of pixels, and a
+// file may keep hundreds of them in objects and saved states.
+constexpr std::size_t MostPatternBytes = std::size_t{64} << 20;
 // The canvas's own shapes may reach this far beyond the visible area, and
 // at least as far as the area is wide or high: their cost follows their
 // size, which this keeps in proportion to what is seen.
@@ -214,6 +218,21 @@ double PlaybackDevice::VisiblePixels(const TRect& box) const
 }
 
 // ---- objects -------------------------------------------------------------
+
+std::shared_ptr<TBitmap> PlaybackDevice::KeepPattern(std::shared_ptr<TBitmap> pattern)
+{
+    if (!pattern)
+        return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(pattern->RowStride()) * pattern->Height();
+    if (bytes > MostPatternBytes - *patternBytes_)
+        return nullptr;
+    *patternBytes_ += bytes;
+    TBitmap* bitmap = pattern.get();
+    return {bitmap, [kept = patternBytes_, bytes, pattern = std::move(pattern)](TBitmap*) mutable {
+                *kept -= bytes;
+                pattern.reset();
+            }};
+}
 
 void PlaybackDevice::Select(const GdiObject& object)
 {

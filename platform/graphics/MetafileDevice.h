@@ -112,6 +112,10 @@ public:
     gfx::WorkMeter& Meter() { return meter_; }
 
     // ---- objects
+    // A brush's pattern as the drawing keeps it: counted among the patterns
+    // the drawing holds until no object or state uses it any more, and none
+    // once they would take more memory than one drawing may hold.
+    std::shared_ptr<TBitmap> KeepPattern(std::shared_ptr<TBitmap> pattern);
     void Select(const GdiObject& object);
     // The stock objects (WHITE_BRUSH ... DC_PEN).
     void SelectStock(int index);
@@ -316,6 +320,9 @@ private:
     std::vector<Figure> path_;
     std::size_t pathPoints_ = 0;
     gfx::WorkMeter meter_;
+    // The bytes of the patterns kept, shared with each pattern, which gives
+    // its bytes back when it goes.
+    std::shared_ptr<std::size_t> patternBytes_ = std::make_shared<std::size_t>(0);
 };
 
 } // namespace gfx::metafile
