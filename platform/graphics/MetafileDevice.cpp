@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Raster.h"
 
 namespace gfx::metafile {
 
@@ -209,6 +210,19 @@ bool PlaybackDevice::NextRecord() { return !meter_.Spent() && meter_.Add(RecordW
 bool PlaybackDevice::AddBlockWork(const TRect& box, double pixelWork)
 {
     return meter_.Add(BlockWork + pixelWork * VisiblePixels(box));
+}
+
+double PlaybackDevice::BlockPixelWork(std::uint32_t rop, bool withPicture) const
+{
+    const bool patterned = raster::RopUsesPattern(rop) && state_.Brush.Pattern &&
+        (state_.Brush.Style == BS_PATTERN || state_.Brush.Style == BS_DIBPATTERN ||
+         state_.Brush.Style == BS_DIBPATTERNPT);
+    double work = MixedPixelWork;
+    if (withPicture)
+        work = rop == SRCCOPY ? CopiedPixelWork : CopiedMixedPixelWork;
+    else if (rop == PATCOPY && state_.Brush.Style == BS_SOLID)
+        work = PlainPixelWork;
+    return patterned ? work + PatternPixelWork : work;
 }
 
 double PlaybackDevice::VisiblePixels(const TRect& box) const

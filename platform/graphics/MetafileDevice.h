@@ -235,14 +235,19 @@ private:
     };
 
     // What a block operation costs, in the meter's units: its set-up, and a
-    // visible pixel filled in one colour, mixed with what lies below or
-    // patterned, or copied from a picture (stretched and mixed).
+    // visible pixel filled in one colour, mixed with what lies below, copied
+    // from a picture, or copied and mixed; reading a pattern brush's bitmap
+    // adds to each. Stretching the picture counts where it is done.
     static constexpr double BlockWork = 400;
-    static constexpr double PlainPixelWork = 0.2, MixedPixelWork = 2, CopiedPixelWork = 6;
+    static constexpr double PlainPixelWork = 0.2, MixedPixelWork = 2;
+    static constexpr double CopiedPixelWork = 1, CopiedMixedPixelWork = 5, PatternPixelWork = 4;
     // Adds the work of a block operation over an output box, as far as it
     // is visible: its set-up and `pixelWork` for each of its pixels. False
     // once the limit is reached, before the operation is done.
     bool AddBlockWork(const TRect& box, double pixelWork);
+    // What a visible pixel of the block operation `rop` costs, with a
+    // picture or with the brush alone.
+    double BlockPixelWork(std::uint32_t rop, bool withPicture) const;
     double VisiblePixels(const TRect& box) const;
 
     void UpdateTransform();

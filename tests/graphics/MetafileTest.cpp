@@ -933,6 +933,8 @@ TEST(Metafile, LargeChartsWheelsAndLinesDrawWhole)
         {"a colour wheel of 120 slices", mftest::ColourWheel(120)},
         {"a colour wheel of 360 slices", mftest::ColourWheel(360)},
         {"a polyline of 200,000 points", mftest::LongPolyline(200000)},
+        {"a polyline of 400,000 points", mftest::LongPolyline(400000)},
+        {"a waveform of 400,000 samples", mftest::Waveform(400000)},
     };
     const TRect square = mftest::honest::RedSquare;
     for (const auto& [name, bytes] : drawings) {
