@@ -1,6 +1,7 @@
 // The device calls on canvases: block copies, stretching, pattern fills,
 // scrolling and the clip and origin state.
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +14,20 @@ namespace gfx {
 namespace {
 
 using raster::ColorMapping;
+
+// What copying a source pixel in other colours costs, in the work meter's
+// units, before it is stretched: the whole source is copied.
+constexpr double MappedPixelWork = 3;
+// The rows a stretched picture is scaled in at a time, into memory each band
+// and the thread's next picture use again: a slide-sized buffer was new
+// memory for every picture.
+constexpr int StretchBandRows = 64;
+
+std::vector<std::uint32_t>& ScaledRows()
+{
+    thread_local std::vector<std::uint32_t> rows;
+    return rows;
+}
 
 struct Target {
     TPixelBuffer Buffer;
@@ -142,17 +157,28 @@ bool StretchBlt(TCanvas& dest, int x, int y, int width, int height, TCanvas* sou
     q.SourceHeight = sh;
     q.DestWidth = width;
     q.DestHeight = height;
-    q.Window = OffsetRect(visible, -d0.X, -d0.Y);
 
     const ColorMapping mapping = MappingFor(dest, *source, t.Buffer, s);
-    std::vector<std::uint32_t> mapped, scaled;
-    if (mapping.MonoToColor || mapping.ColorToMono)
+    std::vector<std::uint32_t> mapped;
+    if (mapping.MonoToColor || mapping.ColorToMono) {
+        if (!AddWork(dest.Meter, MappedPixelWork * static_cast<double>(s.Width) * s.Height))
+            return false;
         s = MappedCopy(s, mapping, mapped);
-    const TPixelBuffer picture = dest.StretchMode == HALFTONE ? stretch::Halftone(s, q, scaled)
-                                                              : stretch::Nearest(s, q, scaled);
-    raster::Transfer(t.Buffer, t.Clip, visible, &picture, {0, 0}, rop, dest.BrushFill(), {});
+    }
+    // The picture is scaled a band of rows at a time.
+    std::vector<std::uint32_t>& scaled = ScaledRows();
+    q.Window = OffsetRect(visible, -d0.X, -d0.Y);
+    stretch::Scaler scaler(s, q, dest.StretchMode == HALFTONE);
+    bool drawn = true;
+    for (int top = visible.Top; top < visible.Bottom && drawn; top += StretchBandRows) {
+        const TRect band{visible.Left, top, visible.Right, std::min(top + StretchBandRows, visible.Bottom)};
+        const TPixelBuffer picture = scaler.Band(band.Top - d0.Y, band.Bottom - d0.Y, scaled, dest.Meter);
+        drawn = !picture.Empty();
+        if (drawn)
+            raster::Transfer(t.Buffer, t.Clip, band, &picture, {0, 0}, rop, dest.BrushFill(), {});
+    }
     dest.NotifyChanged(visible);
-    return true;
+    return drawn;
 }
 
 bool ScrollDC(TCanvas& canvas, int dx, int dy, const TRect* scroll, const TRect* clip, TRegion* update,
@@ -204,25 +230,31 @@ void TransparentStretchBlt(TCanvas& dest, const TRect& destRect, TBitmap& bitmap
         return;
     q = {sx, sy, sw, sh, w, h, q.MirrorX, q.MirrorY, OffsetRect(visible, -d0.X, -d0.Y)};
     // Nearest neighbour keeps source values exact, so the key colour is found
-    // in the scaled picture.
-    std::vector<std::uint32_t> scaled;
-    const TPixelBuffer picture = stretch::Nearest(bitmap.PixelBuffer(), q, scaled);
+    // in the scaled picture, scaled a band of rows at a time.
+    stretch::Scaler scaler(bitmap.PixelBuffer(), q, false);
     const std::uint32_t key = ColorToPixel(transparent);
     const TRegion area = TRegion::Combined(t.Clip, TRegion(visible), RGN_AND);
+    std::vector<std::uint32_t>& scaled = ScaledRows();
     std::vector<std::uint32_t> row;
-    for (const TRegion::Band& band : area.Bands())
-        for (int py = band.Top; py < band.Bottom; ++py)
-            for (size_t i = 0; i + 1 < band.X.size(); i += 2) {
-                const int x0 = band.X[i], n = band.X[i + 1] - x0;
-                row.resize(n);
-                ReadRow(t.Buffer, x0, py, n, row.data());
-                const std::uint32_t* src = reinterpret_cast<const std::uint32_t*>(picture.Row(py - visible.Top)) +
-                    (x0 - visible.Left);
-                for (int k = 0; k < n; ++k)
-                    if (src[k] != key)
-                        row[k] = src[k];
-                WriteRow(t.Buffer, x0, py, n, row.data());
-            }
+    for (int top = visible.Top; top < visible.Bottom; top += StretchBandRows) {
+        const int bottom = std::min(top + StretchBandRows, visible.Bottom);
+        const TPixelBuffer picture = scaler.Band(top - d0.Y, bottom - d0.Y, scaled, dest.Meter);
+        if (picture.Empty())
+            break;
+        for (const TRegion::Band& band : area.Bands())
+            for (int py = std::max(band.Top, top); py < std::min(band.Bottom, bottom); ++py)
+                for (size_t i = 0; i + 1 < band.X.size(); i += 2) {
+                    const int x0 = band.X[i], n = band.X[i + 1] - x0;
+                    row.resize(n);
+                    ReadRow(t.Buffer, x0, py, n, row.data());
+                    const std::uint32_t* src = reinterpret_cast<const std::uint32_t*>(picture.Row(py - top)) +
+                        (x0 - visible.Left);
+                    for (int k = 0; k < n; ++k)
+                        if (src[k] != key)
+                            row[k] = src[k];
+                    WriteRow(t.Buffer, x0, py, n, row.data());
+                }
+    }
     dest.NotifyChanged(visible);
 }
 

@@ -320,12 +320,16 @@ void TCanvas::DrawLineDevice(TPoint a, TPoint b, bool includeEnd)
 void TCanvas::DrawLineDevice(Painter& painter, TPoint a, TPoint b, bool includeEnd)
 {
     // What a line costs, in the meter's units: its set-up and each pixel,
-    // looked up in the clip and mixed in by the pen's mode.
-    constexpr double LineWork = 50, PlotWork = 30;
+    // looked up in the clip and mixed in by the pen's mode; a pixel of a
+    // steep line, each in another row of memory, costs twice one of a flat
+    // line.
+    constexpr double LineWork = 90, FlatPlotWork = 10, SteepPlotWork = 20;
     const int width = PenPixels(Pen);
     if (width == 0 || !painter.Ready())
         return;
-    if (!gfx::AddWork(Meter, LineWork + PlotWork * (std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y)) + 1.0)))
+    const int across = std::abs(b.X - a.X), down = std::abs(b.Y - a.Y);
+    const double plotWork = down > across ? SteepPlotWork : FlatPlotWork;
+    if (!gfx::AddWork(Meter, LineWork + plotWork * (std::max(across, down) + 1.0)))
         return;
     const std::uint32_t color = gfx::ColorToPixel(Pen.Color);
     if (width > 1) {

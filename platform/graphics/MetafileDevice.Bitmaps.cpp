@@ -51,8 +51,7 @@ void PlaybackDevice::StretchBits(double x, double y, double width, double height
         // The brush and the destination alone, over the visible part only:
         // the block operation sizes its rows by the box.
         const TRect box = gfx::IntersectRect(gfx::NormalizeRect({p.X, p.Y, q.X, q.Y}), gfx::InflateRect(view_, 2, 2));
-        const bool fill = rop == PATCOPY && state_.Brush.Style == BS_SOLID;
-        if (!box.IsEmpty() && AddBlockWork(box, fill ? PlainPixelWork : MixedPixelWork))
+        if (!box.IsEmpty() && AddBlockWork(box, BlockPixelWork(rop, false)))
             gfx::PatBlt(canvas_, box.Left, box.Top, box.Width(), box.Height(), rop);
         return;
     }
@@ -78,8 +77,8 @@ void PlaybackDevice::StretchBits(double x, double y, double width, double height
                             mirrorY ? source.Bottom - (inside.Top - source.Top) : inside.Bottom);
     const int dx = ToPixel(x0), dy = ToPixel(y0);
     const int dw = ToPixel(x1) - dx, dh = ToPixel(y1) - dy;
-    // Its visible pixels are each stretched from the picture and mixed in.
-    if (dw == 0 || dh == 0 || !AddBlockWork({dx, dy, dx + dw, dy + dh}, CopiedPixelWork))
+    // Its visible pixels are each copied from the stretched picture and mixed in.
+    if (dw == 0 || dh == 0 || !AddBlockWork({dx, dy, dx + dw, dy + dh}, BlockPixelWork(rop, true)))
         return;
     canvas_.StretchMode = state_.StretchMode == HALFTONE ? HALFTONE : COLORONCOLOR;
     gfx::StretchBlt(canvas_, dx, dy, mirrorX ? -dw : dw, mirrorY ? -dh : dh, &bitmap->Canvas(), inside.Left, inside.Top,
@@ -94,7 +93,7 @@ void PlaybackDevice::TransparentBits(double x, double y, double width, double he
     ApplyClip();
     const TRect box = OutRect(x, y, x + width, y + height);
     const TRect source = SourceBox(sx, sy, sw, sh).Inside(bitmap);
-    if (box.IsEmpty() || source.IsEmpty() || !NearView(box) || !AddBlockWork(box, CopiedPixelWork))
+    if (box.IsEmpty() || source.IsEmpty() || !NearView(box) || !AddBlockWork(box, CopiedMixedPixelWork))
         return;
     gfx::TransparentStretchBlt(canvas_, box, bitmap, source, transparent & 0xFFFFFF);
 }

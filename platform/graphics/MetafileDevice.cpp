@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Raster.h"
 
 namespace gfx::metafile {
 
@@ -12,6 +13,10 @@ namespace {
 
 // Saved states one file may stack up.
 constexpr std::size_t kMaxSavedStates = 1024;
+// The memory the brush patterns a drawing holds at one time may take: a
+// record of a few bytes may make a pattern of millions of pixels, and a
+// file may keep hundreds of them in objects and saved states.
+constexpr std::size_t MostPatternBytes = std::size_t{64} << 20;
 // The canvas's own shapes may reach this far beyond the visible area, and
 // at least as far as the area is wide or high: their cost follows their
 // size, which this keeps in proportion to what is seen.
@@ -25,12 +30,10 @@ constexpr int kLeastNativeReach = 64;
 constexpr double WorkPerPixel = 240;
 constexpr double LeastWorkPixels = 1920.0 * 1080.0;
 // A record read and played (its state changed), a state saved, a rectangle
-// of a region placed on the output, a pixel of a pattern brush's tile (the
-// canvas makes it anew for each fill).
+// of a region placed on the output.
 constexpr double RecordWork = 40;
 constexpr double SaveWork = 150;
 constexpr double RectWork = 60;
-constexpr double TilePixelWork = 2;
 // A span edge of a clip copied (a clip is copied three times when the canvas
 // is given it, mostly into new memory).
 constexpr double ClipEdgeWork = 25;
@@ -209,6 +212,19 @@ bool PlaybackDevice::AddBlockWork(const TRect& box, double pixelWork)
     return meter_.Add(BlockWork + pixelWork * VisiblePixels(box));
 }
 
+double PlaybackDevice::BlockPixelWork(std::uint32_t rop, bool withPicture) const
+{
+    const bool patterned = raster::RopUsesPattern(rop) && state_.Brush.Pattern &&
+        (state_.Brush.Style == BS_PATTERN || state_.Brush.Style == BS_DIBPATTERN ||
+         state_.Brush.Style == BS_DIBPATTERNPT);
+    double work = MixedPixelWork;
+    if (withPicture)
+        work = rop == SRCCOPY ? CopiedPixelWork : CopiedMixedPixelWork;
+    else if (rop == PATCOPY && state_.Brush.Style == BS_SOLID)
+        work = PlainPixelWork;
+    return patterned ? work + PatternPixelWork : work;
+}
+
 double PlaybackDevice::VisiblePixels(const TRect& box) const
 {
     const TRect seen = gfx::IntersectRect(gfx::NormalizeRect(box), view_);
@@ -216,6 +232,21 @@ double PlaybackDevice::VisiblePixels(const TRect& box) const
 }
 
 // ---- objects -------------------------------------------------------------
+
+std::shared_ptr<TBitmap> PlaybackDevice::KeepPattern(std::shared_ptr<TBitmap> pattern)
+{
+    if (!pattern)
+        return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(pattern->RowStride()) * pattern->Height();
+    if (bytes > MostPatternBytes - *patternBytes_)
+        return nullptr;
+    *patternBytes_ += bytes;
+    TBitmap* bitmap = pattern.get();
+    return {bitmap, [kept = patternBytes_, bytes, pattern = std::move(pattern)](TBitmap*) mutable {
+                *kept -= bytes;
+                pattern.reset();
+            }};
+}
 
 void PlaybackDevice::Select(const GdiObject& object)
 {
@@ -413,8 +444,6 @@ void PlaybackDevice::FillWithPen(const TRegion& shape)
 
 void PlaybackDevice::ApplyBrush(const LogBrush& brush)
 {
-    if (brush.Pattern)
-        meter_.Add(TilePixelWork * brush.Pattern->Width() * brush.Pattern->Height());
     TBrush& b = canvas_.Brush;
     b.Bitmap = nullptr;
     activePattern_.reset();

@@ -139,6 +139,10 @@ public:
     gfx::WorkMeter& Meter() { return meter_; }
 
     // ---- objects
+    // A brush's pattern as the drawing keeps it: counted among the patterns
+    // the drawing holds until no object or state uses it any more, and none
+    // once they would take more memory than one drawing may hold.
+    std::shared_ptr<TBitmap> KeepPattern(std::shared_ptr<TBitmap> pattern);
     void Select(const GdiObject& object);
     // The stock objects (WHITE_BRUSH ... DC_PEN).
     void SelectStock(int index);
@@ -258,14 +262,19 @@ private:
     };
 
     // What a block operation costs, in the meter's units: its set-up, and a
-    // visible pixel filled in one colour, mixed with what lies below or
-    // patterned, or copied from a picture (stretched and mixed).
+    // visible pixel filled in one colour, mixed with what lies below, copied
+    // from a picture, or copied and mixed; reading a pattern brush's bitmap
+    // adds to each. Stretching the picture counts where it is done.
     static constexpr double BlockWork = 400;
-    static constexpr double PlainPixelWork = 0.2, MixedPixelWork = 2, CopiedPixelWork = 6;
+    static constexpr double PlainPixelWork = 0.2, MixedPixelWork = 2;
+    static constexpr double CopiedPixelWork = 1, CopiedMixedPixelWork = 5, PatternPixelWork = 4;
     // Adds the work of a block operation over an output box, as far as it
     // is visible: its set-up and `pixelWork` for each of its pixels. False
     // once the limit is reached, before the operation is done.
     bool AddBlockWork(const TRect& box, double pixelWork);
+    // What a visible pixel of the block operation `rop` costs, with a
+    // picture or with the brush alone.
+    double BlockPixelWork(std::uint32_t rop, bool withPicture) const;
     double VisiblePixels(const TRect& box) const;
 
     void UpdateTransform();
@@ -347,6 +356,9 @@ private:
     std::vector<Figure> path_;
     std::size_t pathPoints_ = 0;
     gfx::WorkMeter meter_;
+    // The bytes of the patterns kept, shared with each pattern, which gives
+    // its bytes back when it goes.
+    std::shared_ptr<std::size_t> patternBytes_ = std::make_shared<std::size_t>(0);
 };
 
 } // namespace gfx::metafile

@@ -146,12 +146,20 @@ std::string Utf16ToUtf8(RecordReader& r, std::size_t at, std::size_t count)
 }
 
 // A mono brush's bits stand for the text colour (0) and the background colour
-// (1) of the moment it fills, whatever colours its record lists.
-void TakeAsMonochrome(TBitmap& pattern)
+// (1) of the moment it fills, whatever colours its record lists. Converting
+// its pixels adds their work to the meter first; false, with nothing done,
+// once the meter is spent.
+bool TakeAsMonochrome(TBitmap& pattern, gfx::WorkMeter& meter)
 {
-    if (pattern.Monochrome())
+    // A pixel read, matched to black or white and written as a bit.
+    constexpr double ConvertPixelWork = 4.5;
+    if (pattern.Monochrome()) {
         pattern.SetPalette({0x000000, 0xFFFFFF});
+    } else if (!meter.Add(ConvertPixelWork * pattern.Width() * pattern.Height())) {
+        return false;
+    }
     pattern.SetMonochrome(true);
+    return true;
 }
 
 } // namespace
@@ -310,7 +318,7 @@ private:
     }
 
     // A bitmap given by offsets of its header and its bits in the record.
-    static DibPicture Dib(RecordReader& r, std::size_t offBmiField)
+    DibPicture Dib(RecordReader& r, std::size_t offBmiField)
     {
         const std::uint32_t offBmi = r.U32(offBmiField), cbBmi = r.U32(offBmiField + 4);
         const std::uint32_t offBits = r.U32(offBmiField + 8), cbBits = r.U32(offBmiField + 12);
@@ -322,7 +330,7 @@ private:
         // Header and bits side by side, as the decoder takes them.
         std::vector<std::uint8_t> block(r.At(bmi, cbBmi), r.At(bmi, cbBmi) + cbBmi);
         block.insert(block.end(), r.At(bits, cbBits), r.At(bits, cbBits) + cbBits);
-        return ReadDib(block.data(), block.size(), cbBmi);
+        return ReadDib(block.data(), block.size(), cbBmi, &device_.Meter());
     }
 
     const GdiObject* Object(std::uint32_t index) const { return index < objects_.size() ? &objects_[index] : nullptr; }
@@ -403,8 +411,9 @@ private:
             LogBrush brush{BS_DIBPATTERN, 0, 0, nullptr};
             if (r.U32(4) == 0 || mono)
                 brush.Pattern = Dib(r, 8).Bitmap;
-            if (brush.Pattern && mono)
-                TakeAsMonochrome(*brush.Pattern);
+            if (brush.Pattern && mono && !TakeAsMonochrome(*brush.Pattern, device_.Meter()))
+                brush.Pattern.reset();
+            brush.Pattern = device_.KeepPattern(std::move(brush.Pattern));
             if (!brush.Pattern)
                 brush = {BS_SOLID, 0x808080, 0, nullptr};
             Store(r.U32(0), brush);

@@ -23,7 +23,17 @@ float RecordReader::F32(std::size_t offset)
     return value;
 }
 
-DibPicture ReadDib(const std::uint8_t* data, std::size_t size, std::size_t bitsOffset)
+namespace {
+
+// What decoding a record's bitmap costs, in the work meter's units: a byte
+// of its pixels (copied), and a pixel laid by runs or converted from bit
+// fields (a few bytes of runs may claim millions of pixels).
+constexpr double DibByteWork = 0.1, DibPixelWork = 1.5;
+constexpr std::uint32_t BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
+
+} // namespace
+
+DibPicture ReadDib(const std::uint8_t* data, std::size_t size, std::size_t bitsOffset, gfx::WorkMeter* meter)
 {
     DibPicture dib;
     if (!data || size < 16 || bitsOffset > size)
@@ -39,7 +49,11 @@ DibPicture ReadDib(const std::uint8_t* data, std::size_t size, std::size_t bitsO
     } catch (const EOutOfMemory&) {
         return dib;
     }
-    if (!bitmap->Empty())
+    const std::uint32_t compression = headerSize >= 40 ? header.U32(16) : 0;
+    const bool laid = compression == BI_RLE8 || compression == BI_RLE4 || compression == BI_BITFIELDS;
+    const double pixels = static_cast<double>(bitmap->Width()) * bitmap->Height();
+    const double bytes = static_cast<double>(bitmap->RowStride()) * bitmap->Height();
+    if (!bitmap->Empty() && gfx::AddWork(meter, (laid ? DibPixelWork * pixels : 0) + DibByteWork * bytes))
         dib.Bitmap = std::move(bitmap);
     return dib;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/Types.h"
+#include "platform/graphics/WorkMeter.h"
 
 class TBitmap;
 class TCanvas;
@@ -61,12 +62,14 @@ void PlayEmf(const Document& document, TCanvas& canvas, const TRect& dest);
 
 // A device-independent bitmap inside a record: header and colours, then the
 // pixel rows at `bitsOffset` of the block. Rows stored bottom-up count a
-// source rectangle from the bottom. No bitmap when the block is damaged.
+// source rectangle from the bottom. No bitmap when the block is damaged, or
+// once decoding it, which adds its work to the meter, has spent the meter:
+// a few bytes may claim millions of pixels.
 struct DibPicture {
     std::shared_ptr<TBitmap> Bitmap;
     bool BottomUp = true;
 };
-DibPicture ReadDib(const std::uint8_t* data, std::size_t size, std::size_t bitsOffset);
+DibPicture ReadDib(const std::uint8_t* data, std::size_t size, std::size_t bitsOffset, gfx::WorkMeter* meter);
 
 // A source rectangle's top row in the decoded (top-down) bitmap, in 64 bits:
 // the rectangle's row and height come from the file and may lie anywhere.

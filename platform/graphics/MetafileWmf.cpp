@@ -707,7 +707,7 @@ private:
     {
         if (!r.Has(at, 1))
             return {};
-        return ReadDib(r.At(at, r.Size() - at), r.Size() - at, 0);
+        return ReadDib(r.At(at, r.Size() - at), r.Size() - at, 0, &device_.Meter());
     }
 
     void StretchDib(RecordReader& r)
@@ -785,7 +785,7 @@ private:
     {
         LogBrush brush{BS_DIBPATTERN, 0, 0, nullptr};
         if (r.U16(2) == 0)
-            brush.Pattern = Dib(r, 4).Bitmap;
+            brush.Pattern = device_.KeepPattern(Dib(r, 4).Bitmap);
         if (!brush.Pattern)
             brush = {BS_SOLID, 0x808080, 0, nullptr};
         objects_.Add(brush);

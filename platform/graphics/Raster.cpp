@@ -83,22 +83,10 @@ BrushPattern BrushPattern::FromBrush(const TBrush& brush, TColor textColor)
     BrushPattern pattern;
     const std::uint32_t color = ColorToPixel(brush.Color);
     if (brush.Bitmap && !brush.Bitmap->Empty()) {
-        TBitmap& bitmap = *brush.Bitmap;
-        const TPixelBuffer buffer = bitmap.PixelBuffer();
         pattern.kind_ = Kind::Tile;
-        pattern.tileWidth_ = buffer.Width;
-        pattern.tileHeight_ = buffer.Height;
-        pattern.tile_.resize(static_cast<size_t>(buffer.Width) * buffer.Height);
-        const std::uint32_t text = ColorToPixel(textColor);
-        for (int y = 0; y < buffer.Height; ++y)
-            for (int x = 0; x < buffer.Width; ++x) {
-                std::uint32_t rgb;
-                if (buffer.MonoDevice)
-                    rgb = ((buffer.Row(y)[x >> 3] >> (7 - (x & 7))) & 1) ? color : text;
-                else
-                    rgb = ReadPixel(buffer, x, y);
-                pattern.tile_[static_cast<size_t>(y) * buffer.Width + x] = rgb;
-            }
+        pattern.tile_ = brush.Bitmap->PixelBuffer();
+        pattern.color_ = color;
+        pattern.textColor_ = ColorToPixel(textColor);
         return pattern;
     }
     if (brush.Style == bsClear)
@@ -126,13 +114,27 @@ bool BrushPattern::Row(int x, int y, int n, std::uint32_t* rgb, std::uint8_t* op
         return true;
     }
     case Kind::Tile: {
-        const std::uint32_t* row = tile_.data() + static_cast<size_t>(Mod(y, tileHeight_)) * tileWidth_;
-        for (int i = 0; i < n; ++i)
-            rgb[i] = row[Mod(x + i, tileWidth_)];
+        const int ty = Mod(y, tile_.Height);
+        for (int done = 0, tx = Mod(x, tile_.Width); done < n; tx = 0) {
+            const int count = std::min(n - done, tile_.Width - tx);
+            TileRow(tx, ty, count, rgb + done);
+            done += count;
+        }
         return false;
     }
     }
     return false;
+}
+
+void BrushPattern::TileRow(int x, int y, int n, std::uint32_t* rgb) const
+{
+    if (!tile_.MonoDevice) {
+        ReadRow(tile_, x, y, n, rgb);
+        return;
+    }
+    const std::uint8_t* bits = tile_.Row(y);
+    for (int i = 0; i < n; ++i, ++x)
+        rgb[i] = ((bits[x >> 3] >> (7 - (x & 7))) & 1) ? color_ : textColor_;
 }
 
 std::uint32_t ApplyPenMode(TPenMode mode, std::uint32_t p, std::uint32_t d)

@@ -31,12 +31,16 @@ public:
 
 private:
     enum class Kind { None, Solid, Hatch, Tile };
+    // Pixels [x, x + n) of row y of the tile, inside it.
+    void TileRow(int x, int y, int n, std::uint32_t* rgb) const;
+
     Kind kind_ = Kind::None;
     std::uint32_t color_ = 0;
     std::uint8_t hatch_[8] = {};
-    std::vector<std::uint32_t> tile_;
-    int tileWidth_ = 0;
-    int tileHeight_ = 0;
+    // The brush's bitmap, read where a fill paints, so that a pattern costs
+    // what it paints however large it is; it lives as long as the fill.
+    TPixelBuffer tile_;
+    std::uint32_t textColor_ = 0; // a monochrome device bitmap's 0 bits
 };
 
 std::uint32_t ApplyPenMode(TPenMode mode, std::uint32_t pen, std::uint32_t dest);

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "tests/support/WorkCost.h"
 
 namespace {
 
@@ -323,6 +324,33 @@ TEST(BlitTest, HalftoneAveragesTheCoveredArea)
     gfx::StretchBlt(two.Canvas(), 0, 0, 2, 1, &three.Canvas(), 0, 0, 3, 1, SRCCOPY);
     EXPECT_EQ(Px(two, 0, 0), 30 * 0x010101u);  // (0 * 1 + 90 * 0.5) / 1.5
     EXPECT_EQ(Px(two, 1, 0), 200 * 0x010101u); // (90 * 0.5 + 255) / 1.5
+}
+
+// Shrinking a tall picture onto one row in halftone mode reads each source
+// row once, into memory of the visible row, and counts every pixel it weighs
+// on the canvas's meter (a file's 1 x 65536 picture stretched onto a slide's
+// row took seconds and hundreds of megabytes).
+TEST(BlitTest, AHalftoneOfATallSourceReadsItOnceInMemoryOfTheVisibleRow)
+{
+    constexpr int Rows = 16384, Width = 480;
+    TBitmap src(1, Rows, pf24bit);
+    for (int y = 0; y < Rows; ++y)
+        SetPx(src, 0, y, y % 2 ? 0xFFFFFF : 0);
+    for (const bool mirrored : {false, true}) {
+        TBitmap dst(Width, 1, pf24bit);
+        dst.Canvas().StretchMode = HALFTONE;
+        gfx::WorkMeter meter;
+        dst.Canvas().Meter = &meter;
+        const testenv::TWorkCost cost = testenv::CostOf([&] {
+            gfx::StretchBlt(dst.Canvas(), 0, 0, Width, 1, &src.Canvas(), 0, mirrored ? Rows - 1 : 0, 1,
+                            mirrored ? -Rows : Rows, SRCCOPY);
+        });
+        dst.Canvas().Meter = nullptr;
+        for (const int x : {0, Width / 2, Width - 1}) // as many black rows as white: grey
+            EXPECT_NEAR(static_cast<int>(Px(dst, x, 0) & 0xFF), 128, 1) << x;
+        EXPECT_LT(cost.PeakBytes, std::int64_t{4} << 20) << mirrored;
+        EXPECT_GE(meter.Used(), static_cast<double>(Rows) * Width) << mirrored;
+    }
 }
 
 TEST(BlitTest, ScrollDCMovesTheAreaAndReportsWhatItUncovered)

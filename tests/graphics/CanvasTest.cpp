@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
+#include "tests/support/WorkCost.h"
 
 namespace {
 
@@ -300,9 +302,19 @@ TEST_F(CanvasTest, FloodFillStopsAtTheBorderOrTheSurface)
               "########\n");
 }
 
+// A dark 7 x 5 picture stretched over most of a 40 x 40 canvas in `mode`.
+void StretchDark(TCanvas& canvas, int mode)
+{
+    TBitmap picture(7, 5, pf24bit);
+    picture.Canvas().Brush.Color = 0x203040;
+    picture.Canvas().FillRect({0, 0, 7, 5});
+    canvas.StretchMode = mode;
+    gfx::StretchBlt(canvas, 2, 3, 33, 30, &picture.Canvas(), 0, 0, 7, 5, SRCCOPY);
+}
+
 // A canvas given a meter (an outside file's drawing) counts the work of its
-// shapes, lines and fills and draws them as it would without one; once the
-// meter is spent it draws nothing more.
+// shapes, lines, fills and stretched pictures and draws them as it would
+// without one; once the meter is spent it draws nothing more.
 TEST_F(CanvasTest, AMeterCountsTheDrawingAndStopsItOnceSpent)
 {
     const struct {
@@ -337,6 +349,8 @@ TEST_F(CanvasTest, AMeterCountsTheDrawingAndStopsItOnceSpent)
              c.Brush.Style = bsSolid;
              c.FloodFill(10, 10, clBlack, fsBorder);
          }},
+        {"stretched picture", [](TCanvas& c) { StretchDark(c, COLORONCOLOR); }},
+        {"halftone picture", [](TCanvas& c) { StretchDark(c, HALFTONE); }},
     };
     Reset(40, 40);
     const std::string blank = Picture();
@@ -358,6 +372,36 @@ TEST_F(CanvasTest, AMeterCountsTheDrawingAndStopsItOnceSpent)
         EXPECT_GT(roomy.Used(), 0) << drawing.Name;
         gfx::WorkMeter spent(0);
         EXPECT_EQ(draw(&spent), blank) << drawing.Name;
+    }
+}
+
+// A pattern brush's pixels are read where a fill paints, repeated across it
+// from the device's origin: filling a few pixels with a 2048 x 2048 pattern
+// takes no memory of the whole pattern (a file's thousand small rectangles
+// with such a brush took seconds).
+TEST_F(CanvasTest, APatternBrushCostsWhatItPaints)
+{
+    auto numbered = [](int width, int height) {
+        auto pattern = std::make_unique<TBitmap>(width, height, pf24bit);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                gfx::WritePixel(pattern->PixelBuffer(), x, y, static_cast<std::uint32_t>((y << 12) | x) & 0xFFFFFF);
+        return pattern;
+    };
+    for (const int side : {3, 2048}) {
+        const auto pattern = numbered(side, side + 1);
+        Reset(40, 40);
+        C().Brush.Bitmap = pattern.get();
+        const testenv::TWorkCost cost = testenv::CostOf([&] { C().FillRect({1, 2, 11, 9}); });
+        C().Brush.Bitmap = nullptr;
+        EXPECT_LT(cost.PeakBytes, std::int64_t{1} << 20) << side;
+        std::string wrong;
+        for (int y = 2; y < 9; ++y)
+            for (int x = 1; x < 11; ++x)
+                if (gfx::ReadPixel(bitmap_.PixelBuffer(), x, y) !=
+                    gfx::ReadPixel(pattern->PixelBuffer(), x % side, y % (side + 1)))
+                    wrong += std::to_string(x) + "," + std::to_string(y) + " ";
+        EXPECT_EQ(wrong, "") << side;
     }
 }
 

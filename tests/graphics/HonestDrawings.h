@@ -1,10 +1,10 @@
 #pragma once
 // Large drawings a user calls normal, as charting and drawing programs write
 // them: a line chart of three long series with a legend, a colour wheel of
-// many pie slices, one long polyline. Each ends with a red square drawn last,
-// so a drawing that was stopped before its end shows without it. The
-// pictures are 1920 x 1080 at their own size, their logical window
-// 28000 x 15750 units.
+// many pie slices, one long polyline, a sound's waveform. Each ends with a
+// red square drawn last, so a drawing that was stopped before its end shows
+// without it. The pictures are 1920 x 1080 at their own size, their logical
+// window 28000 x 15750 units.
 
 #include <algorithm>
 #include <cmath>
@@ -202,6 +202,28 @@ inline std::vector<std::uint8_t> LongPolyline(int points)
         x = std::clamp(x + 150 * noise.Next(), 500.0, WindowWidth - 500.0);
         y = std::clamp(y + 150 * noise.Next(), 500.0, WindowHeight - 500.0);
         line.push_back({static_cast<int>(x), static_cast<int>(y)});
+    }
+    Polyline(emf, line);
+    EndWithRedSquare(emf);
+    return emf.Bytes();
+}
+
+// A sound's waveform: `samples` points across the picture, each as far
+// above or below the middle as the sound is loud, so that the line runs up
+// and down a few dozen pixels at every step.
+inline std::vector<std::uint8_t> Waveform(int samples)
+{
+    using namespace honest;
+    EmfWriter emf = Page();
+    Pen(emf, 0x804020);
+    Noise noise;
+    std::vector<TPoint> line;
+    line.reserve(static_cast<std::size_t>(samples));
+    for (int i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / (samples - 1);
+        const double loudness = 0.5 + 0.5 * std::sin(t * 40);
+        line.push_back(
+            {500 + static_cast<int>(t * 27000), WindowHeight / 2 + static_cast<int>(loudness * 1800 * noise.Next())});
     }
     Polyline(emf, line);
     EndWithRedSquare(emf);

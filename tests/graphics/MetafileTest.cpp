@@ -1041,6 +1041,8 @@ TEST(Metafile, LargeChartsWheelsAndLinesDrawWhole)
         {"a colour wheel of 120 slices", mftest::ColourWheel(120)},
         {"a colour wheel of 360 slices", mftest::ColourWheel(360)},
         {"a polyline of 200,000 points", mftest::LongPolyline(200000)},
+        {"a polyline of 400,000 points", mftest::LongPolyline(400000)},
+        {"a waveform of 400,000 samples", mftest::Waveform(400000)},
     };
     const TRect square = mftest::honest::RedSquare;
     for (const auto& [name, bytes] : drawings) {
@@ -1082,6 +1084,39 @@ TEST(Metafile, ADrawingBeyondItsBudgetEndsWithWhatItDrewSoFar)
     EXPECT_EQ(Rgb(*page, 480, 360), 0x00FF00u);
     EXPECT_EQ(Rgb(*page, 1440, 720), 0x0000FFu);
     EXPECT_EQ(Rgb(*page, 480, 1080), 0xFFFFFFu);
+}
+
+// Pattern brushes of 2048 x 2048 pixels made by the hundred from a few bytes
+// each and kept in objects or saved states: making them counts on the
+// drawing's work meter, and the patterns it holds keep within a bound (800
+// mono brushes in 64 KB took 15 seconds and 431 MB).
+TEST(Metafile, BrushesMadeByTheHundredCostTheirMakingInBoundedMemory)
+{
+    const std::vector<std::uint8_t> dib = mftest::TinyRle8Dib(2048, 2048);
+    auto brushes = [&](std::uint32_t type, bool saved) {
+        EmfWriter emf({0, 0, 4000, 3000}, {1000, 1000}, {100, 100});
+        emf.Handles = 400;
+        for (int i = 1; i <= 300; ++i) {
+            const int slot = saved ? 1 : i;
+            // The bitmap's header and colours behind the record's 32 bytes, its runs behind them.
+            emf.Record(type, {slot, 0, 32, 48, 80, 4}, dib);
+            if (saved)
+                emf.Record(37, {slot}).Record(33, {}).Record(40, {slot});
+        }
+        return emf.Bytes();
+    };
+    constexpr std::uint32_t MonoBrush = 93, PatternBrush = 94;
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"mono brushes, each in a slot of its own", brushes(MonoBrush, false)},
+        {"pattern brushes, each in a slot of its own", brushes(PatternBrush, false)},
+        {"pattern brushes, each held by a saved state", brushes(PatternBrush, true)},
+    };
+    for (const auto& [name, bytes] : files) {
+        auto metafile = Load(bytes);
+        const testenv::TWorkCost cost = testenv::CostOf([&] { Render(*metafile, 160, 120); });
+        EXPECT_LT(cost.CpuSeconds, 10.0) << name;
+        EXPECT_LT(cost.PeakBytes, std::int64_t{200} << 20) << name;
+    }
 }
 
 // Brushes and pictures of one bit per pixel, each filling its picture with

@@ -72,6 +72,24 @@ inline std::vector<std::uint8_t> CheckerDib1(std::uint32_t zero, std::uint32_t o
     return dib;
 }
 
+// A run-length bitmap of width x height pixels of 8 bits in a few bytes: a
+// run of eight pixels, then its end; the rest stays colour 0 (black, the
+// other colour white).
+inline std::vector<std::uint8_t> TinyRle8Dib(int width, int height)
+{
+    std::vector<std::uint8_t> dib;
+    Put32(dib, 40);
+    Put32(dib, width);
+    Put32(dib, height);
+    Put16(dib, 1);
+    Put16(dib, 8);
+    for (std::int64_t v : {1, 4, 0, 0, 2, 0, 0x000000, 0xFFFFFF})
+        Put32(dib, v);
+    for (const std::uint8_t b : {8, 1, 0, 1})
+        dib.push_back(b);
+    return dib;
+}
+
 class WmfWriter {
 public:
     // A record of 16-bit parameter words (in the file's order) and raw bytes
