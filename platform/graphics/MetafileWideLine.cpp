@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 
 namespace gfx::metafile {
 
@@ -128,21 +127,54 @@ struct CoveredRow {
     int End = 0;
 };
 
+// The memory of the coverage of the lines drawn on one thread, kept from
+// one line to the next: taken afresh for every line, the bit rows of its
+// whole box cost more than covering them. A box of more than a large
+// screen's pixels gives its memory back after its line.
+struct CoverageMemory {
+    static constexpr std::size_t KeptWords = std::size_t{1} << 17; // 8 million pixels
+
+    std::vector<CoveredRow> Rows;
+    std::vector<std::uint64_t> Bits;
+
+    static CoverageMemory& OfThisThread()
+    {
+        thread_local CoverageMemory memory;
+        return memory;
+    }
+};
+
 // The covered pixels of the area, a bit each: covering a span sets its
 // bits, so a line of many pieces crossing one row costs each piece its own
 // width, whatever else the row holds. A row covered from edge to edge in
 // one go is kept as such and takes no more work. A row's words are cleared
 // as its spans first reach them, and only the words between its leftmost
 // and rightmost span are read back: the area is the line's whole box, but
-// a slanted line reaches a few words of each row.
+// a slanted line reaches a few words of each row. One line at a time on a
+// thread: the memory is the thread's.
 class Coverage {
 public:
     explicit Coverage(const TRect& area)
         : area_(area), words_((std::max(0, area.Width()) + 63) / 64),
-          height_(static_cast<std::size_t>(std::max(0, area.Height()))), rows_(height_),
-          // Words are cleared as spans reach them.
-          bits_(std::make_unique_for_overwrite<std::uint64_t[]>(height_ * static_cast<std::size_t>(words_)))
-    { }
+          height_(static_cast<std::size_t>(std::max(0, area.Height()))), memory_(CoverageMemory::OfThisThread())
+    {
+        memory_.Rows.assign(height_, {});
+        // Words are cleared as spans reach them: what they hold is left.
+        const std::size_t bits = height_ * static_cast<std::size_t>(words_);
+        if (memory_.Bits.size() < bits) {
+            memory_.Bits.clear();
+            memory_.Bits.resize(bits);
+        }
+        rows_ = memory_.Rows.data();
+        bits_ = memory_.Bits.data();
+    }
+    ~Coverage()
+    {
+        if (memory_.Bits.size() > CoverageMemory::KeptWords)
+            memory_ = {};
+    }
+    Coverage(const Coverage&) = delete;
+    Coverage& operator=(const Coverage&) = delete;
 
     // True once every row is covered from edge to edge: nothing more can
     // change the shape.
@@ -186,7 +218,7 @@ public:
     }
 
 private:
-    std::uint64_t* Words(std::size_t index) { return bits_.get() + index * static_cast<std::size_t>(words_); }
+    std::uint64_t* Words(std::size_t index) { return bits_ + index * static_cast<std::size_t>(words_); }
 
     // Sets bits [from, to) of a row.
     static void SetRun(CoveredRow& row, std::uint64_t* words, int from, int to)
@@ -248,8 +280,10 @@ private:
     TRect area_;
     int words_; // per row
     std::size_t height_;
-    std::vector<CoveredRow> rows_;
-    std::unique_ptr<std::uint64_t[]> bits_; // words_ words a row
+    CoverageMemory& memory_;
+    // Into the memory, as sized for this area.
+    CoveredRow* rows_ = nullptr;
+    std::uint64_t* bits_ = nullptr; // words_ words a row
     std::size_t fullRows_ = 0;
 };
 
