@@ -2,7 +2,8 @@
 // the main window's list and used with the real pointer and keyboard:
 // "Speichern unter..." writes the format of the type of files the file
 // window ends with (left as offered, chosen with the keys or with a click),
-// after that format's dialog.
+// after that format's dialog; a frame dragged with the mouse starts where
+// the button went down, and a crop or a turn forgets it.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/controls/KsMenus.h"
 #include "editor/tools/VexaPaint.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ComCtrls.h"
@@ -260,6 +262,68 @@ TEST_F(PictureEditorOnscreen, SaveAsWritesTheFormatOfTheChosenTypeOfFiles)
         EXPECT_EQ(FilesIn(folder), (std::set<std::string>{row.Picture, row.Written}));
         EXPECT_EQ(FormatOf(folder / row.Written), row.Format);
     }
+}
+
+// The frame of a selection begins where the left button went down, not
+// where the pointer was first seen moving with it held; a crop and a turn
+// move the pixels it marked, and drop it with its figures.
+TEST_F(PictureEditorOnscreen, TheFrameStartsWhereTheButtonWentDownAndCropsAndTurnsForgetIt)
+{
+    AddPicture(folder_ / "Bild.bmp");
+    bool failed = false;
+    auto at = [](int x, int y) { return onscreen::ScreenPointOf(Editor()->PaintBox, {x, y}); };
+    auto status = [] { return Editor()->StatusBar->Panels(0).Text; };
+    auto seen = [&] {
+        const TRect s = Editor()->PictureSelection();
+        TBitmap& bitmap = Editor()->Picture().Bitmap();
+        return std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height()) + ", selection (" +
+            std::to_string(s.Left) + ", " + std::to_string(s.Top) + ", " + std::to_string(s.Right) + ", " +
+            std::to_string(s.Bottom) + "), status \"" + status() + "\"";
+    };
+    auto forgotten = [&](int width, int height) {
+        TBitmap& bitmap = Editor()->Picture().Bitmap();
+        return bitmap.Width() == width && bitmap.Height() == height && Editor()->SelectionState() == ssNone &&
+            status().empty();
+    };
+    const std::vector<TUserStep> script = {
+        {"Rahmen von (10, 8) über (14, 11) nach (40, 30) gezogen",
+         [&] {
+             onscreen::Drag({at(10, 8), at(14, 11), at(40, 30)});
+         },
+         [&] {
+             return Editor()->SelectionState() == ssMarked && Editor()->PictureSelection() == Rect(10, 8, 40, 30) &&
+                 status() == "(X: 10, Y: 8) -> (X: 40, Y: 30) (30x22)";
+         },
+         seen},
+        {"Klick auf \"Zuschneiden\"",
+         [] {
+             onscreen::KeepScreenshot("rahmen-gezogen");
+             onscreen::Click(onscreen::CentreOf(Editor()->CropButton));
+         },
+         [&] { return forgotten(30, 22); }, seen},
+        {"Rahmen von (2, 3) nach (20, 12) gezogen",
+         [&] {
+             onscreen::Drag({at(2, 3), at(5, 5), at(20, 12)});
+         },
+         [&] { return status() == "(X: 2, Y: 3) -> (X: 20, Y: 12) (18x9)"; }, seen},
+        {"Klick auf \"Drehen/Spiegeln\"", [] { onscreen::Click(onscreen::CentreOf(Editor()->TurnButton)); },
+         [] { return ui::test::PopupShown(*Editor()->Menus[vmTurn]); }, [] { return std::string("no menu"); }},
+        // "Drehen Rechts - 90°", the third entry.
+        {"Pfeil ab dreimal, Enter",
+         [] {
+             for (const char* key : {"Down", "Down", "Down", "Return"})
+                 onscreen::PressKey(key);
+         },
+         [&] { return forgotten(22, 30); }, seen},
+    };
+    std::vector<std::function<bool()>> steps = {OpenTheEditor(failed)};
+    for (auto& step : onscreen::ScriptSteps(script, failed))
+        steps.push_back(std::move(step));
+    steps.push_back([] {
+        onscreen::KeepScreenshot("rahmen-gedreht");
+        return true;
+    });
+    EXPECT_TRUE(onscreen::RunScript(nullptr, std::move(steps), failed));
 }
 
 } // namespace
