@@ -3,7 +3,8 @@
 // "Speichern unter..." writes the format of the type of files the file
 // window ends with (left as offered, chosen with the keys or with a click),
 // after that format's dialog; a frame dragged with the mouse starts where
-// the button went down, and a crop or a turn forgets it.
+// the button went down, and a crop or a turn forgets it; the entries of the
+// turn menu, which the editor draws itself, answer their access letters.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -323,6 +325,44 @@ TEST_F(PictureEditorOnscreen, TheFrameStartsWhereTheButtonWentDownAndCropsAndTur
         onscreen::KeepScreenshot("rahmen-gedreht");
         return true;
     });
+    EXPECT_TRUE(onscreen::RunScript(nullptr, std::move(steps), failed));
+}
+
+// "Drehen/Spiegeln" opened with a click and with the keys: the letter an
+// entry underlines chooses it, as in the menus the toolkit draws.
+TEST_F(PictureEditorOnscreen, TheTurnMenuAnswersItsAccessLetters)
+{
+    AddPicture(folder_ / "Bild.bmp");
+    bool failed = false;
+    // The picture's size, and whether its top left pixel is red or blue.
+    auto seen = [] {
+        TBitmap& bitmap = Editor()->Picture().Bitmap();
+        const std::uint8_t* pixel = bitmap.ScanLine(0); // blue, green, red
+        return std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height()) +
+            (pixel[2] > pixel[0] ? ", red" : ", blue");
+    };
+    const std::vector<TUserStep> byClick = {
+        {"Klick auf \"Drehen/Spiegeln\"", [] { onscreen::Click(onscreen::CentreOf(Editor()->TurnButton)); },
+         [] { return ui::test::PopupShown(*Editor()->Menus[vmTurn]); }, [] { return std::string("no menu"); }},
+        // "Drehen Rechts - &90°": the blue bottom row turns to the left edge.
+        {"9", [] { onscreen::TypeText("9"); }, [&] { return seen() == "48 x 64, blue"; }, seen},
+    };
+    std::vector<std::function<bool()>> steps = {OpenTheEditor(failed)};
+    for (auto& step : onscreen::ScriptSteps(byClick, failed))
+        steps.push_back(std::move(step));
+    steps.push_back(onscreen::TabInto([] { return Editor()->TurnButton; }, failed));
+    const std::vector<TUserStep> byKeys = {
+        {"Leertaste", [] { onscreen::PressKey("space"); },
+         [] { return ui::test::PopupShown(*Editor()->Menus[vmTurn]); }, [] { return std::string("no menu"); }},
+        // "Drehen Rechts - &270°" turns it back.
+        {"2", [] { onscreen::TypeText("2"); }, [&] { return seen() == "64 x 48, red"; }, seen},
+        {"Leertaste", [] { onscreen::PressKey("space"); },
+         [] { return ui::test::PopupShown(*Editor()->Menus[vmTurn]); }, [] { return std::string("no menu"); }},
+        // "&Horizontal Spiegeln": the rows swap, blue comes to the top.
+        {"h", [] { onscreen::TypeText("h"); }, [&] { return seen() == "64 x 48, blue"; }, seen},
+    };
+    for (auto& step : onscreen::ScriptSteps(byKeys, failed))
+        steps.push_back(std::move(step));
     EXPECT_TRUE(onscreen::RunScript(nullptr, std::move(steps), failed));
 }
 
