@@ -25,6 +25,21 @@ if(VISTELO_SANITIZE)
   add_compile_options(-O1 -g1)
 endif()
 
+# The fuzz build traces every comparison for the fuzzer; in the loops over
+# pixels and spans that was a third of a drawing's time and tells it
+# nothing, so fuzz/coverage-ignore.txt leaves them untraced (the sanitizers
+# still check them). ccache sees the list's name, not its contents: it is
+# passed under a name carrying its checksum, so an edit compiles anew.
+if(VISTELO_FUZZ)
+  set(coverage_ignore ${CMAKE_SOURCE_DIR}/fuzz/coverage-ignore.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${coverage_ignore})
+  file(SHA256 ${coverage_ignore} coverage_ignore_sum)
+  string(SUBSTRING ${coverage_ignore_sum} 0 16 coverage_ignore_sum)
+  set(coverage_ignore_copy ${CMAKE_BINARY_DIR}/coverage-ignore-${coverage_ignore_sum}.txt)
+  configure_file(${coverage_ignore} ${coverage_ignore_copy} COPYONLY)
+  add_compile_options(-fsanitize-coverage-ignorelist=${coverage_ignore_copy})
+endif()
+
 # vistelo_precompile(<target> [TEST]): the standard headers most units
 # include, parsed once per target (and GoogleTest's for a test program).
 # Only the sanitized test build uses them: the users' build keeps every unit

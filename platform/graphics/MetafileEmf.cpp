@@ -230,8 +230,7 @@ namespace {
 class EmfPlayer {
 public:
     EmfPlayer(const Document& document, TCanvas& canvas, const TRect& dest)
-        : document_(document), objects_(static_cast<std::size_t>(document.ObjectSlots)),
-          device_(canvas, dest, SpaceOf(document, dest))
+        : document_(document), device_(canvas, dest, SpaceOf(document, dest))
     { }
 
     void Play()
@@ -333,11 +332,19 @@ private:
         return ReadDib(block.data(), block.size(), cbBmi, &device_.Meter());
     }
 
+    // The table holds the slots up to the highest one stored: the header's
+    // count (up to 65,535) is only the limit, and most files use a few.
     const GdiObject* Object(std::uint32_t index) const { return index < objects_.size() ? &objects_[index] : nullptr; }
     void Store(std::uint32_t index, GdiObject object)
     {
-        if (index < objects_.size())
-            objects_[index] = std::move(object);
+        if (index >= static_cast<std::uint32_t>(document_.ObjectSlots))
+            return;
+        if (index >= objects_.size()) {
+            if (std::holds_alternative<std::monostate>(object))
+                return;
+            objects_.resize(index + 1);
+        }
+        objects_[index] = std::move(object);
     }
 
     void Dispatch(const Record& record, RecordReader& r)

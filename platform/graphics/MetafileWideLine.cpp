@@ -119,21 +119,66 @@ int PixelFrom(double v, int low, int high)
     return first < high ? static_cast<int>(first) : high;
 }
 
+// What a row of the coverage holds: covered from edge to edge, or bits in
+// the words [First, End) of 64 pixels, which alone have been cleared.
+struct CoveredRow {
+    bool Whole = false;
+    int First = 0;
+    int End = 0;
+};
+
+// The memory of the coverage of the lines drawn on one thread, kept from
+// one line to the next: taken afresh for every line, the bit rows of its
+// whole box cost more than covering them. A box of more than a large
+// screen's pixels gives its memory back after its line.
+struct CoverageMemory {
+    static constexpr std::size_t KeptWords = std::size_t{1} << 17; // 8 million pixels
+
+    std::vector<CoveredRow> Rows;
+    std::vector<std::uint64_t> Bits;
+
+    static CoverageMemory& OfThisThread()
+    {
+        thread_local CoverageMemory memory;
+        return memory;
+    }
+};
+
 // The covered pixels of the area, a bit each: covering a span sets its
 // bits, so a line of many pieces crossing one row costs each piece its own
 // width, whatever else the row holds. A row covered from edge to edge in
-// one go is kept as such and takes no more work.
+// one go is kept as such and takes no more work. A row's words are cleared
+// as its spans first reach them, and only the words between its leftmost
+// and rightmost span are read back: the area is the line's whole box, but
+// a slanted line reaches a few words of each row. One line at a time on a
+// thread: the memory is the thread's.
 class Coverage {
 public:
     explicit Coverage(const TRect& area)
         : area_(area), words_((std::max(0, area.Width()) + 63) / 64),
-          whole_(static_cast<std::size_t>(std::max(0, area.Height())), 0),
-          bits_(whole_.size() * static_cast<std::size_t>(words_), 0)
-    { }
+          height_(static_cast<std::size_t>(std::max(0, area.Height()))), memory_(CoverageMemory::OfThisThread())
+    {
+        memory_.Rows.assign(height_, {});
+        // Words are cleared as spans reach them: what they hold is left.
+        const std::size_t bits = height_ * static_cast<std::size_t>(words_);
+        if (memory_.Bits.size() < bits) {
+            memory_.Bits.clear();
+            memory_.Bits.resize(bits);
+        }
+        rows_ = memory_.Rows.data();
+        bits_ = memory_.Bits.data();
+    }
+    ~Coverage()
+    {
+        if (memory_.Bits.size() > CoverageMemory::KeptWords)
+            memory_ = {};
+    }
+    Coverage(const Coverage&) = delete;
+    Coverage& operator=(const Coverage&) = delete;
 
     // True once every row is covered from edge to edge: nothing more can
     // change the shape.
-    bool Full() const { return fullRows_ == whole_.size(); }
+    bool Full() const { return fullRows_ == height_; }
 
     // The rows whose centres lie in [top, bottom).
     int RowFrom(double top) const { return PixelFrom(top, area_.Top, area_.Bottom); }
@@ -142,40 +187,45 @@ public:
     void Add(int y, double left, double right)
     {
         const int x0 = PixelFrom(left, area_.Left, area_.Right), x1 = PixelFrom(right, area_.Left, area_.Right);
-        const std::size_t row = static_cast<std::size_t>(y - area_.Top);
-        if (x0 >= x1 || whole_[row])
+        const std::size_t index = static_cast<std::size_t>(y - area_.Top);
+        CoveredRow& row = rows_[index];
+        if (x0 >= x1 || row.Whole)
             return;
         if (x0 == area_.Left && x1 == area_.Right) {
-            whole_[row] = 1;
+            row.Whole = true;
             ++fullRows_;
             return;
         }
-        SetRun(Row(row), x0 - area_.Left, x1 - area_.Left);
+        SetRun(row, Words(index), x0 - area_.Left, x1 - area_.Left);
     }
 
-    // The work of Finish().
-    double FinishWork() const { return static_cast<double>(whole_.size()) * (CoverRowWork + WordWork * words_); }
+    // The work of Finish(), as for reading back every word of the area.
+    double FinishWork() const { return static_cast<double>(height_) * (CoverRowWork + WordWork * words_); }
 
     TRegion Finish()
     {
         TRegionBuilder builder;
-        for (std::size_t row = 0; row < whole_.size(); ++row) {
-            const int y = area_.Top + static_cast<int>(row);
-            if (whole_[row])
-                builder.AddRow(y, {area_.Left, area_.Right});
+        std::vector<int> spans;
+        for (std::size_t index = 0; index < height_; ++index) {
+            const CoveredRow& row = rows_[index];
+            if (row.Whole)
+                spans.assign({area_.Left, area_.Right});
             else
-                builder.AddRow(y, Runs(Row(row)));
+                Runs(row, Words(index), spans);
+            builder.AddRow(area_.Top + static_cast<int>(index), spans);
         }
         return builder.Finish();
     }
 
 private:
-    std::uint64_t* Row(std::size_t row) { return bits_.data() + row * static_cast<std::size_t>(words_); }
+    std::uint64_t* Words(std::size_t index) { return bits_ + index * static_cast<std::size_t>(words_); }
 
     // Sets bits [from, to) of a row.
-    static void SetRun(std::uint64_t* words, int from, int to)
+    static void SetRun(CoveredRow& row, std::uint64_t* words, int from, int to)
     {
         const int first = from / 64, last = (to - 1) / 64;
+        if (first < row.First || last >= row.End)
+            Reach(row, words, first, last + 1);
         const std::uint64_t head = ~std::uint64_t{0} << (from % 64);
         const std::uint64_t tail = ~std::uint64_t{0} >> (63 - (to - 1) % 64);
         if (first == last) {
@@ -187,12 +237,32 @@ private:
         words[last] |= tail;
     }
 
-    // The row's set bits as [x0, x1) pairs in area coordinates.
-    std::vector<int> Runs(const std::uint64_t* words) const
+    // Widens the row's cleared words to take in [first, end).
+    static void Reach(CoveredRow& row, std::uint64_t* words, int first, int end)
     {
-        std::vector<int> spans;
+        if (row.First == row.End) { // none yet
+            std::fill(words + first, words + end, 0);
+            row.First = first, row.End = end;
+            return;
+        }
+        if (first < row.First) {
+            std::fill(words + first, words + row.First, 0);
+            row.First = first;
+        }
+        if (end > row.End) {
+            std::fill(words + row.End, words + end, 0);
+            row.End = end;
+        }
+    }
+
+    // The row's set bits as [x0, x1) pairs in area coordinates, into
+    // `spans`. Bits past the area's edge are never set, and the words past
+    // the row's last are clear.
+    void Runs(const CoveredRow& row, const std::uint64_t* words, std::vector<int>& spans) const
+    {
+        spans.clear();
         bool inside = false;
-        for (int w = 0; w < words_; ++w) {
+        for (int w = row.First; w < row.End; ++w) {
             // Bits that differ from the state the run so far is in.
             std::uint64_t changes = inside ? ~words[w] : words[w];
             while (changes) {
@@ -204,14 +274,16 @@ private:
             }
         }
         if (inside)
-            spans.push_back(area_.Right);
-        return spans;
+            spans.push_back(area_.Left + 64 * row.End);
     }
 
     TRect area_;
     int words_; // per row
-    std::vector<std::uint8_t> whole_;
-    std::vector<std::uint64_t> bits_;
+    std::size_t height_;
+    CoverageMemory& memory_;
+    // Into the memory, as sized for this area.
+    CoveredRow* rows_ = nullptr;
+    std::uint64_t* bits_ = nullptr; // words_ words a row
     std::size_t fullRows_ = 0;
 };
 

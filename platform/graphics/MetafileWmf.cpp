@@ -109,10 +109,11 @@ struct Box {
 
 // The object table: creation takes the lowest free slot. Every slot below
 // `firstFree_` is used, so a full table of many slots is not searched anew
-// for each object.
+// for each object. The header's count of slots (up to 65,535) is the limit;
+// the table grows as creation reaches further, and most files use a few.
 class ObjectTable {
 public:
-    explicit ObjectTable(int slots) : slots_(static_cast<std::size_t>(slots)) { }
+    explicit ObjectTable(int slots) : limit_(static_cast<std::size_t>(std::max(0, slots))) { }
 
     void Add(GdiObject object)
     {
@@ -121,6 +122,10 @@ public:
                 slots_[firstFree_++] = {true, std::move(object)};
                 return;
             }
+        if (slots_.size() < limit_) {
+            slots_.push_back({true, std::move(object)});
+            firstFree_ = slots_.size();
+        }
     }
     const GdiObject* Get(std::size_t index) const
     {
@@ -139,6 +144,7 @@ private:
         bool Used = false;
         GdiObject Object;
     };
+    std::size_t limit_;
     std::vector<Slot> slots_;
     std::size_t firstFree_ = 0;
 };
