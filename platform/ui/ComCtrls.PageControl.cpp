@@ -124,6 +124,20 @@ void TPageControl::FocusFirstControlOf(TTabSheet* Page)
         SetFocus();
 }
 
+void TPageControl::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_DIALOGCHAR && CanFocus()) {
+        const std::vector<TTabSheet*> tabs = TabPages();
+        for (size_t i = 0; i < tabs.size(); ++i)
+            if (tabs[i]->Enabled() && ui::IsAccel(static_cast<char32_t>(Message.WParam), tabs[i]->Caption())) {
+                UserPickedTab(static_cast<int>(i));
+                Message.Result = 1;
+                return;
+            }
+    }
+    TNativeControl::Dispatch(Message);
+}
+
 int TPageControl::ActivePageIndex() const { return activePage_ ? activePage_->PageIndex() : -1; }
 
 void TPageControl::SetActivePageIndex(int Index)

@@ -285,6 +285,8 @@ protected:
     void NativeWidgetCreated() override { UpdateTabs(); }
     TRect AlignRect() const override;
     void BoundsChanged(const TRect& oldBounds) override;
+    // Alt and the letter a tab's caption marks pick that tab.
+    void Dispatch(TMessage& Message) override;
 
 private:
     friend class TTabSheet;
