@@ -154,8 +154,10 @@ void IdleCpuOurs(benchmark::State& state)
                                        "QT_QPA_PLATFORM=offscreen"};
     for (auto _ : state) {
         xvfb::TChildProcess program({WALLPAPER_PROGRAM}, env);
-        // Start-up and the show's load, then the quiet minute.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Start-up, the show's load and, since this desktop has no
+        // notification area, the notice that says so five seconds after the
+        // start (TrayNotice::AreaGraceMs); then the quiet minute.
+        std::this_thread::sleep_for(std::chrono::seconds(8));
         if (!program.Running()) {
             state.SkipWithError("the wallpaper program did not run");
             return;

@@ -109,32 +109,50 @@ void TVexaPaintForm::ClearSelection()
     pictureSelection_ = TRect{};
 }
 
+void TVexaPaintForm::ForgetSelection()
+{
+    ClearSelection();
+    StatusBar->Panels(0).Text.clear();
+    StatusBar->UpdatePanels();
+}
+
+void TVexaPaintForm::PaintBoxMouseDown(TMouseButton Button, int X, int Y)
+{
+    if (Button == mbLeft)
+        pressPoint_ = Point(X, Y);
+}
+
+// Auto-scroll when the mouse leaves the visible part.
+void TVexaPaintForm::ScrollWithTheDrag(int X, int Y)
+{
+    const TPoint inBox = ScrollBox->ScreenToClient(PaintBox->ClientToScreen(Point(X, Y)));
+    const int cw = ScrollBox->ClientWidth();
+    const int ch = ScrollBox->ClientHeight();
+    TControlScrollBar& h = ScrollBox->HorzScrollBar();
+    TControlScrollBar& v = ScrollBox->VertScrollBar();
+    if (inBox.X < 2)
+        h.SetPosition(h.Position() + std::min(-std::abs(inBox.X), -2));
+    else if (inBox.X > cw - 2)
+        h.SetPosition(h.Position() + std::max(std::abs(inBox.X - cw), 2));
+    if (inBox.Y < 2)
+        v.SetPosition(v.Position() + std::min(-std::abs(inBox.Y), -2));
+    else if (inBox.Y > ch - 2)
+        v.SetPosition(v.Position() + std::max(std::abs(inBox.Y - ch), 2));
+}
+
 void TVexaPaintForm::PaintBoxMouseMove(TShiftState Shift, int X, int Y)
 {
     const double zoom = Zoom();
     if (Shift.Contains(ssLeft)) {
-        TRect rect = screenSelection_;
-        if (selectionState_ != ssDragging) {
-            rect = TRect{X, Y, X, Y};
-            selectionState_ = ssDragging;
-        } else {
-            rect.Right = X;
-            rect.Bottom = Y;
-            // Auto-scroll when the mouse leaves the visible part.
-            const TPoint inBox = ScrollBox->ScreenToClient(PaintBox->ClientToScreen(Point(X, Y)));
-            const int cw = ScrollBox->ClientWidth();
-            const int ch = ScrollBox->ClientHeight();
-            TControlScrollBar& h = ScrollBox->HorzScrollBar();
-            TControlScrollBar& v = ScrollBox->VertScrollBar();
-            if (inBox.X < 2)
-                h.SetPosition(h.Position() + std::min(-std::abs(inBox.X), -2));
-            else if (inBox.X > cw - 2)
-                h.SetPosition(h.Position() + std::max(std::abs(inBox.X - cw), 2));
-            if (inBox.Y < 2)
-                v.SetPosition(v.Position() + std::min(-std::abs(inBox.Y), -2));
-            else if (inBox.Y > ch - 2)
-                v.SetPosition(v.Position() + std::max(std::abs(inBox.Y - ch), 2));
-        }
+        // The first move with the button held starts the selection where the
+        // button went down: the pixels between there and here are the
+        // user's too.
+        TRect rect = selectionState_ == ssDragging ? screenSelection_
+                                                   : TRect{pressPoint_.X, pressPoint_.Y, pressPoint_.X, pressPoint_.Y};
+        selectionState_ = ssDragging;
+        rect.Right = X;
+        rect.Bottom = Y;
+        ScrollWithTheDrag(X, Y);
         rect = VexaPaintView::ClampToBox(rect, PaintBox->Width(), PaintBox->Height());
         if (!(rect == screenSelection_)) {
             screenSelection_ = rect;

@@ -85,7 +85,12 @@ TVexaPaintForm::TVexaPaintForm(TComponent* AOwner) : TForm(AOwner)
     FormPlacement->MinMaxInfo().SetMinTrackWidth(395);
     FormPlacement->MinMaxInfo().SetMinTrackHeight(477);
     FormPlacement->SetEvents();
-    picture_.OnBeforeChange = [this] { EraseFrame(); };
+    picture_.OnBeforeChange = [this](TPictureChange change) {
+        if (change == pcPlaces)
+            ForgetSelection();
+        else
+            EraseFrame();
+    };
     picture_.OnChanged = [this] { PictureChanged(); };
     picture_.OnUndoChanged = [this](bool canUndo) { UndoButton->SetEnabled(canUndo); };
     BitmapTools::BitmapProgress->OnProgress = [this](TObject*) { BitmapProgress(); };
@@ -166,6 +171,9 @@ void TVexaPaintForm::BuildCentre()
     PaintBox = new TPaintBox(this);
     PaintBox->SetParent(ScrollBox);
     PaintBox->OnPaint = [this](TObject*) { PaintPicture(PaintBox); };
+    PaintBox->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+        PaintBoxMouseDown(Button, X, Y);
+    };
     PaintBox->OnMouseMove = [this](TObject*, TShiftState Shift, int X, int Y) { PaintBoxMouseMove(Shift, X, Y); };
     PaintBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
         PaintBoxMouseUp(Button, X, Y);
@@ -214,9 +222,7 @@ void TVexaPaintForm::CropClick()
         ui::MessageDlg(VexaPaintTexts::MarkFirst, mtInformation, {mbOK}, 0);
         return;
     }
-    const TRect rect = pictureSelection_;
-    ClearSelection();
-    picture_.Crop(rect);
+    picture_.Crop(pictureSelection_);
 }
 
 void TVexaPaintForm::UndoClick() { picture_.Undo(); }

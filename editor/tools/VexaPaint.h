@@ -73,6 +73,7 @@ public:
     void CropClick();
     void UndoClick();
     void MenuItemClick(TVexaPaintMenu Menu, int Index);
+    void PaintBoxMouseDown(TMouseButton Button, int X, int Y);
     void PaintBoxMouseMove(TShiftState Shift, int X, int Y);
     void PaintBoxMouseUp(TMouseButton Button, int X, int Y);
     // Saves under a name the user confirms; false when cancelled.
@@ -117,6 +118,10 @@ private:
     void DrawFrame();
     void EraseFrame();
     void ClearSelection();
+    // The selection and its figures in the status bar gone: the pixels it
+    // marked moved.
+    void ForgetSelection();
+    void ScrollWithTheDrag(int X, int Y);
     void BitmapProgress();
     void FreeRotation();
     void ColourCorrection();
@@ -129,6 +134,9 @@ private:
     int result_ = 0;
     int zoomStep_ = 1;
     TSelectionState selectionState_ = ssNone;
+    // Where the left button went down: a selection dragged from there
+    // starts there.
+    TPoint pressPoint_{};
     TRect screenSelection_{};
     TRect frameRect_{};
     TRect pictureSelection_{};

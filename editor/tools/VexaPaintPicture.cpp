@@ -55,6 +55,8 @@ void TVexaPaintPicture::Undo()
     // replace the picture.
     if (bitmap_->Empty() || undo_->Empty())
         return;
+    if (OnBeforeChange)
+        OnBeforeChange(undoneChange_);
     bitmap_->Assign(undo_.get());
     if (OnChanged)
         OnChanged();
@@ -63,20 +65,21 @@ void TVexaPaintPicture::Undo()
 
 void TVexaPaintPicture::DropUndo() { SetUndo(std::make_unique<TBitmap>()); }
 
-void TVexaPaintPicture::Run(const std::function<void(TBitmap&)>& change)
+void TVexaPaintPicture::Run(TPictureChange kind, const std::function<void(TBitmap&)>& change)
 {
     if (!SaveUndo())
         return;
+    undoneChange_ = kind;
     if (OnBeforeChange)
-        OnBeforeChange();
+        OnBeforeChange(kind);
     change(*bitmap_);
     if (OnChanged)
         OnChanged();
 }
 
-void TVexaPaintPicture::RunReplacing(const std::function<std::unique_ptr<TBitmap>(TBitmap&)>& make)
+void TVexaPaintPicture::RunReplacing(TPictureChange kind, const std::function<std::unique_ptr<TBitmap>(TBitmap&)>& make)
 {
-    Run([&](TBitmap& bitmap) {
+    Run(kind, [&](TBitmap& bitmap) {
         const char* failure = nullptr;
         try {
             std::unique_ptr<TBitmap> result = make(bitmap);
@@ -98,17 +101,17 @@ void TVexaPaintPicture::RunReplacing(const std::function<std::unique_ptr<TBitmap
 
 void TVexaPaintPicture::ApplyRGB(int red, int green, int blue)
 {
-    Run([=](TBitmap& bitmap) { RGBBitmap24Bit(bitmap, red, green, blue); });
+    Run(pcColours, [=](TBitmap& bitmap) { RGBBitmap24Bit(bitmap, red, green, blue); });
 }
 
 void TVexaPaintPicture::ApplyBC(int brightness, int contrast)
 {
-    Run([=](TBitmap& bitmap) { BitmapBC::ApplyBrightnessContrast(bitmap, brightness, contrast); });
+    Run(pcColours, [=](TBitmap& bitmap) { BitmapBC::ApplyBrightnessContrast(bitmap, brightness, contrast); });
 }
 
 void TVexaPaintPicture::ApplyGamma(double red, double green, double blue, bool invert)
 {
-    Run([=](TBitmap& bitmap) {
+    Run(pcColours, [=](TBitmap& bitmap) {
         if (invert)
             GammaBitmap24BitInvert(bitmap, red, green, blue);
         else
@@ -118,32 +121,34 @@ void TVexaPaintPicture::ApplyGamma(double red, double green, double blue, bool i
 
 void TVexaPaintPicture::Crop(const TRect& rect)
 {
-    Run([&](TBitmap& bitmap) { CropBitmap(bitmap, rect); });
+    // The rectangle by value: the view forgets its selection, which the
+    // caller may have handed in, before the crop.
+    Run(pcPlaces, [rect](TBitmap& bitmap) { CropBitmap(bitmap, rect); });
 }
 
 void TVexaPaintPicture::MirrorHorizontal()
 {
-    Run([](TBitmap& bitmap) { MirrorBitmap(bitmap, true, false); });
+    Run(pcPlaces, [](TBitmap& bitmap) { MirrorBitmap(bitmap, true, false); });
 }
 
 void TVexaPaintPicture::MirrorVertical()
 {
-    Run([](TBitmap& bitmap) { MirrorBitmap(bitmap, false, true); });
+    Run(pcPlaces, [](TBitmap& bitmap) { MirrorBitmap(bitmap, false, true); });
 }
 
 void TVexaPaintPicture::Rotate180()
 {
-    Run([](TBitmap& bitmap) { MirrorBitmap(bitmap, true, true); });
+    Run(pcPlaces, [](TBitmap& bitmap) { MirrorBitmap(bitmap, true, true); });
 }
 
 void TVexaPaintPicture::Rotate90()
 {
-    RunReplacing([](TBitmap& bitmap) { return Rotate270DegreesCounterClockwise(bitmap); });
+    RunReplacing(pcPlaces, [](TBitmap& bitmap) { return Rotate270DegreesCounterClockwise(bitmap); });
 }
 
 void TVexaPaintPicture::Rotate270()
 {
-    RunReplacing([](TBitmap& bitmap) { return Rotate90DegreesCounterClockwise(bitmap); });
+    RunReplacing(pcPlaces, [](TBitmap& bitmap) { return Rotate90DegreesCounterClockwise(bitmap); });
 }
 
 void TVexaPaintPicture::RotateFree(double degrees, TColor fillColor)
@@ -152,7 +157,7 @@ void TVexaPaintPicture::RotateFree(double degrees, TColor fillColor)
     // rounding would darken some pixels by one.
     if (std::fmod(degrees, 360.0) == 0.0)
         return;
-    RunReplacing([&](TBitmap& bitmap) -> std::unique_ptr<TBitmap> {
+    RunReplacing(pcPlaces, [&](TBitmap& bitmap) -> std::unique_ptr<TBitmap> {
         auto rotated = std::make_unique<TBitmap>();
         const TColor rgb = ColorToRGB(fillColor);
         BitmapRotate::SetRotateFillColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
@@ -165,7 +170,7 @@ void TVexaPaintPicture::RotateFree(double degrees, TColor fillColor)
 
 void TVexaPaintPicture::Invert(const TRect& rect)
 {
-    Run([&](TBitmap& bitmap) {
+    Run(pcColours, [rect](TBitmap& bitmap) {
         const bool whole = rect.IsEmpty();
         InvertBitmap(bitmap, whole ? TRect{0, 0, bitmap.Width(), bitmap.Height()} : rect);
     });
@@ -173,7 +178,7 @@ void TVexaPaintPicture::Invert(const TRect& rect)
 
 void TVexaPaintPicture::GrayScale()
 {
-    Run([](TBitmap& bitmap) { GrayScaleBitmap24Bit(bitmap); });
+    Run(pcColours, [](TBitmap& bitmap) { GrayScaleBitmap24Bit(bitmap); });
 }
 
 void TVexaPaintPicture::Filter(TPaintFilter filter)
@@ -183,5 +188,5 @@ void TVexaPaintPicture::Filter(TPaintFilter filter)
                                        GaussFilterBitmap24Bit,      BlurFilterBitmap24Bit,
                                        BlurMediumFilterBitmap24Bit, BlurStrongFilterBitmap24Bit};
     const Make make = filters[filter];
-    RunReplacing([make](TBitmap& bitmap) { return make(bitmap); });
+    RunReplacing(pcColours, [make](TBitmap& bitmap) { return make(bitmap); });
 }

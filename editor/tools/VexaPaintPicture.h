@@ -2,9 +2,10 @@
 
 // The picture the picture editor works on: the working bitmap, its one-step
 // undo copy and every operation of the editor's buttons and menus. Each
-// operation takes the undo copy first, tells the view to take its selection
-// frame off, changes the bitmap and tells the view that the picture changed.
-// The window (and the adjustment dialogs, as a preview target) drive it.
+// operation takes the undo copy first, tells the view what kind of change
+// comes (so that it takes its selection frame off), changes the bitmap and
+// tells the view that the picture changed. The window (and the adjustment
+// dialogs, as a preview target) drive it.
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,11 @@ inline constexpr const char* OperationFailed = "Fehler beim Ausführen der Opera
 
 } // namespace VexaPaintTexts
 
+// What a change does to the pixels: new colours in their places, or the
+// pixels in other places (a crop, mirror or turn), where a selection would
+// mark other pixels than before.
+enum TPictureChange : std::uint8_t { pcColours, pcPlaces };
+
 // The editor's six filters, in menu order.
 enum TPaintFilter : std::uint8_t { pfMedian, pfMedianStrong, pfGauss, pfBlur, pfBlurMedium, pfBlurStrong };
 
@@ -38,8 +44,9 @@ public:
     const TBitmap& UndoBitmap() const { return *undo_; }
     bool CanUndo() const;
 
-    // Before a change: the view takes its selection frame off.
-    std::function<void()> OnBeforeChange;
+    // Before a change, and before an undo with the kind of the change it
+    // takes back: the view takes its selection frame off.
+    std::function<void(TPictureChange change)> OnBeforeChange;
     // After a change: the view shows the new picture.
     std::function<void()> OnChanged;
     // The undo copy came or went (the undo button follows it).
@@ -75,13 +82,15 @@ public:
 
 private:
     // SaveUndo, the frame off, the change, the picture shown.
-    void Run(const std::function<void(TBitmap&)>& change);
+    void Run(TPictureChange kind, const std::function<void(TBitmap&)>& change);
     // The same for changes that make a new bitmap: a failure (an exception
     // or no result) is reported and the picture and its undo copy stay.
-    void RunReplacing(const std::function<std::unique_ptr<TBitmap>(TBitmap&)>& make);
+    void RunReplacing(TPictureChange kind, const std::function<std::unique_ptr<TBitmap>(TBitmap&)>& make);
     void SetUndo(std::unique_ptr<TBitmap> undo);
 
     std::unique_ptr<TBitmap> bitmap_;
     std::unique_ptr<TBitmap> undo_;
+    // The kind of the change the undo copy was taken before.
+    TPictureChange undoneChange_ = pcColours;
     bool undoEnabled_ = true;
 };

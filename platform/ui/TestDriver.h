@@ -372,6 +372,9 @@ private:
 
 // --- the toolkit's own dialogs (file, folder, colour, font) ---
 
+// Which part of a toolkit dialog has the keyboard focus.
+enum class TDialogFocus : std::uint8_t { None, Edit, Choice, Other };
+
 // The toolkit's modal dialog shown now: its title, every text it shows
 // (labels, buttons, titles of groups, the entries of its choice lists and
 // the column titles of its lists), the cells its lists show, and those of
@@ -387,12 +390,22 @@ struct TShownDialog {
     std::vector<std::string> Edits;
     std::vector<std::string> ListedCells;
     std::vector<std::string> CutCells;
+    // The entry each of its choice lists shows (the type of files chosen).
+    std::vector<std::string> Chosen;
+    // What has the keyboard focus: nothing of it, a one-line edit, a choice
+    // list (FocusedChoice: the entry it shows) or another part.
+    TDialogFocus Focus = TDialogFocus::None;
+    std::string FocusedChoice;
 };
 TShownDialog ShownToolkitDialog();
 // The screen point at the centre of the cell that shows the text in a list
 // of that dialog, for a click through the X server; false when no list of
 // it shows the text.
 bool FindToolkitDialogCell(const std::string& text, TPoint& centre);
+// The screen point at the centre of the choice list of that dialog that
+// offers the entry, for a click that opens its list; false when none
+// offers it.
+bool FindToolkitDialogChoice(const std::string& entry, TPoint& centre);
 // Closes that dialog as with its cancel button.
 void CancelToolkitDialog();
 // Calls check every 100 ms, also while such a dialog runs its own loop,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -161,6 +162,19 @@ void SelectTypedNames(QFileDialog& dialog, bool multiSelect)
         });
 }
 
+// The place from 1 of the filter the user chose among the filters the
+// window was given; 0 for none of them. The toolkit names the chosen filter
+// by the text it shows, which with the details hidden is the description
+// alone ("Jpeg (*.JPG)" of "Jpeg (*.JPG) (*.JPG *.JPEG)"), found nowhere in
+// the list: no window told its type. The window's list of types holds the
+// filters in the order given.
+int ChosenFilterIndex(const QFileDialog& dialog, const QStringList& filters)
+{
+    const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    const qsizetype chosen = types ? types->currentIndex() : filters.indexOf(dialog.selectedNameFilter());
+    return chosen >= 0 && chosen < filters.size() ? static_cast<int>(chosen) + 1 : 0;
+}
+
 // The toolkit's file and folder window, taking a typed name that holds a
 // '"' whole where the toolkit would split it into the names between the
 // quotes (see TypedNames): the name of an existing file or folder, and the
@@ -269,7 +283,7 @@ TDialogAnswer ShowFileWindow(const TFileWindow& window, int& FilterIndex)
     FitFileColumns(dialog);
     if (RunOverActiveWindow(dialog) != QDialog::Accepted)
         return {IDCANCEL, {}};
-    FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    FilterIndex = ChosenFilterIndex(dialog, filters);
     return {IDOK, LinesOf(dialog.Chosen())};
 }
 

@@ -124,6 +124,9 @@ void AddOwnerDrawnEntry(QMenu* menu, TMenuItem* item)
 {
     auto* action = new QWidgetAction(menu);
     Bind(action, item);
+    // The entry draws its caption itself; the toolkit's menu still finds its
+    // access letter in the entry's text ("9" of "Drehen Rechts - &90°").
+    action->setText(QString::fromStdString(item->Caption));
     action->setEnabled(item->Enabled);
     action->setDefaultWidget(new TOwnerDrawnEntry(item, menu, action));
     menu->addAction(action);

@@ -1,5 +1,6 @@
-// The test driver's view of the toolkit's own dialogs: what they say,
-// whether their lists show every cell whole, and where a cell lies.
+// The test driver's view of the toolkit's own dialogs: what they say and
+// choose, whether their lists show every cell whole, and where a cell or a
+// choice list lies.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -56,6 +57,21 @@ void AddCells(const QTreeView& view, std::vector<std::string>& listed, std::vect
         }
 }
 
+// What of the dialog has the keyboard focus.
+void ReadFocus(const QDialog& dialog, TShownDialog& shown)
+{
+    const QWidget* focused = dialog.focusWidget();
+    if (!focused || !focused->hasFocus())
+        shown.Focus = TDialogFocus::None;
+    else if (qobject_cast<const QLineEdit*>(focused))
+        shown.Focus = TDialogFocus::Edit;
+    else if (const auto* choice = qobject_cast<const QComboBox*>(focused)) {
+        shown.Focus = TDialogFocus::Choice;
+        shown.FocusedChoice = choice->currentText().toStdString();
+    } else
+        shown.Focus = TDialogFocus::Other;
+}
+
 } // namespace
 
 TShownDialog ShownToolkitDialog()
@@ -79,10 +95,14 @@ TShownDialog ShownToolkitDialog()
     for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
         if (group->isVisible())
             AddText(shown.Texts, group->title());
-    for (const QComboBox* combo : dialog->findChildren<QComboBox*>())
-        if (combo->isVisible())
-            for (int i = 0; i < combo->count(); ++i)
-                AddText(shown.Texts, combo->itemText(i));
+    for (const QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+        if (!combo->isVisible())
+            continue;
+        for (int i = 0; i < combo->count(); ++i)
+            AddText(shown.Texts, combo->itemText(i));
+        shown.Chosen.push_back(combo->currentText().toStdString());
+    }
+    ReadFocus(*dialog, shown);
     for (const QTreeView* view : dialog->findChildren<QTreeView*>()) {
         if (!view->isVisible())
             continue;
@@ -113,6 +133,20 @@ bool FindToolkitDialogCell(const std::string& text, TPoint& centre)
         centre = {screen.x(), screen.y()};
         return true;
     }
+    return false;
+}
+
+bool FindToolkitDialogChoice(const std::string& entry, TPoint& centre)
+{
+    QDialog* dialog = ShownDialog();
+    if (!dialog)
+        return false;
+    for (const QComboBox* combo : dialog->findChildren<QComboBox*>())
+        if (combo->isVisible() && combo->findText(QString::fromStdString(entry)) >= 0) {
+            const QPoint screen = combo->mapToGlobal(combo->rect().center());
+            centre = {screen.x(), screen.y()};
+            return true;
+        }
     return false;
 }
 

@@ -35,6 +35,9 @@ void TypeText(const std::string& text);
 void MovePointer(TPoint screen);
 // A click of the left button, with Ctrl held when ctrl is set.
 void Click(TPoint screen, bool ctrl = false);
+// The left button pressed at the first point, the pointer moved through the
+// others with the button held, and released at the last.
+void Drag(const std::vector<TPoint>& path);
 // Two clicks of the left button 60 ms apart, as a user double-clicks.
 void DoubleClick(TPoint screen);
 // The screen point of a client point of the control.

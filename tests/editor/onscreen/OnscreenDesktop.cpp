@@ -186,6 +186,22 @@ void Click(TPoint screen, bool ctrl)
     Settle();
 }
 
+void Drag(const std::vector<TPoint>& path)
+{
+    if (path.empty())
+        return;
+    Display* display = Connection();
+    MovePointer(path.front());
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
+    Settle();
+    for (std::size_t i = 1; i < path.size(); ++i)
+        MovePointer(path[i]);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    Settle();
+}
+
 void DoubleClick(TPoint screen)
 {
     MovePointer(screen);

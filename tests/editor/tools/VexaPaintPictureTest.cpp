@@ -37,7 +37,9 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        picture.OnBeforeChange = [this] { events.push_back("frame off"); };
+        picture.OnBeforeChange = [this](TPictureChange change) {
+            events.push_back(change == pcPlaces ? "places change" : "colours change");
+        };
         picture.OnChanged = [this] { events.push_back("changed"); };
         picture.OnUndoChanged = [this](bool canUndo) { undoButton = canUndo; };
         picture.Reset(*Numbered(5, 3));
@@ -56,7 +58,7 @@ TEST_F(VexaPaintPictureTest, UndoGoesBackOneStepAndThenHasNothingLeft)
     EXPECT_FALSE(undoButton) << "a new picture has nothing to undo";
     const auto original = Pixels(picture.Bitmap());
     picture.MirrorVertical();
-    EXPECT_EQ(events, (std::vector<std::string>{"frame off", "changed"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"places change", "changed"}));
     EXPECT_TRUE(undoButton);
     const auto mirrored = Pixels(picture.Bitmap());
     EXPECT_NE(mirrored, original);

@@ -110,6 +110,7 @@ TEST_F(VexaPaintFormTest, ADraggedSelectionIsCroppedAndOkHandsTheResultBack)
         stillOpenAfterCropMessage = form.Modal();
         form.SetZoomStep(2);
         // Dragged from below right up to the left, partly out of the box.
+        form.PaintBoxMouseDown(mbLeft, 14, 12);
         form.PaintBoxMouseMove(TShiftState{ssLeft}, 14, 12);
         form.PaintBoxMouseMove(TShiftState{ssLeft}, -7, 4);
         EXPECT_EQ(form.SelectionState(), ssDragging);
@@ -138,7 +139,7 @@ TEST_F(VexaPaintFormTest, CancelLeavesTheCallersBitmapAndARightClickClearsTheSel
     During([&](TVexaPaintForm& form) {
         form.MenuItemClick(vmTurn, 2);
         EXPECT_EQ(form.Picture().Bitmap().ScanLine(0)[0], 7 * 16) << "turned right";
-        form.PaintBoxMouseMove(TShiftState{ssLeft}, 1, 1);
+        form.PaintBoxMouseDown(mbLeft, 1, 1);
         form.PaintBoxMouseMove(TShiftState{ssLeft}, 4, 4);
         form.PaintBoxMouseUp(mbLeft, 4, 4);
         form.PaintBoxMouseUp(mbRight, 4, 4);
@@ -152,6 +153,59 @@ TEST_F(VexaPaintFormTest, CancelLeavesTheCallersBitmapAndARightClickClearsTheSel
     EXPECT_EQ(caller->ScanLine(0)[0], 0);
 }
 
+// A selection marks pixels by their places: what moves the pixels (a crop,
+// mirror or turn, and the undo of one) drops it with its figures in the
+// status bar, where it would mark other pixels; new colours keep it.
+TEST_F(VexaPaintFormTest, WhatMovesThePixelsForgetsTheSelectionAndItsStatus)
+{
+    using TAct = std::function<void(TVexaPaintForm&)>;
+    auto menu = [](TVexaPaintMenu which, int entry) -> TAct {
+        return [=](TVexaPaintForm& form) { form.MenuItemClick(which, entry); };
+    };
+    const TAct nothing = [](TVexaPaintForm&) {};
+    const TAct undo = [](TVexaPaintForm& form) { form.UndoClick(); };
+    const struct {
+        const char* What;
+        TAct Before; // before the selection is dragged
+        TAct Act;
+        bool Forgets;
+    } rows[] = {
+        {"Horizontal Spiegeln", nothing, menu(vmTurn, 0), true},
+        {"Vertikal Spiegeln", nothing, menu(vmTurn, 1), true},
+        {"Drehen Rechts - 90°", nothing, menu(vmTurn, 2), true},
+        {"Drehen Rechts - 180°", nothing, menu(vmTurn, 3), true},
+        {"Drehen Rechts - 270°", nothing, menu(vmTurn, 4), true},
+        {"Drehen (frei)", nothing, [](TVexaPaintForm& form) { form.Picture().RotateFree(30, clBlack); }, true},
+        {"Rückgängig nach Drehen", menu(vmTurn, 2), undo, true},
+        {"Bild invertieren", nothing, menu(vmColour, 1), false},
+        {"Graustufen", nothing, menu(vmColour, 2), false},
+        {"Mittelwert", nothing, menu(vmFilter, 0), false},
+        {"Rückgängig nach Graustufen", menu(vmColour, 2), undo, false},
+        // Last: the picture is smaller afterwards.
+        {"Zuschneiden", nothing, [](TVexaPaintForm& form) { form.CropClick(); }, true},
+    };
+    auto caller = Numbered(12, 12);
+    During([&](TVexaPaintForm& form) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.What);
+            row.Before(form);
+            form.PaintBoxMouseDown(mbLeft, 2, 3);
+            form.PaintBoxMouseMove(TShiftState{ssLeft}, 8, 7);
+            form.PaintBoxMouseUp(mbLeft, 8, 7);
+            EXPECT_EQ(form.SelectionState(), ssMarked);
+            const std::string figures = "(X: 2, Y: 3) -> (X: 8, Y: 7) (6x4)";
+            EXPECT_EQ(form.StatusBar->Panels(0).Text, figures);
+            row.Act(form);
+            EXPECT_EQ(form.SelectionState(), row.Forgets ? ssNone : ssMarked);
+            EXPECT_EQ(form.PictureSelection(), row.Forgets ? TRect{} : Rect(2, 3, 8, 7));
+            EXPECT_EQ(form.StatusBar->Panels(0).Text, row.Forgets ? "" : figures);
+        }
+        form.CancelClick();
+    });
+    auto* form = new TVexaPaintForm(nullptr);
+    form->EditPicture(nullptr, caller.get());
+}
+
 // The position panel shows the whole text of a drag over a large picture:
 // at its first width it cut "(175x1…".
 TEST_F(VexaPaintFormTest, TheStatusBarShowsTheWholeSelectionOverALargePicture)
@@ -159,7 +213,7 @@ TEST_F(VexaPaintFormTest, TheStatusBarShowsTheWholeSelectionOverALargePicture)
     auto caller = std::make_unique<TBitmap>(1750, 1120);
     std::vector<std::string> faults;
     During([&](TVexaPaintForm& form) {
-        form.PaintBoxMouseMove(TShiftState{ssLeft}, 1000, 1000);
+        form.PaintBoxMouseDown(mbLeft, 1000, 1000);
         form.PaintBoxMouseMove(TShiftState{ssLeft}, 1175, 1120);
         EXPECT_EQ(form.StatusBar->Panels(0).Text, "(X: 1000, Y: 1000) -> (X: 1175, Y: 1120) (175x120)");
         Application->ProcessMessages();
