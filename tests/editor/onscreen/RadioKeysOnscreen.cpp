@@ -14,6 +14,7 @@
 // change them, and the margins follow.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
+#include "tests/editor/onscreen/OnscreenWindows.h"
 #include "tests/editor/onscreen/UserScript.h"
 
 #include <gtest/gtest.h>
@@ -45,18 +46,9 @@ namespace {
 
 using onscreen::TUserStep;
 
-// The shown window of the class, or nullptr.
-template <class F> F* Shown()
-{
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (auto* form = dynamic_cast<F*>(Screen->Forms(i)); form && form->Showing())
-            return form;
-    return nullptr;
-}
-
 template <class F> bool Active()
 {
-    F* form = Shown<F>();
+    F* form = onscreen::ShownWindowOf<F>();
     return form && form->Active();
 }
 
@@ -207,7 +199,7 @@ TEST_F(RadioKeysOnscreen, AGroupIsOneTabStopAndTheArrowsMoveItsChoice)
             [&, pressedOn = -1]() mutable {
                 if (!Active<TScannerAssistent>())
                     return false;
-                wizard = Shown<TScannerAssistent>();
+                wizard = onscreen::ShownWindowOf<TScannerAssistent>();
                 if (wizard->Page() < 2 && pressedOn != wizard->Page()) {
                     pressedOn = wizard->Page();
                     onscreen::Click(onscreen::CentreOf(wizard->NextButton));
@@ -241,7 +233,7 @@ TEST_F(RadioKeysOnscreen, AGroupIsOneTabStopAndTheArrowsMoveItsChoice)
             "Vistelo-Ende",
             [&] { Form->DiaOptionsClick(nullptr); },
             [&, clicked = false]() mutable {
-                if (!options && (options = Shown<TDiaOptionsDlg>()) == nullptr)
+                if (!options && (options = onscreen::ShownWindowOf<TDiaOptionsDlg>()) == nullptr)
                     return false;
                 if (!clicked) {
                     onscreen::Click(onscreen::ScreenPointOf(
@@ -286,7 +278,7 @@ TEST_F(RadioKeysOnscreen, TheFormatCheckBoxesOfThePrintWindow)
     SelectOnly(0);
     Printer()->OutputFileName = (folder_ / "Seite.pdf").string();
 
-    auto window = [] { return Shown<TVexaPrintForm>(); };
+    auto window = [] { return onscreen::ShownWindowOf<TVexaPrintForm>(); };
     auto seen = [window] {
         TVexaPrintForm* form = window();
         if (!form)

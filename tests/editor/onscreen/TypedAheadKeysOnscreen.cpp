@@ -11,6 +11,7 @@
 // the window manager stands still.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
+#include "tests/editor/onscreen/OnscreenWindows.h"
 #include "tests/editor/onscreen/UserScript.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +52,9 @@ namespace {
 
 using onscreen::TUserStep;
 
-// The shown window of the class, or nullptr.
-template <class F> F* Shown()
-{
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (auto* form = dynamic_cast<F*>(Screen->Forms(i)); form && form->Showing())
-            return form;
-    return nullptr;
-}
-
 template <class F> bool Active()
 {
-    F* form = Shown<F>();
+    F* form = onscreen::ShownWindowOf<F>();
     return form && form->Active();
 }
 
@@ -144,7 +136,7 @@ protected:
             Form->PicListBox->SetChecked(i, true);
     }
 
-    static TCDAssistentDlg* Dialog() { return Shown<TCDAssistentDlg>(); }
+    static TCDAssistentDlg* Dialog() { return onscreen::ShownWindowOf<TCDAssistentDlg>(); }
 
     static bool OnPage(TTabSheet* TCDAssistentDlg::*page)
     {
@@ -161,7 +153,7 @@ protected:
     {
         TCDAssistentDlg* dialog = Dialog();
         TTabSheet* page = dialog ? dialog->PageControl->ActivePage() : nullptr;
-        TCreateDirDlg* folder = Shown<TCreateDirDlg>();
+        TCreateDirDlg* folder = onscreen::ShownWindowOf<TCreateDirDlg>();
         return "Seite " + (page ? page->Name() : std::string("keine")) + ", \"Verzeichnis erstellen\" " +
             (folder ? "hält \"" + folder->DirNameEdit->Text() + "\"" : std::string("nicht offen")) + ", " +
             KeyboardText();
@@ -175,7 +167,7 @@ protected:
         return {"Alt+W, Alt+K, Alt+W, Alt+N, abc " + Described(pace),
                 Typed({"Alt+w", "Alt+k", "Alt+w", "Alt+n", "a", "b", "c"}, pace),
                 [] {
-                    TCreateDirDlg* folder = Shown<TCreateDirDlg>();
+                    TCreateDirDlg* folder = onscreen::ShownWindowOf<TCreateDirDlg>();
                     return folder && folder->Active() && folder->DirNameEdit->Focused() &&
                         folder->DirNameEdit->Text() == "abc" && OnPage(&TCDAssistentDlg::CopyPicturesChooseDirPage) &&
                         Dialog()->CopyPicturesCheck->Checked();
@@ -188,7 +180,7 @@ protected:
     {
         return {"Escape, Alt+Z " + Described(pace), Typed({"Escape", "Alt+z"}, pace),
                 [] {
-                    return !Shown<TCreateDirDlg>() && Active<TCDAssistentDlg>() &&
+                    return !onscreen::ShownWindowOf<TCreateDirDlg>() && Active<TCDAssistentDlg>() &&
                         OnPage(&TCDAssistentDlg::ChooseActionPage) && Dialog()->CopyPicturesCheck->Focused();
                 },
                 Seen};
@@ -230,15 +222,15 @@ TEST_F(TypedAheadKeysInTheCDAssistant, KeysTypedBeforeTheWindowManagerGaveADialo
          [] { return OnPage(&TCDAssistentDlg::CopyPicturesChooseDirPage); }, Seen},
         {"Alt+N, abc beim angehaltenen Fenstermanager", whileStopped({"Alt+n", "a", "b", "c"}),
          // The dialog shows to the program; the manager maps it once it goes on.
-         [] { return Shown<TCreateDirDlg>() != nullptr; }, seen},
+         [] { return onscreen::ShownWindowOf<TCreateDirDlg>() != nullptr; }, seen},
         {"der Fenstermanager geht weiter", [&] { stopped.reset(); },
          [] {
-             TCreateDirDlg* folder = Shown<TCreateDirDlg>();
+             TCreateDirDlg* folder = onscreen::ShownWindowOf<TCreateDirDlg>();
              return folder && folder->Active() && folder->DirNameEdit->Text() == "abc";
          },
          Seen},
         {"Escape, Alt+Z beim angehaltenen Fenstermanager", whileStopped({"Escape", "Alt+z"}),
-         [] { return !Shown<TCreateDirDlg>() && OnPage(&TCDAssistentDlg::ChooseActionPage); }, seen},
+         [] { return !onscreen::ShownWindowOf<TCreateDirDlg>() && OnPage(&TCDAssistentDlg::ChooseActionPage); }, seen},
         {"der Fenstermanager geht weiter", [&] { stopped.reset(); }, [] { return Active<TCDAssistentDlg>(); }, Seen},
         Cancelled(TPace::Idle),
     };
@@ -252,13 +244,13 @@ TEST_F(TypedAheadKeysInTheCDAssistant, KeysTypedBeforeTheWindowManagerGaveADialo
 // The assistant's page control shows the page.
 template <class F> bool OnPage(TTabSheet* F::*page)
 {
-    F* form = Shown<F>();
+    F* form = onscreen::ShownWindowOf<F>();
     return form && form->PageControl->ActivePage() == form->*page;
 }
 
 template <class F> std::string PageText()
 {
-    F* form = Shown<F>();
+    F* form = onscreen::ShownWindowOf<F>();
     TTabSheet* page = form ? form->PageControl->ActivePage() : nullptr;
     return "Seite " + std::to_string(page ? page->PageIndex() : -1) + ", " + KeyboardText();
 }
@@ -271,7 +263,7 @@ TEST_F(TypedAheadKeysOnscreen, TheHTMLAssistant)
     AddPictures(2);
     for (int i = 0; i < Form->PicCount(); ++i)
         Form->PicListBox->SetChecked(i, true);
-    auto dialog = [] { return Shown<THTMLAssistent>(); };
+    auto dialog = [] { return onscreen::ShownWindowOf<THTMLAssistent>(); };
     TJPEGCompressionWord before = 0;
     auto seen = [&] {
         THTMLAssistent* form = dialog();
@@ -281,7 +273,7 @@ TEST_F(TypedAheadKeysOnscreen, TheHTMLAssistant)
                      (form->TabIndexCheck->Checked() ? ", Übersicht" : "") +
                      (form->GenerateShadowCheck->Checked() ? ", Schatten" : "")
                   : std::string()) +
-            (Shown<TJPEGCompressPrefsForm>() ? ", \"JPEG-Kompression\" offen" : "");
+            (onscreen::ShownWindowOf<TJPEGCompressPrefsForm>() ? ", \"JPEG-Kompression\" offen" : "");
     };
     for (const TPace pace : {TPace::Idle, TPace::Busy}) {
         const std::vector<TUserStep> script = {
@@ -289,7 +281,7 @@ TEST_F(TypedAheadKeysOnscreen, TheHTMLAssistant)
              Typed({"Alt+w", "Alt+t", "Alt+w", "Alt+j", "Right", "Right", "Alt+p", "Return", "Alt+s", "Alt+z"}, pace),
              [&] {
                  THTMLAssistent* form = dialog();
-                 return form && form->Active() && !Shown<TJPEGCompressPrefsForm>() &&
+                 return form && form->Active() && !onscreen::ShownWindowOf<TJPEGCompressPrefsForm>() &&
                      OnPage(&THTMLAssistent::TabSheet1) && !form->TabIndexCheck->Checked() &&
                      form->GenerateShadowCheck->Checked() &&
                      form->Preset->PictureJPEG ==
@@ -317,7 +309,7 @@ TEST_F(TypedAheadKeysOnscreen, TheHTMLAssistant)
 TEST_F(TypedAheadKeysOnscreen, TheConversionAssistant)
 {
     AddPictures(2);
-    auto dialog = [] { return Shown<TConvertAssistentForm>(); };
+    auto dialog = [] { return onscreen::ShownWindowOf<TConvertAssistentForm>(); };
     auto seen = [&] {
         TConvertAssistentForm* form = dialog();
         return PageText<TConvertAssistentForm>() +
@@ -326,7 +318,7 @@ TEST_F(TypedAheadKeysOnscreen, TheConversionAssistant)
                      (JPEGCompressionWord::ProgressiveOf(form->JPEGSettings) ? " progressiv" : "") +
                      (form->ResizePicturesCheck->Checked() ? ", Größe verändern" : "")
                   : std::string()) +
-            (Shown<TJPEGCompressPrefsForm>() ? ", \"JPEG-Kompression\" offen" : "");
+            (onscreen::ShownWindowOf<TJPEGCompressPrefsForm>() ? ", \"JPEG-Kompression\" offen" : "");
     };
     for (const TPace pace : {TPace::Idle, TPace::Busy}) {
         const std::vector<TUserStep> script = {
@@ -337,7 +329,7 @@ TEST_F(TypedAheadKeysOnscreen, TheConversionAssistant)
                    pace),
              [&] {
                  TConvertAssistentForm* form = dialog();
-                 return form && form->Active() && !Shown<TJPEGCompressPrefsForm>() &&
+                 return form && form->Active() && !onscreen::ShownWindowOf<TJPEGCompressPrefsForm>() &&
                      OnPage(&TConvertAssistentForm::ChooseFileFormatTabSheet) &&
                      form->FormatRadioGroup->ItemIndex() == 1 && form->ResizePicturesCheck->Checked() &&
                      form->JPEGSettings == JPEGCompressionWord::MakeJPEGCompressionWord(78, true);
@@ -364,7 +356,7 @@ TEST_F(TypedAheadKeysOnscreen, TheSoundAssistant)
     AddPictures(2);
     testenv::TScopedGlobal soundFolder(VisteloSetup::SoundUserDir, std::string());
     const std::string folder = folder_.string();
-    auto dialog = [] { return Shown<TSoundAssistentForm>(); };
+    auto dialog = [] { return onscreen::ShownWindowOf<TSoundAssistentForm>(); };
     auto seen = [&] {
         TSoundAssistentForm* form = dialog();
         return PageText<TSoundAssistentForm>() +
@@ -409,11 +401,11 @@ TEST_F(TypedAheadKeysOnscreen, TheScannerAssistant)
     const testenv::TScopedVariable configDir("SANE_CONFIG_DIR", saneConfig.string());
     testenv::TScopedGlobal pictureFolder(VisteloSetup::PicDir, folder_.string());
     testenv::TScopedGlobal source(MultiTWAIN::DefaultSource, std::string());
-    auto dialog = [] { return Shown<TScannerAssistent>(); };
+    auto dialog = [] { return onscreen::ShownWindowOf<TScannerAssistent>(); };
     auto seen = [&] {
         TScannerAssistent* form = dialog();
         return "Seite " + std::to_string(form ? form->Page() : -1) + ", Quelle \"" + MultiTWAIN::DefaultSource + "\"" +
-            (Shown<TSourceSelectForm>() ? ", Quellenwahl offen" : "") + ", " + KeyboardText();
+            (onscreen::ShownWindowOf<TSourceSelectForm>() ? ", Quellenwahl offen" : "") + ", " + KeyboardText();
     };
     for (const TPace pace : {TPace::Idle, TPace::Busy}) {
         MultiTWAIN::DefaultSource.clear();
@@ -422,7 +414,7 @@ TEST_F(TypedAheadKeysOnscreen, TheScannerAssistant)
              Typed({"Alt+w", "Alt+q", "Return", "Alt+w", "Alt+w"}, pace),
              [&] {
                  TScannerAssistent* form = dialog();
-                 return form && form->Active() && form->Page() == 3 && !Shown<TSourceSelectForm>() &&
+                 return form && form->Active() && form->Page() == 3 && !onscreen::ShownWindowOf<TSourceSelectForm>() &&
                      !MultiTWAIN::DefaultSource.empty();
              },
              seen},
@@ -446,7 +438,7 @@ TEST_F(TypedAheadKeysOnscreen, TheShowSettings)
 {
     AddPictures(3);
     auto seen = [&] {
-        TDiaOptionsDlg* dialog = Shown<TDiaOptionsDlg>();
+        TDiaOptionsDlg* dialog = onscreen::ShownWindowOf<TDiaOptionsDlg>();
         TVistelo& show = *Form->Document;
         return std::string(dialog ? "\"Vistelo-Einstellungen\" offen, Seite " +
                                    std::to_string(dialog->PageControl->ActivePageIndex())
@@ -466,9 +458,9 @@ TEST_F(TypedAheadKeysOnscreen, TheShowSettings)
                     "Return", "Ctrl+a"},
                    pace),
              [&] {
-                 return !Shown<TDiaOptionsDlg>() && Form->Active() && Form->Document->EndAction == deRepeatVistelo &&
-                     Form->Document->ManualExitToo && Form->Document->Pause == 2500 &&
-                     Form->PicSelCount() == Form->PicCount();
+                 return !onscreen::ShownWindowOf<TDiaOptionsDlg>() && Form->Active() &&
+                     Form->Document->EndAction == deRepeatVistelo && Form->Document->ManualExitToo &&
+                     Form->Document->Pause == 2500 && Form->PicSelCount() == Form->PicCount();
              },
              seen},
         };
