@@ -235,7 +235,9 @@ TEST_F(RadioKeysOnscreen, AGroupIsOneTabStopAndTheArrowsMoveItsChoice)
             [&, clicked = false]() mutable {
                 if (!options && (options = onscreen::ShownWindowOf<TDiaOptionsDlg>()) == nullptr)
                     return false;
-                if (!clicked) {
+                // The tab is clicked once the window is there to see: the
+                // manager places and maps it some time after it shows.
+                if (!clicked && options->Active()) {
                     onscreen::Click(onscreen::ScreenPointOf(
                         options->PageControl,
                         ui::test::TabCentre(options->PageControl, options->EndSheet->PageIndex())));
