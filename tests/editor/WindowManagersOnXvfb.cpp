@@ -566,6 +566,14 @@ protected:
         return WaitFor([&] { return HasKeyboard(X(), window = Managed(title)); }, Limit) ? window : 0;
     }
 
+    // Where the keyboard is, and the program's windows, for a failure's
+    // message.
+    std::string WhereTheKeyboardIs() const
+    {
+        return "; the manager calls window " + std::to_string(ActiveWindow(X())) +
+            " active; the program's windows: " + ManagedTitles(X(), programs_.back()->Id());
+    }
+
     // Whether the keyboard comes back to the window; where it is instead.
     ::testing::AssertionResult KeyboardComesBackTo(Window window) const
     {
@@ -887,7 +895,7 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
     for (const bool byClick : {false, true}) {
         TypeKey(x, XK_F2);
         const Window box = WaitForKeyboardIn("Ostrelind Vistelo");
-        ASSERT_NE(box, 0u) << "F2 did not ask for one picture";
+        ASSERT_NE(box, 0u) << "F2 did not ask for one picture" << WhereTheKeyboardIs();
         ASSERT_TRUE(CloseBox(box, byClick));
         ASSERT_TRUE(KeyboardComesBackTo(editor)) << "after the main window's message";
     }
@@ -903,7 +911,7 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
         // Bilder kopieren", "Weiter": the page of the copy's folder.
         ASSERT_TRUE(PickFromMenu(XK_a, XK_a));
         const Window assistant = WaitForKeyboardIn("Zusammenstellungs-Assistent");
-        ASSERT_NE(assistant, 0u) << "the main window's keys opened no assistant";
+        ASSERT_NE(assistant, 0u) << "the main window's keys opened no assistant" << WhereTheKeyboardIs();
         ASSERT_TRUE(KeyShows(assistant, XK_w, XK_Alt_L));
         ASSERT_TRUE(KeyShows(assistant, XK_k, XK_Alt_L));
         ASSERT_TRUE(KeyShows(assistant, XK_w, XK_Alt_L));
@@ -912,7 +920,8 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
         for (int failed = 0; copy == 0 && failed < FailedFolders; ++failed) {
             SCOPED_TRACE("failed folder " + std::to_string(failed + 1));
             TypeKey(x, XK_n, XK_Alt_L);
-            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog";
+            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u)
+                << "Alt+N opened no dialog" << WhereTheKeyboardIs();
             TypeText(x, "/proc/neu");
             TypeKey(x, XK_Return);
             const Window box = WaitForKeyboardIn("Fehler");
@@ -921,12 +930,13 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
             ASSERT_TRUE(KeyboardComesBackTo(assistant)) << "after the error";
         }
         TypeKey(x, XK_n, XK_Alt_L);
-        ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog";
+        ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog" << WhereTheKeyboardIs();
         if (copy == 0) {
             TypeKey(x, XK_Escape);
             ASSERT_TRUE(KeyboardComesBackTo(assistant)) << "after Esc";
             TypeKey(x, XK_n, XK_Alt_L);
-            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog";
+            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u)
+                << "Alt+N opened no dialog" << WhereTheKeyboardIs();
         }
         // A new folder for the copy, "Weiter", "Start": the message that
         // the copy is done ends the assistant.
@@ -937,7 +947,7 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
         ASSERT_TRUE(KeyShows(assistant, XK_w, XK_Alt_L));
         TypeKey(x, XK_s, XK_Alt_L);
         const Window box = WaitForKeyboardIn("Information");
-        ASSERT_NE(box, 0u) << "no message at the copy's end";
+        ASSERT_NE(box, 0u) << "no message at the copy's end" << WhereTheKeyboardIs();
         EXPECT_TRUE(fs::exists(target / "Muster.bmp") && fs::exists(target / "Zweites.bmp")) << "not copied";
         ASSERT_TRUE(CloseBox(box, copy % 2 == 1));
         ASSERT_TRUE(KeyboardComesBackTo(editor)) << "after the assistant's last message";
@@ -962,7 +972,7 @@ TEST_P(UnderAWindowManager, AWholeCopyTypedAheadActsKeyByKey)
     ASSERT_TRUE(KeyboardComesBackTo(editor)) << "at the start";
     ASSERT_TRUE(PickFromMenu(XK_a, XK_a));
     const Window assistant = WaitForKeyboardIn("Zusammenstellungs-Assistent");
-    ASSERT_NE(assistant, 0u) << "the main window's keys opened no assistant";
+    ASSERT_NE(assistant, 0u) << "the main window's keys opened no assistant" << WhereTheKeyboardIs();
 
     const fs::path target = folder_ / "Kopie_1";
     std::vector<TStroke> keys = {{XK_w, XK_Alt_L}, {XK_k, XK_Alt_L}, {XK_w, XK_Alt_L}, {XK_n, XK_Alt_L}};
