@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Forms.h"
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) { SetVisible(false); }
 
@@ -88,6 +89,7 @@ void TPageControl::SetActivePage(TTabSheet* Page)
 {
     if (Page && Page->pageControl_ != this)
         return;
+    const bool keyboardLeaves = activePage_ && activePage_ != Page && KeyboardOnPage();
     if (activePage_ && activePage_ != Page)
         activePage_->SetVisible(false);
     activePage_ = Page;
@@ -96,6 +98,44 @@ void TPageControl::SetActivePage(TTabSheet* Page)
         Page->BringToFront();
     }
     UpdateTabs();
+    if (keyboardLeaves)
+        FocusFirstControlOf(Page);
+}
+
+// Whether the form's keyboard is on the page shown: on one of its controls,
+// or on the page control itself where it shows no tabs (an assistant's):
+// the page is all there is of it to see.
+bool TPageControl::KeyboardOnPage() const
+{
+    const TCustomForm* form = ParentForm();
+    const TWinControl* active = form ? form->ActiveControl() : nullptr;
+    return active && (activePage_->ContainsControl(active) || (active == this && TabPages().empty()));
+}
+
+// The keyboard left with a page: it goes to the new page's first control
+// in tab order (the page control itself on a page without one), so that
+// what is typed next lands on the page the user sees.
+void TPageControl::FocusFirstControlOf(TTabSheet* Page)
+{
+    TWinControl* first = Page ? Page->FindNextControl(nullptr, true, true) : nullptr;
+    if (first)
+        first->SetFocus();
+    else if (CanFocus())
+        SetFocus();
+}
+
+void TPageControl::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_DIALOGCHAR && CanFocus()) {
+        const std::vector<TTabSheet*> tabs = TabPages();
+        for (size_t i = 0; i < tabs.size(); ++i)
+            if (tabs[i]->Enabled() && ui::IsAccel(static_cast<char32_t>(Message.WParam), tabs[i]->Caption())) {
+                UserPickedTab(static_cast<int>(i));
+                Message.Result = 1;
+                return;
+            }
+    }
+    TNativeControl::Dispatch(Message);
 }
 
 int TPageControl::ActivePageIndex() const { return activePage_ ? activePage_->PageIndex() : -1; }

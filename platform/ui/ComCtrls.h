@@ -267,6 +267,9 @@ public:
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TTabSheet* Pages(int Index) const;
     TTabSheet* ActivePage() const { return activePage_; }
+    // Shows the page; the keyboard, when it was on the page that goes (or on
+    // the page control where it shows no tabs), goes to the new page's first
+    // control.
     void SetActivePage(TTabSheet* Page);
     int ActivePageIndex() const;
     void SetActivePageIndex(int Index);
@@ -282,6 +285,8 @@ protected:
     void NativeWidgetCreated() override { UpdateTabs(); }
     TRect AlignRect() const override;
     void BoundsChanged(const TRect& oldBounds) override;
+    // Alt and the letter a tab's caption marks pick that tab.
+    void Dispatch(TMessage& Message) override;
 
 private:
     friend class TTabSheet;
@@ -291,6 +296,8 @@ private:
     void UpdateTabs();
     void PlacePages();
     void UserPickedTab(int TabIndex);
+    bool KeyboardOnPage() const;
+    void FocusFirstControlOf(TTabSheet* Page);
     std::vector<TTabSheet*> TabPages() const;
 
     static constexpr int TabRowHeight = 24; // the tabs above the pages

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Controls.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/ui/FocusHistory.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Help.h"
@@ -271,6 +272,39 @@ void TWinControl::DropDialogKeyChar(WORD Key)
     if (expected != 0 && ui::PeekMessage(pending, handle_, WM_CHAR, WM_CHAR, PM_NOREMOVE) && pending.wParam == expected)
         ui::PeekMessage(pending, handle_, WM_CHAR, WM_CHAR, PM_REMOVE);
 }
+
+namespace ui {
+
+namespace {
+
+// The character after the first single "&" of a caption, as UTF-8 (empty:
+// none).
+std::string AcceleratorOf(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        size_t end = i + 2;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        return text.substr(i + 1, end - i - 1);
+    }
+    return {};
+}
+
+} // namespace
+
+bool IsAccel(char32_t Key, const std::string& Caption)
+{
+    const std::string accel = AcceleratorOf(Caption);
+    return !accel.empty() && rtl::AnsiLowerCase(accel) == rtl::AnsiLowerCase(rtl::Utf8OfCodePoint(Key));
+}
+
+} // namespace ui
 
 bool TWinControl::SendDialogChar(TWinControl* Container, const TMessage& Message)
 {

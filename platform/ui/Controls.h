@@ -679,6 +679,11 @@ void ForgetDragControl(TControl* Control);
 // Where the last left press was (drags start there); the layer notes it.
 void NoteDragPress(TPoint ScreenPos);
 
+// Whether the typed character is the caption's access letter (the one after
+// its first single "&"), in either case: "H&öhe" answers Alt+ö as "Brei&te"
+// answers Alt+t.
+bool IsAccel(char32_t Key, const std::string& Caption);
+
 // The window with the keyboard focus; ChangeFocus tells the old one
 // (WM_KILLFOCUS) and the new one (WM_SETFOCUS).
 HWND GetFocus();

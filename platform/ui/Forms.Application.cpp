@@ -6,8 +6,8 @@
 #include "platform/rtl/SysPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
-#include "platform/ui/FocusHistory.h"
 #include "platform/ui/HiddenWindows.h"
+#include "platform/ui/KeyRoute.h"
 #include "platform/ui/WindowSurface.h"
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
@@ -71,50 +71,41 @@ void TApplication::Terminate()
 
 namespace {
 
-// Keys and clicks that reached the program before a modal window opened over
-// their window (typed ahead while the program was busy) do not go to it: the
-// window system holds back what comes after, and a shortcut pressed twice
-// would otherwise open its window a second time from under the first.
-bool HeldBackByModalWindow(const TMsg& msg)
+// Clicks that reached the program before a modal window opened over their
+// window (made while the program was busy) do not go to it: the window
+// system holds back those that come after, and a button clicked twice would
+// otherwise open its window a second time from under the first. Keys go on
+// where the keyboard is (KeyRoute.h).
+bool ClickOnCoveredWindow(const TMsg& msg)
 {
-    const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
-        (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
-    if (!input)
+    if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST)
         return false;
     TWinControl* control = TWinControl::FindControl(msg.hwnd);
     return control && control->WindowSurface() && control->WindowSurface()->BlockedByModal();
 }
 
-// A key typed ahead of a focus change goes to the control that has the
-// keyboard focus when the key is handled: what is typed right after Tab
-// belongs to the field Tab leads to, though the toolkit handed it over while
-// the field before still had the focus. Keys for another window keep their
-// window.
-void ToFocusedControl(TMsg& msg)
+// Whether the message goes nowhere now: a key that waits its turn or has
+// no window to go to, or a click on a covered window.
+bool HeldOrDropped(TMsg& msg)
 {
-    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !ui::LostFocusSince(msg.hwnd, msg.time))
-        return;
-    TWinControl* focused = TWinControl::FindControl(ui::GetFocus());
-    TWinControl* addressed = TWinControl::FindControl(msg.hwnd);
-    if (!focused || !addressed || focused == addressed)
-        return;
-    if (TCustomForm* form = focused->ParentForm(); form && form == addressed->ParentForm())
-        msg.hwnd = focused->Handle();
+    if (ui::IsKeyMessage(msg))
+        return ui::KeyTurn(msg) != ui::TKeyTurn::Now;
+    return ClickOnCoveredWindow(msg);
 }
 
 } // namespace
 
 bool TApplication::ProcessMessage(TMsg& Msg)
 {
+    ui::ReleaseWaitingKeys();
     if (!ui::PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
         return false;
     if (Msg.message == WM_QUIT) {
         terminated_ = true;
         return true;
     }
-    if (HeldBackByModalWindow(Msg))
+    if (HeldOrDropped(Msg))
         return true;
-    ToFocusedControl(Msg);
     bool handled = false;
     if (OnMessage)
         OnMessage(Msg, handled);
@@ -160,7 +151,7 @@ void TApplication::Idle()
     if (OnIdle)
         OnIdle(this, done);
     if (done && !terminated_)
-        ui::WaitForEvents();
+        ui::WaitForEvents(ui::MillisecondsToKeyLimit().value_or(0xFFFFFFFF));
 }
 
 void TApplication::HandleException(TObject* Sender)

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/ui/KeyRoute.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSurface.h"
@@ -27,6 +28,14 @@ std::set<HWND>& TopMostWindows()
 {
     static auto* set = new std::set<HWND>;
     return *set;
+}
+
+// The forms shown modally over another window of the program, in the
+// order they opened.
+std::vector<TCustomForm*>& ModalForms()
+{
+    static auto* list = new std::vector<TCustomForm*>;
+    return *list;
 }
 
 // Forms whose Release waits for the end of the message being handled.
@@ -289,7 +298,10 @@ TModalResult TCustomForm::ShowModal()
         BelongTo(owner);
     bool wasModal = WindowSurface()->ApplicationModal();
     WindowSurface()->SetApplicationModal(true);
+    if (owner)
+        ModalForms().push_back(this);
     auto finish = [&] {
+        std::erase(ModalForms(), this);
         --modalLevel_;
         if (belongsTo_ != ownerWindow_)
             BelongTo(ownerWindow_);
@@ -467,11 +479,23 @@ HWND DialogOwnerWindow(const TCustomForm* Dialog)
     return nullptr;
 }
 
+TCustomForm* TopModalForm()
+{
+    const auto& forms = ModalForms();
+    for (auto form = forms.rbegin(); form != forms.rend(); ++form)
+        if ((*form)->Showing())
+            return *form;
+    return nullptr;
+}
+
 void ReturnKeyboardTo(HWND Opener)
 {
     TWinControl* opener = Opener ? TWinControl::FindControl(Opener) : nullptr;
-    if (opener && opener->WindowSurface())
-        opener->WindowSurface()->TakeKeyboardBack();
+    if (!opener || !opener->WindowSurface())
+        return;
+    opener->WindowSurface()->TakeKeyboardBack();
+    if (TCustomForm* form = opener->ParentForm())
+        KeyboardReturnsTo(form->Handle());
 }
 
 bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags)

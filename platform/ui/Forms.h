@@ -390,9 +390,13 @@ int ShowCursor(bool Show);
 // active form, else the form most recently active that shows; nullptr when
 // none shows.
 HWND DialogOwnerWindow(const TCustomForm* Dialog = nullptr);
+// The form shown modally over another window of the program last that
+// still shows (nullptr: none): the window manager moves the keyboard there.
+TCustomForm* TopModalForm();
 // A modal window opened over the window (a form's, or one of the toolkit's
 // dialogs) has closed: the window gets the keyboard back (see
-// TWindowSurface::TakeKeyboardBack).
+// TWindowSurface::TakeKeyboardBack), and keys typed meanwhile wait for it
+// (KeyRoute.h).
 void ReturnKeyboardTo(HWND Opener);
 
 // Moves, sizes and orders a window; HWND_TOPMOST / HWND_NOTOPMOST switch the

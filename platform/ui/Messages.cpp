@@ -63,7 +63,9 @@ void DestroyRawWindow(HWND wnd)
     MessageState& s = State();
     std::lock_guard guard(s.lock);
     s.windows.erase(wnd);
-    std::erase_if(s.queue, [wnd](const TMsg& m) { return m.hwnd == wnd; });
+    // A key typed into a window that goes was typed all the same: it goes
+    // where the keyboard is when its turn comes (KeyRoute.h).
+    std::erase_if(s.queue, [wnd](const TMsg& m) { return m.hwnd == wnd && !IsKeyMessage(m); });
 }
 
 bool IsWindow(HWND wnd)
@@ -182,12 +184,34 @@ bool TranslateMessage(const TMsg& msg)
     TMsg ch = msg;
     ch.message = charMsg;
     ch.wParam = msg.keyChar;
-    ch.keyChar = 0;
     MessageState& s = State();
     std::lock_guard guard(s.lock);
     // The character comes next, before anything posted later.
     s.queue.push_front(ch);
     return true;
+}
+
+bool IsKeyMessage(const TMsg& msg) { return msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST; }
+
+std::vector<TMsg> TakeMessages(const std::function<bool(const TMsg&)>& which)
+{
+    std::vector<TMsg> taken;
+    MessageState& s = State();
+    std::lock_guard guard(s.lock);
+    std::erase_if(s.queue, [&](const TMsg& m) {
+        if (!which(m))
+            return false;
+        taken.push_back(m);
+        return true;
+    });
+    return taken;
+}
+
+void PutBackFirst(const std::vector<TMsg>& msgs)
+{
+    MessageState& s = State();
+    std::lock_guard guard(s.lock);
+    s.queue.insert(s.queue.begin(), msgs.begin(), msgs.end());
 }
 
 LRESULT DispatchMessage(const TMsg& msg)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/Types.h"
 
@@ -51,7 +52,9 @@ struct TMsg {
     LPARAM lParam = 0;
     DWORD time = 0;
     TPoint pt;
-    // The character a key-down produces; TranslateMessage posts it as WM_CHAR.
+    // The character a key-down produces; TranslateMessage posts it as WM_CHAR
+    // and marks the character message with it again: a character made of a
+    // key-down, not typed on its own.
     char32_t keyChar = 0;
     // The modifier keys and buttons held when the input happened (the bits
     // of TShiftState), since there is no keyboard state to ask later.
@@ -323,6 +326,15 @@ void PostQuitMessage(int exitCode);
 bool PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Posts WM_CHAR (WM_SYSCHAR) for a key-down that produces a character.
 bool TranslateMessage(const TMsg& msg);
+// Whether the message is a key's: a key-down, key-up or character.
+bool IsKeyMessage(const TMsg& msg);
+// Takes the queued messages that which() picks out of the queue, in their
+// order; which() is asked about every queued message, in order, while the
+// queue is locked (it must not post or peek).
+std::vector<TMsg> TakeMessages(const std::function<bool(const TMsg&)>& which);
+// Puts messages back at the head of the queue, in their order, before
+// everything queued.
+void PutBackFirst(const std::vector<TMsg>& msgs);
 // Hands a queued message to its window's procedure.
 LRESULT DispatchMessage(const TMsg& msg);
 // The number of queued messages (for tests and diagnostics).

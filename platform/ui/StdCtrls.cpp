@@ -35,9 +35,27 @@ void TNativeControl::Dispatch(TMessage& Message)
     TWinControl::Dispatch(Message);
 }
 
+namespace {
+
+// Alt and the letter the caption marks, for a control the user can reach:
+// it acts in the key's turn, once every key before it is handled.
+bool AccessLetterFor(const TMessage& Message, const TWinControl& Control)
+{
+    return Message.Msg == CM_DIALOGCHAR && Control.CanFocus() &&
+        ui::IsAccel(static_cast<char32_t>(Message.WParam), Control.Caption());
+}
+
+} // namespace
+
 // The caption takes room above the controls of the box.
 void TGroupBox::Dispatch(TMessage& Message)
 {
+    if (AccessLetterFor(Message, *this)) {
+        if (TWinControl* first = FindNextControl(nullptr, true, true))
+            first->SetFocus();
+        Message.Result = 1;
+        return;
+    }
     TNativeControl::Dispatch(Message);
     if (Message.Msg == CM_TEXTCHANGED)
         Realign();
@@ -55,6 +73,16 @@ void TButton::Click()
         if (TCustomForm* form = ParentForm())
             form->ModalResult = ModalResult;
     TButtonControl::Click();
+}
+
+void TButton::Dispatch(TMessage& Message)
+{
+    if (AccessLetterFor(Message, *this)) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::Dispatch(Message);
 }
 
 TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 97, 17); }
@@ -76,6 +104,17 @@ void TCheckBox::Toggle()
     }
 }
 
+void TCheckBox::Dispatch(TMessage& Message)
+{
+    if (AccessLetterFor(Message, *this)) {
+        SetFocus();
+        Toggle();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::Dispatch(Message);
+}
+
 TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 113, 17); }
 
 void TRadioButton::SetChecked(bool Value)
@@ -89,6 +128,17 @@ void TRadioButton::SetChecked(bool Value)
         if (other != this)
             other->SetChecked(false);
     Click();
+}
+
+void TRadioButton::Dispatch(TMessage& Message)
+{
+    if (AccessLetterFor(Message, *this)) {
+        SetFocus();
+        SetChecked(true);
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::Dispatch(Message);
 }
 
 std::vector<TRadioButton*> TRadioButton::Group() const

@@ -73,6 +73,8 @@ public:
 
 protected:
     std::unique_ptr<ui::TNativeWidget> MakeNativeWidget() override;
+    // Alt and the caption's letter click the button.
+    void Dispatch(TMessage& Message) override;
 };
 
 enum TCheckBoxState : std::uint8_t { cbUnchecked, cbChecked, cbGrayed };
@@ -95,6 +97,8 @@ public:
 protected:
     std::unique_ptr<ui::TNativeWidget> MakeNativeWidget() override;
     void NativeWidgetCreated() override;
+    // Alt and the caption's letter focus the box and toggle it.
+    void Dispatch(TMessage& Message) override;
 
 private:
     TCheckBoxState state_ = cbUnchecked;
@@ -125,6 +129,8 @@ protected:
     // passed over.
     void KeyDown(WORD& Key, TShiftState Shift) override;
     LRESULT DialogCode() const override { return DLGC_WANTARROWS; }
+    // Alt and the caption's letter focus the button and check it.
+    void Dispatch(TMessage& Message) override;
 
 private:
     bool checked_ = false;
@@ -244,7 +250,8 @@ public:
 
 protected:
     std::unique_ptr<ui::TNativeWidget> MakeNativeWidget() override;
-    // Aligned controls fill the box below its caption.
+    // Aligned controls fill the box below its caption; Alt and the
+    // caption's letter lead into the box (to its checked radio button).
     TRect AlignRect() const override { return ContentsRect(); }
     void Dispatch(TMessage& Message) override;
 };

@@ -1,7 +1,6 @@
 #include "platform/ui/StdLabel.h"
 
 #include "platform/graphics/CanvasText.h"
-#include "platform/rtl/CodePage.h"
 
 IMPLEMENT_CLASS(TCustomLabel)
 IMPLEMENT_CLASS(TLabel)
@@ -9,33 +8,6 @@ IMPLEMENT_CLASS(TLabel)
 namespace {
 
 const std::string BlankLine = " ";
-
-// The character after the first single "&" of a caption, as UTF-8 (empty:
-// none).
-std::string AcceleratorOf(const std::string& text)
-{
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        size_t end = i + 2;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
-        return text.substr(i + 1, end - i - 1);
-    }
-    return {};
-}
-
-// Whether the typed character is the caption's access letter, in either
-// case: "H&öhe" answers Alt+ö as "Brei&te" answers Alt+t.
-bool IsAccel(char32_t typed, const std::string& caption)
-{
-    const std::string accel = AcceleratorOf(caption);
-    return !accel.empty() && rtl::AnsiLowerCase(accel) == rtl::AnsiLowerCase(rtl::Utf8OfCodePoint(typed));
-}
 
 } // namespace
 
@@ -188,7 +160,7 @@ void TCustomLabel::Dispatch(TMessage& Message)
     case CM_DIALOGCHAR:
         if (focusControl_ && Enabled() && showAccelChar_ && focusControl_->CanFocus()) {
             // Alt plus the underlined letter moves the focus to FocusControl.
-            if (IsAccel(static_cast<char32_t>(Message.WParam), Caption())) {
+            if (ui::IsAccel(static_cast<char32_t>(Message.WParam), Caption())) {
                 focusControl_->SetFocus();
                 Message.Result = 1;
             }

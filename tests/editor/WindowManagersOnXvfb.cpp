@@ -2,8 +2,9 @@
 // xfwm4 and metacity: the player's full screen, its sizeable window and its
 // comments box, every dialog it opens over its full-screen slide, the
 // editor's maximised window and its placement, on a screen smaller than the
-// one it was stored on too, a modal dialog of each program, and the
-// keyboard's way back to the window a modal box was opened from. Each case
+// one it was stored on too, a modal dialog of each program, the keyboard's
+// way back to the window a modal box was opened from, and a copy's keys
+// typed ahead of the windows they are for. Each case
 // runs the real programs on a private X server with the manager, drives them
 // with keys and the mouse as a user would, and reads what the manager made of
 // their windows (their states, whose windows they are, their stacking) and
@@ -212,6 +213,42 @@ void TypeText(Display* display, const std::string& text)
     }
 }
 
+// Keys struck one after the other, 10 ms apart as a fast typist strikes
+// them, each with its modifier held (NoSymbol: none): the X server keeps
+// the pace, however slow the program is.
+struct TStroke {
+    KeySym Key;
+    KeySym Modifier = NoSymbol;
+};
+
+void TypeQuickly(Display* display, const std::vector<TStroke>& strokes)
+{
+    unsigned long delay = CurrentTime;
+    for (const TStroke& stroke : strokes) {
+        const KeyCode modifier = stroke.Modifier == NoSymbol ? 0 : XKeysymToKeycode(display, stroke.Modifier);
+        if (modifier)
+            XTestFakeKeyEvent(display, modifier, True, delay);
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, stroke.Key), True, modifier ? CurrentTime : delay);
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, stroke.Key), False, CurrentTime);
+        if (modifier)
+            XTestFakeKeyEvent(display, modifier, False, CurrentTime);
+        delay = 10;
+    }
+    XFlush(display);
+}
+
+// The strokes that type the ASCII text (see TypeText).
+std::vector<TStroke> StrokesOf(Display* display, const std::string& text)
+{
+    std::vector<TStroke> strokes;
+    for (const char c : text) {
+        const auto symbol = static_cast<KeySym>(static_cast<unsigned char>(c));
+        const bool shifted = XkbKeycodeToKeysym(display, XKeysymToKeycode(display, symbol), 0, 0) != symbol;
+        strokes.push_back({symbol, shifted ? KeySym{XK_Shift_L} : KeySym{NoSymbol}});
+    }
+    return strokes;
+}
+
 // --- where the keyboard is ---
 
 // The window the manager calls active (0: none).
@@ -226,6 +263,23 @@ Window ActiveWindow(Display* display)
 bool HasKeyboard(Display* display, Window window)
 {
     return window && ActiveWindow(display) == window && HasFocus(display, window);
+}
+
+// --- the program's files ---
+
+// A show of two pictures in the folder, "Muster.vsf"; false when it could
+// not be saved.
+bool WriteShowOfTwoPictures(const fs::path& folder)
+{
+    pattern::WriteQuadrantPicture((folder / "Muster.bmp").string(), 64, 48);
+    pattern::WriteQuadrantPicture((folder / "Zweites.bmp").string(), 48, 64);
+    TConfigVistelo show;
+    pattern::MakeOneSlideShow(show, "Muster.bmp");
+    TPicInfoObject second;
+    second.Assign(show.GetPicInfo(0));
+    second.FileName = "Zweites.bmp";
+    show.AddDia(second);
+    return show.SaveToFile((folder / "Muster.vsf").string());
 }
 
 // --- the screen ---
@@ -510,6 +564,14 @@ protected:
     {
         Window window = 0;
         return WaitFor([&] { return HasKeyboard(X(), window = Managed(title)); }, Limit) ? window : 0;
+    }
+
+    // Where the keyboard is, and the program's windows, for a failure's
+    // message.
+    std::string WhereTheKeyboardIs() const
+    {
+        return "; the manager calls window " + std::to_string(ActiveWindow(X())) +
+            " active; the program's windows: " + ManagedTitles(X(), programs_.back()->Id());
     }
 
     // Whether the keyboard comes back to the window; where it is instead.
@@ -820,18 +882,7 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
 {
     constexpr int FailedFolders = 16;
     constexpr int Copies = 4;
-    // A show of two pictures.
-    pattern::WriteQuadrantPicture((folder_ / "Muster.bmp").string(), 64, 48);
-    pattern::WriteQuadrantPicture((folder_ / "Zweites.bmp").string(), 48, 64);
-    {
-        TConfigVistelo show;
-        pattern::MakeOneSlideShow(show, "Muster.bmp");
-        TPicInfoObject second;
-        second.Assign(show.GetPicInfo(0));
-        second.FileName = "Zweites.bmp";
-        show.AddDia(second);
-        ASSERT_TRUE(show.SaveToFile((folder_ / "Muster.vsf").string()));
-    }
+    ASSERT_TRUE(WriteShowOfTwoPictures(folder_));
     Start({OwnProgramFolder(folder_).string(), (folder_ / "Muster.vsf").string()}, EditorEnv({}, folder_));
     Display* x = X();
     const Window editor = WaitForManaged("Vistelo [Muster.vsf]");
@@ -844,7 +895,7 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
     for (const bool byClick : {false, true}) {
         TypeKey(x, XK_F2);
         const Window box = WaitForKeyboardIn("Ostrelind Vistelo");
-        ASSERT_NE(box, 0u) << "F2 did not ask for one picture";
+        ASSERT_NE(box, 0u) << "F2 did not ask for one picture" << WhereTheKeyboardIs();
         ASSERT_TRUE(CloseBox(box, byClick));
         ASSERT_TRUE(KeyboardComesBackTo(editor)) << "after the main window's message";
     }
@@ -860,7 +911,7 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
         // Bilder kopieren", "Weiter": the page of the copy's folder.
         ASSERT_TRUE(PickFromMenu(XK_a, XK_a));
         const Window assistant = WaitForKeyboardIn("Zusammenstellungs-Assistent");
-        ASSERT_NE(assistant, 0u) << "the main window's keys opened no assistant";
+        ASSERT_NE(assistant, 0u) << "the main window's keys opened no assistant" << WhereTheKeyboardIs();
         ASSERT_TRUE(KeyShows(assistant, XK_w, XK_Alt_L));
         ASSERT_TRUE(KeyShows(assistant, XK_k, XK_Alt_L));
         ASSERT_TRUE(KeyShows(assistant, XK_w, XK_Alt_L));
@@ -869,7 +920,8 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
         for (int failed = 0; copy == 0 && failed < FailedFolders; ++failed) {
             SCOPED_TRACE("failed folder " + std::to_string(failed + 1));
             TypeKey(x, XK_n, XK_Alt_L);
-            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog";
+            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u)
+                << "Alt+N opened no dialog" << WhereTheKeyboardIs();
             TypeText(x, "/proc/neu");
             TypeKey(x, XK_Return);
             const Window box = WaitForKeyboardIn("Fehler");
@@ -878,12 +930,13 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
             ASSERT_TRUE(KeyboardComesBackTo(assistant)) << "after the error";
         }
         TypeKey(x, XK_n, XK_Alt_L);
-        ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog";
+        ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog" << WhereTheKeyboardIs();
         if (copy == 0) {
             TypeKey(x, XK_Escape);
             ASSERT_TRUE(KeyboardComesBackTo(assistant)) << "after Esc";
             TypeKey(x, XK_n, XK_Alt_L);
-            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u) << "Alt+N opened no dialog";
+            ASSERT_NE(WaitForKeyboardIn("Verzeichnis erstellen"), 0u)
+                << "Alt+N opened no dialog" << WhereTheKeyboardIs();
         }
         // A new folder for the copy, "Weiter", "Start": the message that
         // the copy is done ends the assistant.
@@ -894,11 +947,45 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
         ASSERT_TRUE(KeyShows(assistant, XK_w, XK_Alt_L));
         TypeKey(x, XK_s, XK_Alt_L);
         const Window box = WaitForKeyboardIn("Information");
-        ASSERT_NE(box, 0u) << "no message at the copy's end";
+        ASSERT_NE(box, 0u) << "no message at the copy's end" << WhereTheKeyboardIs();
         EXPECT_TRUE(fs::exists(target / "Muster.bmp") && fs::exists(target / "Zweites.bmp")) << "not copied";
         ASSERT_TRUE(CloseBox(box, copy % 2 == 1));
         ASSERT_TRUE(KeyboardComesBackTo(editor)) << "after the assistant's last message";
     }
+}
+
+// The keys of a whole copy typed ahead, 10 ms apart as a fast typist types
+// them, act key by key under every manager, each where the keyboard is in
+// its turn: "Weiter", "nur die Bilder kopieren", "Weiter", "neues
+// Verzeichnis", the new folder's path and Enter, "Weiter" and "Start" make
+// the folder the path names and copy the pictures into it, though the
+// pages, the folder dialog and its closing all come while later keys wait.
+// A lost letter would name another folder, a letter in the wrong window or
+// on the wrong page would leave the pictures uncopied.
+TEST_P(UnderAWindowManager, AWholeCopyTypedAheadActsKeyByKey)
+{
+    ASSERT_TRUE(WriteShowOfTwoPictures(folder_));
+    Start({OwnProgramFolder(folder_).string(), (folder_ / "Muster.vsf").string()}, EditorEnv({}, folder_));
+    Display* x = X();
+    const Window editor = WaitForManaged("Vistelo [Muster.vsf]");
+    ASSERT_NE(editor, 0u) << "no editor window";
+    ASSERT_TRUE(KeyboardComesBackTo(editor)) << "at the start";
+    ASSERT_TRUE(PickFromMenu(XK_a, XK_a));
+    const Window assistant = WaitForKeyboardIn("Zusammenstellungs-Assistent");
+    ASSERT_NE(assistant, 0u) << "the main window's keys opened no assistant" << WhereTheKeyboardIs();
+
+    const fs::path target = folder_ / "Kopie_1";
+    std::vector<TStroke> keys = {{XK_w, XK_Alt_L}, {XK_k, XK_Alt_L}, {XK_w, XK_Alt_L}, {XK_n, XK_Alt_L}};
+    for (const TStroke& stroke : StrokesOf(x, target.string()))
+        keys.push_back(stroke);
+    keys.insert(keys.end(), {{XK_Return}, {XK_w, XK_Alt_L}, {XK_s, XK_Alt_L}});
+    TypeQuickly(x, keys);
+    const Window box = WaitForKeyboardIn("Information");
+    ASSERT_NE(box, 0u) << "no message at the copy's end; the program's windows: "
+                       << ManagedTitles(x, programs_.back()->Id());
+    EXPECT_TRUE(fs::exists(target / "Muster.bmp") && fs::exists(target / "Zweites.bmp")) << "not copied";
+    ASSERT_TRUE(CloseBox(box, false));
+    EXPECT_TRUE(KeyboardComesBackTo(editor)) << "after the assistant's last message";
 }
 
 // The editor on a screen smaller than the one its window was stored on.

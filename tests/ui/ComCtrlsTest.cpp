@@ -3,6 +3,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/ui/UiFixture.h"
 
 namespace {
@@ -187,6 +188,55 @@ TEST_F(ComCtrlsTest, WizardPagesWithoutTabsFillTheWholeControl)
     EXPECT_TRUE(sheets[1]->Visible());
     EXPECT_EQ(pages->FindNextPage(sheets[0], true), nullptr);
     EXPECT_THROW(pages->Pages(2), EListError);
+}
+
+// What is typed after a step to another page lands on the page the user
+// sees: the keyboard that was on the page left (or on an assistant's page
+// control, which shows nothing else) goes to the new page's first control
+// (the page control where the page has none); elsewhere it stays.
+TEST_F(ComCtrlsTest, TheKeyboardOnAPageThatGoesMovesToTheNewPagesFirstControl)
+{
+    TForm* form = NewForm(300, 240);
+    auto* pages = Place<TPageControl>(form);
+    pages->SetBounds(0, 0, 300, 200);
+    auto* next = Place<TButton>(form);
+    next->SetBounds(200, 205, 90, 25);
+    std::vector<TTabSheet*> sheets;
+    std::vector<TEdit*> fields;
+    for (int i = 0; i < 3; ++i) {
+        sheets.push_back(new TTabSheet(form));
+        sheets.back()->SetPageControl(pages);
+        sheets.back()->SetTabVisible(false);
+    }
+    // Two fields on each of the first two pages; the last page only reads.
+    for (int i = 0; i < 4; ++i) {
+        fields.push_back(new TEdit(form));
+        fields.back()->SetParent(sheets[static_cast<size_t>(i / 2)]);
+        fields.back()->SetBounds(10, 10 + 30 * (i % 2), 120, 22);
+    }
+    form->Show();
+    ui::test::ActivateWindow(form);
+    struct Case {
+        const char* Name;
+        TWinControl* FocusedBefore;
+        int To;
+        TWinControl* FocusedAfter;
+    };
+    const Case cases[] = {
+        {"from the second field of the first page", fields[1], 1, fields[2]},
+        {"from the page control, which shows no tabs", pages, 1, fields[2]},
+        {"from the button below the pages", next, 1, next},
+        {"to a page without a field", fields[0], 2, pages},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        pages->SetActivePage(sheets[0]);
+        c.FocusedBefore->SetFocus();
+        pages->SetActivePage(sheets[static_cast<size_t>(c.To)]);
+        Turn();
+        EXPECT_TRUE(c.FocusedAfter->Focused());
+        EXPECT_EQ(form->ActiveControl(), c.FocusedAfter);
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/HiddenWindows.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/qt/HeldKeys.h"
 #include "platform/ui/qt/KeyPresses.h"
 
 namespace ui {
@@ -134,6 +135,7 @@ void EnsurePlatform()
     KeepAccentsWithinTheLine();
     QApplication::setStyle(new HintPauseStyle); // the application owns it
     WatchKeyPresses();
+    HoldKeysForTheirWindow();
     rtl::SetMainThreadWakeup(WakeUp);
     SetPostWakeup(WakeUp);
     gfx::SetPictureWarningHandler(ShowPictureWarningLater);

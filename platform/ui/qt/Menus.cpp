@@ -69,6 +69,18 @@ public:
 protected:
     std::unique_ptr<ui::TNativeWidget> MakeNativeWidget() override { return ui::MakeNativeWidget<QMenuBar>(this); }
 
+    // Alt and the letter of a menu's title drop the menu down, its first
+    // entry marked, as the bar's own access letters would on the key's
+    // arrival; here they act in the key's turn.
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == CM_DIALOGCHAR && Showing() && DropDownByLetter(static_cast<char32_t>(Message.WParam))) {
+            Message.Result = 1;
+            return;
+        }
+        TNativeControl::Dispatch(Message);
+    }
+
     void NativeWidgetCreated() override
     {
         auto* bar = ui::NativeOf<QMenuBar>(this);
@@ -100,6 +112,30 @@ protected:
     }
 
 private:
+    bool DropDownByLetter(char32_t letter)
+    {
+        auto* bar = ui::NativeOf<QMenuBar>(this);
+        if (!bar)
+            return false;
+        for (QAction* action : bar->actions()) {
+            if (!action->isVisible() || !action->isEnabled() || !ui::IsAccel(letter, action->text().toStdString()))
+                continue;
+            QMenu* drop = action->menu();
+            if (!drop) {
+                action->trigger();
+                return true;
+            }
+            bar->setActiveAction(action);
+            for (QAction* entry : drop->actions())
+                if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+                    drop->setActiveAction(entry);
+                    break;
+                }
+            return true;
+        }
+        return false;
+    }
+
     TMainMenu* menu_;
 };
 

@@ -32,6 +32,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/qt/BackingStoreAhead.h"
 #include "platform/ui/qt/Cursors.h"
+#include "platform/ui/qt/HeldKeys.h"
 #include "platform/ui/qt/KeyPresses.h"
 #include "platform/ui/qt/Keys.h"
 #include "platform/ui/qt/Pictures.h"
@@ -485,6 +486,8 @@ void TWindowSurface::SetShown(bool shown)
     if (!widget)
         return;
     const bool wasVisible = widget->isVisible();
+    if (!shown && wasVisible && widget->isWindow())
+        KeyboardLeavesWith(widget);
     widget->setVisible(shown);
     if (shown && !wasVisible && widget->isWindow()) {
         StandOverOwner(widget, *native_);
@@ -823,6 +826,7 @@ int RunOverActiveWindow(QDialog& dialog)
         if (QWindow* window = dialog.windowHandle())
             window->setTransientParent(ownerWidget->windowHandle());
     }
+    HandPendingKeysToToolkitWindow();
     const int result = dialog.exec();
     ReturnKeyboardTo(opener);
     return result;

@@ -3,6 +3,7 @@
 // its row, shows whole below the lists once the file is chosen.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
+#include "tests/editor/onscreen/OnscreenWindows.h"
 #include "tests/editor/onscreen/UserScript.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,7 @@
 
 namespace {
 
-TCDAssistentDlg* ShownAssistant()
-{
-    auto* form = dynamic_cast<TCDAssistentDlg*>(Screen->ActiveForm());
-    return form && form->Active() ? form : nullptr;
-}
+TCDAssistentDlg* ShownAssistant() { return onscreen::ActiveWindowOf<TCDAssistentDlg>(); }
 
 // The screen point of a row's text.
 TPoint RowPoint(TSymbolCheckListBox* list, int row)

@@ -8,6 +8,7 @@
 // pictures' switch "shown", the saved show list, the random transitions.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
+#include "tests/editor/onscreen/OnscreenWindows.h"
 #include "tests/editor/onscreen/UserScript.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,6 @@
 #include "widgets/KSCtrls.h"
 
 namespace {
-
-// The window of the class that is active now, or nullptr.
-template <class F> F* Shown()
-{
-    auto* form = dynamic_cast<F*>(Screen->ActiveForm());
-    return form && form->Active() ? form : nullptr;
-}
 
 // The marks of the rows: '+' ticked, '-' not.
 std::string Marks(TSymbolCheckListBox* list)
@@ -257,7 +251,7 @@ TEST_F(CheckListKeysOnscreen, TheSpaceBarAndTheCheckAreaMarkTheRowTheUserMeans)
             "Vistelo-Manager",
             [&] { Form->VisteloManager1Click(nullptr); },
             [&] {
-                if (!manager && (manager = Shown<TVisteloManagerForm>()) != nullptr) {
+                if (!manager && (manager = onscreen::ActiveWindowOf<TVisteloManagerForm>()) != nullptr) {
                     manager->List().LoadFromFile(listFile);
                     manager->RebuildListBox();
                     manager->RefreshSettings();
@@ -286,7 +280,7 @@ TEST_F(CheckListKeysOnscreen, TheSpaceBarAndTheCheckAreaMarkTheRowTheUserMeans)
             "Überblendungen",
             [&] { Form->DiaOptionsClick(nullptr); },
             [&, clicked = false]() mutable {
-                if (!options && (options = Shown<TDiaOptionsDlg>()) == nullptr)
+                if (!options && (options = onscreen::ActiveWindowOf<TDiaOptionsDlg>()) == nullptr)
                     return false;
                 if (!clicked) {
                     onscreen::Click(onscreen::ScreenPointOf(

@@ -9,6 +9,7 @@
 // "Alle Bilder aus einem Verzeichnis hinzufügen" (folder field).
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
+#include "tests/editor/onscreen/OnscreenWindows.h"
 #include "tests/editor/onscreen/UserScript.h"
 
 #include <gtest/gtest.h>
@@ -38,19 +39,10 @@ namespace {
 
 using onscreen::TUserStep;
 
-// The shown window of the class, active or not, or nullptr.
-template <class F> F* Shown()
-{
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (auto* form = dynamic_cast<F*>(Screen->Forms(i)); form && form->Showing())
-            return form;
-    return nullptr;
-}
-
 // The window is active, the keys go there.
 template <class F> bool Active()
 {
-    F* form = Shown<F>();
+    F* form = onscreen::ShownWindowOf<F>();
     return form && form->Active();
 }
 
@@ -58,7 +50,7 @@ template <class F> bool Active()
 template <class F, class E> std::function<TCustomEdit*()> FieldOf(E* F::*member)
 {
     return [member]() -> TCustomEdit* {
-        F* form = Shown<F>();
+        F* form = onscreen::ShownWindowOf<F>();
         return form ? form->*member : nullptr;
     };
 }
@@ -126,7 +118,7 @@ TEST_F(FieldKeysOnscreen, NumberFieldsOfTheCatalogSettings)
 {
     testenv::TScopedGlobal width(Setup::CatalogThumbWidth, 80);
     testenv::TScopedGlobal height(Setup::CatalogThumbHeight, 60);
-    auto dialog = [] { return Shown<TOptionsDlg>(); };
+    auto dialog = [] { return onscreen::ShownWindowOf<TOptionsDlg>(); };
     auto widthEdit = FieldOf(&TOptionsDlg::ThumbWidthEdit);
     auto heightEdit = FieldOf(&TOptionsDlg::ThumbHeightEdit);
     const auto seen = Fields({{"Breite", widthEdit}, {"Höhe", heightEdit}});
@@ -197,7 +189,7 @@ TEST_F(FieldKeysOnscreen, FileFieldOfTheScreenSaverSettings)
     testenv::TScopedGlobal mute(ScreenSaverSetup::Mute, false);
     testenv::TScopedGlobal file(ScreenSaverSetup::Filename, std::string());
     const std::string show = (folder_ / "Schoner.vsf").string();
-    auto dialog = [] { return Shown<TScreenSaverConfigForm>(); };
+    auto dialog = [] { return onscreen::ShownWindowOf<TScreenSaverConfigForm>(); };
     auto fileEdit = FieldOf(&TScreenSaverConfigForm::FilenameEdit);
     const auto seen = Fields({{"Vistelo", fileEdit}});
     auto muteFocused = [dialog](bool checked) {
@@ -254,7 +246,7 @@ TEST_F(FieldKeysOnscreen, FolderFieldOfAddingAFolder)
     std::ofstream(pictures / "Eins.jpg") << "x";
     std::ofstream(pictures / "Unter" / "Zwei.jpg") << "x";
     testenv::TScopedGlobal pictureFolder(VisteloSetup::PicDir, folder_.string() + "/");
-    auto dialog = [] { return Shown<TAddDirForm>(); };
+    auto dialog = [] { return onscreen::ShownWindowOf<TAddDirForm>(); };
     auto folderEdit = FieldOf(&TAddDirForm::DirectoryEdit);
     const auto seen = Fields({{"Verzeichnis", folderEdit}});
     const std::string typed = pictures.string();

@@ -7,6 +7,7 @@
 // program.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
+#include "tests/editor/onscreen/OnscreenWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// The window of the class that is active now, or nullptr.
-template <class F> F* Shown()
-{
-    auto* form = dynamic_cast<F*>(Screen->ActiveForm());
-    return form && form->Active() ? form : nullptr;
-}
 
 // The middle of a row of the list on the screen.
 TPoint RowPoint(TCustomListBox* list, int row)
@@ -187,7 +181,7 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
             name,
             [&] { Form->CDAssistentClick(nullptr); },
             {[&assistant, choice, page, list, target] {
-                assistant = Shown<TCDAssistentDlg>();
+                assistant = onscreen::ActiveWindowOf<TCDAssistentDlg>();
                 if (!assistant)
                     return false;
                 (assistant->*choice)->SetChecked(true);
@@ -225,16 +219,16 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
         {
             "Lieder in \"Vistelo-Einstellungen\"",
             [&] { Form->DiaOptionsClick(nullptr); },
-            {[&] { return (options = Shown<TDiaOptionsDlg>()) != nullptr; }},
+            {[&] { return (options = onscreen::ActiveWindowOf<TDiaOptionsDlg>()) != nullptr; }},
             [&]() -> std::optional<TPoint> {
                 if (!options->MusicFileNamesListBox->Showing())
                     return std::nullopt;
                 return RowPoint(options->MusicFileNamesListBox, 0);
             },
             nullptr,
-            [&] { return Shown<TMusicPreview>() != nullptr; },
+            [&] { return onscreen::ActiveWindowOf<TMusicPreview>() != nullptr; },
             [&] {
-                Shown<TMusicPreview>()->ModalResult = mrCancel;
+                onscreen::ActiveWindowOf<TMusicPreview>()->ModalResult = mrCancel;
                 options->ModalResult = mrCancel;
             },
         },
@@ -244,9 +238,9 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
                 sourceChosen = TwainSourceForms::SelectSource(
                     {{"test:0", "Noname", "Scanner 0"}, {"test:1", "Noname", "Scanner 1"}}, source);
             },
-            {[] { return Shown<TSourceSelectForm>() != nullptr; }},
+            {[] { return onscreen::ActiveWindowOf<TSourceSelectForm>() != nullptr; }},
             []() -> std::optional<TPoint> {
-                TSourceSelectForm* form = Shown<TSourceSelectForm>();
+                TSourceSelectForm* form = onscreen::ActiveWindowOf<TSourceSelectForm>();
                 return form ? std::optional(RowPoint(form->SourceList, 1)) : std::nullopt;
             },
             nullptr,
@@ -261,7 +255,7 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
                 form.ShowModal();
                 links = nullptr;
             },
-            {[] { return Shown<TLinkForm>() != nullptr; }},
+            {[] { return onscreen::ActiveWindowOf<TLinkForm>() != nullptr; }},
             [&]() -> std::optional<TPoint> {
                 return links && links->Active() ? std::optional(RowPoint(links->URLListBox, 1)) : std::nullopt;
             },
@@ -276,9 +270,9 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
                 // Ctrl+F again while the search window does not come: the
                 // first may have come before the grid had the keys.
                 [&, pressedAt = std::optional<Clock::time_point>()]() mutable {
-                    if (Shown<TSearchForm>())
+                    if (onscreen::ActiveWindowOf<TSearchForm>())
                         return true;
-                    catalog = Shown<TCatalogForm>();
+                    catalog = onscreen::ActiveWindowOf<TCatalogForm>();
                     if (catalog && catalog->KeyMemo->Focused() &&
                         (!pressedAt || Clock::now() - *pressedAt > std::chrono::seconds(5))) {
                         onscreen::PressKey("f", true);
@@ -287,7 +281,7 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
                     return false;
                 },
                 [&] {
-                    auto* search = Shown<TSearchForm>();
+                    auto* search = onscreen::ActiveWindowOf<TSearchForm>();
                     if (!search || !search->SearchWordEdit->Focused())
                         return false;
                     onscreen::TypeText("Strand");
@@ -296,11 +290,11 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
                 },
             },
             []() -> std::optional<TPoint> {
-                TSearchResultsForm* results = Shown<TSearchResultsForm>();
+                TSearchResultsForm* results = onscreen::ActiveWindowOf<TSearchResultsForm>();
                 return results ? std::optional(RowPoint(results->ItemsFoundListBox, 1)) : std::nullopt;
             },
             nullptr,
-            [&] { return !Shown<TSearchResultsForm>() && catalog && catalog->ItemIndex() == 3; },
+            [&] { return !onscreen::ActiveWindowOf<TSearchResultsForm>() && catalog && catalog->ItemIndex() == 3; },
             [&] { catalog->ModalResult = mrCancel; },
         },
         {
@@ -315,7 +309,7 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickOnAnEntryDoesWhatTheListOffers)
         {
             "Katalog",
             [&] { Form->CatalogClick(nullptr); },
-            {[&] { return (catalog = Shown<TCatalogForm>()) != nullptr; }},
+            {[&] { return (catalog = onscreen::ActiveWindowOf<TCatalogForm>()) != nullptr; }},
             [&]() -> std::optional<TPoint> {
                 const TRect cell = catalog->Grid.CalcRectIndex(2);
                 return onscreen::ScreenPointOf(catalog->CatalogPaintBox,
@@ -371,7 +365,7 @@ TEST_F(ListDoubleClicksOnscreen, ADoubleClickBelowTheLastFolderOpensNothing)
             [&] { Form->CDAssistentClick(nullptr); },
             {
                 [&] {
-                    assistant = Shown<TCDAssistentDlg>();
+                    assistant = onscreen::ActiveWindowOf<TCDAssistentDlg>();
                     if (!assistant)
                         return false;
                     (assistant->*below.Choice)->SetChecked(true);

@@ -48,9 +48,22 @@ TPoint CentreOf(TControl* control);
 TColor ScreenColor(TPoint screen);
 // The colours of the screen's pixels in a rectangle, row by row.
 std::vector<TColor> ScreenPixels(const TRect& screen);
+// The keys that type the ASCII text, by their names for PressKeysQuickly.
+std::vector<std::string> KeysOf(const std::string& text);
 // The keys by their names, struck 10 ms apart as a fast typist strikes
-// them: the X server keeps the pace, however slow the test program is.
+// them: the X server keeps the pace, however slow the test program is. A
+// modifier named before a "+" is held around its key ("Alt+w").
 void PressKeysQuickly(const std::vector<std::string>& keys);
+// While it lives the window manager stands still (stopped by SIGSTOP), as
+// a busy one does: it maps, focuses and frames no window until it goes on.
+class TStoppedWindowManager {
+public:
+    TStoppedWindowManager();
+    ~TStoppedWindowManager();
+    TStoppedWindowManager(const TStoppedWindowManager&) = delete;
+    TStoppedWindowManager& operator=(const TStoppedWindowManager&) = delete;
+};
+
 // Writes the screen into the folder VISTELO_ONSCREEN_SHOTS names, if any,
 // for a person to look at.
 void KeepScreenshot(const std::string& name);

@@ -11,6 +11,9 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
+
+#include <signal.h>
 
 // Last: Xlib defines macros such as Bool and None.
 #include "tests/support/XvfbSession.h"
@@ -239,16 +242,67 @@ std::vector<TColor> ScreenPixels(const TRect& screen)
     return pixels;
 }
 
+namespace {
+
+// The key code of a key's name, and of the modifier named before a "+"
+// ("Alt+w", "Shift+Tab", "Ctrl+i"; 0: none).
+std::pair<KeyCode, KeyCode> StrokeCodes(Display* display, const std::string& stroke)
+{
+    static const std::map<std::string, KeySym> modifiers = {
+        {"Alt", XK_Alt_L}, {"Shift", XK_Shift_L}, {"Ctrl", XK_Control_L}};
+    const std::size_t plus = stroke.find('+');
+    if (plus == std::string::npos || plus + 1 == stroke.size())
+        return {XKeysymToKeycode(display, XStringToKeysym(stroke.c_str())), 0};
+    const auto modifier = modifiers.find(stroke.substr(0, plus));
+    return {XKeysymToKeycode(display, XStringToKeysym(stroke.substr(plus + 1).c_str())),
+            modifier == modifiers.end() ? KeyCode{0} : XKeysymToKeycode(display, modifier->second)};
+}
+
+} // namespace
+
+std::vector<std::string> KeysOf(const std::string& text)
+{
+    Display* display = Connection();
+    std::vector<std::string> keys;
+    for (const char c : text) {
+        // Printable ASCII characters are their own key symbols; the key's
+        // first symbol names it, Shift reaches the second.
+        const auto symbol = static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeySym plain = XkbKeycodeToKeysym(display, XKeysymToKeycode(display, symbol), 0, 0);
+        const char* name = XKeysymToString(plain);
+        keys.push_back(std::string(plain != symbol ? "Shift+" : "") + (name ? name : ""));
+    }
+    return keys;
+}
+
 void PressKeysQuickly(const std::vector<std::string>& keys)
 {
     Display* display = Connection();
     for (size_t i = 0; i < keys.size(); ++i) {
-        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keys[i].c_str()));
-        XTestFakeKeyEvent(display, code, True, i == 0 ? CurrentTime : 10);
+        const auto [code, modifier] = StrokeCodes(display, keys[i]);
+        ASSERT_NE(code, 0) << "no key " << keys[i];
+        const unsigned long delay = i == 0 ? CurrentTime : 10;
+        if (modifier)
+            XTestFakeKeyEvent(display, modifier, True, delay);
+        XTestFakeKeyEvent(display, code, True, modifier ? CurrentTime : delay);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (modifier)
+            XTestFakeKeyEvent(display, modifier, False, CurrentTime);
     }
     XFlush(display);
     Settle();
+}
+
+TStoppedWindowManager::TStoppedWindowManager()
+{
+    if (Desktop().WindowManager)
+        ::kill(-Desktop().WindowManager->Id(), SIGSTOP);
+}
+
+TStoppedWindowManager::~TStoppedWindowManager()
+{
+    if (Desktop().WindowManager)
+        ::kill(-Desktop().WindowManager->Id(), SIGCONT);
 }
 
 void KeepScreenshot(const std::string& name)

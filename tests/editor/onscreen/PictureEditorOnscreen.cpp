@@ -360,6 +360,13 @@ TEST_F(PictureEditorOnscreen, TheTurnMenuAnswersItsAccessLetters)
          [] { return ui::test::PopupShown(*Editor()->Menus[vmTurn]); }, [] { return std::string("no menu"); }},
         // "&Horizontal Spiegeln": the rows swap, blue comes to the top.
         {"h", [] { onscreen::TypeText("h"); }, [&] { return seen() == "64 x 48, blue"; }, seen},
+        // As a fast typist: the letter comes before the menu is up, and is
+        // still the menu's.
+        {"Leertaste, h (10 ms)",
+         [] {
+             onscreen::PressKeysQuickly({"space", "h"});
+         },
+         [&] { return seen() == "64 x 48, red"; }, seen},
     };
     for (auto& step : onscreen::ScriptSteps(byKeys, failed))
         steps.push_back(std::move(step));

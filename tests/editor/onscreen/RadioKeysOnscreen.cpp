@@ -14,6 +14,7 @@
 // change them, and the margins follow.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
+#include "tests/editor/onscreen/OnscreenWindows.h"
 #include "tests/editor/onscreen/UserScript.h"
 
 #include <gtest/gtest.h>
@@ -45,18 +46,9 @@ namespace {
 
 using onscreen::TUserStep;
 
-// The shown window of the class, or nullptr.
-template <class F> F* Shown()
-{
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (auto* form = dynamic_cast<F*>(Screen->Forms(i)); form && form->Showing())
-            return form;
-    return nullptr;
-}
-
 template <class F> bool Active()
 {
-    F* form = Shown<F>();
+    F* form = onscreen::ShownWindowOf<F>();
     return form && form->Active();
 }
 
@@ -207,7 +199,7 @@ TEST_F(RadioKeysOnscreen, AGroupIsOneTabStopAndTheArrowsMoveItsChoice)
             [&, pressedOn = -1]() mutable {
                 if (!Active<TScannerAssistent>())
                     return false;
-                wizard = Shown<TScannerAssistent>();
+                wizard = onscreen::ShownWindowOf<TScannerAssistent>();
                 if (wizard->Page() < 2 && pressedOn != wizard->Page()) {
                     pressedOn = wizard->Page();
                     onscreen::Click(onscreen::CentreOf(wizard->NextButton));
@@ -241,9 +233,11 @@ TEST_F(RadioKeysOnscreen, AGroupIsOneTabStopAndTheArrowsMoveItsChoice)
             "Vistelo-Ende",
             [&] { Form->DiaOptionsClick(nullptr); },
             [&, clicked = false]() mutable {
-                if (!options && (options = Shown<TDiaOptionsDlg>()) == nullptr)
+                if (!options && (options = onscreen::ShownWindowOf<TDiaOptionsDlg>()) == nullptr)
                     return false;
-                if (!clicked) {
+                // The tab is clicked once the window is there to see: the
+                // manager places and maps it some time after it shows.
+                if (!clicked && options->Active()) {
                     onscreen::Click(onscreen::ScreenPointOf(
                         options->PageControl,
                         ui::test::TabCentre(options->PageControl, options->EndSheet->PageIndex())));
@@ -286,7 +280,7 @@ TEST_F(RadioKeysOnscreen, TheFormatCheckBoxesOfThePrintWindow)
     SelectOnly(0);
     Printer()->OutputFileName = (folder_ / "Seite.pdf").string();
 
-    auto window = [] { return Shown<TVexaPrintForm>(); };
+    auto window = [] { return onscreen::ShownWindowOf<TVexaPrintForm>(); };
     auto seen = [window] {
         TVexaPrintForm* form = window();
         if (!form)

@@ -4,6 +4,7 @@
 // the slider cannot give.
 
 #include "tests/editor/onscreen/MainWindowOnscreen.h"
+#include "tests/editor/onscreen/OnscreenWindows.h"
 #include "tests/editor/onscreen/UserScript.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,7 @@
 
 namespace {
 
-TVisteloManagerForm* ShownManager()
-{
-    auto* form = dynamic_cast<TVisteloManagerForm*>(Screen->ActiveForm());
-    return form && form->Active() ? form : nullptr;
-}
+TVisteloManagerForm* ShownManager() { return onscreen::ActiveWindowOf<TVisteloManagerForm>(); }
 
 bool IsPreviewColour(TColor colour) { return colour == RGB(0, 0, 255) || colour == RGB(255, 255, 0); }
 

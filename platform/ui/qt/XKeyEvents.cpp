@@ -1,0 +1,198 @@
+// The toolkit's key event of an X key event (see XKeyEvents.h).
+
+#include "platform/ui/qt/XKeyEvents.h"
+
+#include <QChar>
+#include <QString>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace ui {
+namespace {
+
+// The X server's modifier bits of a key event's state.
+constexpr std::uint16_t ShiftBit = XCB_MOD_MASK_SHIFT;
+constexpr std::uint16_t LockBit = XCB_MOD_MASK_LOCK;
+constexpr std::uint16_t ControlBit = XCB_MOD_MASK_CONTROL;
+constexpr std::uint16_t AltBit = XCB_MOD_MASK_1;
+constexpr std::uint16_t NumLockBit = XCB_MOD_MASK_2;
+constexpr std::uint16_t SuperBit = XCB_MOD_MASK_4;
+constexpr std::uint16_t AltGrBit = XCB_MOD_MASK_5;
+
+struct TSpecialKey {
+    xcb_keysym_t Symbol;
+    int Key;
+    char Text; // the character the key types ('\0': none)
+};
+
+// The keys that are no characters, as the toolkit names them.
+constexpr TSpecialKey SpecialKeys[] = {
+    {XK_BackSpace, Qt::Key_Backspace, '\b'},
+    {XK_Tab, Qt::Key_Tab, '\t'},
+    {XK_ISO_Left_Tab, Qt::Key_Backtab, '\t'},
+    {XK_Return, Qt::Key_Return, '\r'},
+    {XK_KP_Enter, Qt::Key_Enter, '\r'},
+    {XK_Escape, Qt::Key_Escape, '\x1b'},
+    {XK_Delete, Qt::Key_Delete, '\x7f'},
+    {XK_Insert, Qt::Key_Insert, '\0'},
+    {XK_Pause, Qt::Key_Pause, '\0'},
+    {XK_Print, Qt::Key_Print, '\0'},
+    {XK_Home, Qt::Key_Home, '\0'},
+    {XK_End, Qt::Key_End, '\0'},
+    {XK_Left, Qt::Key_Left, '\0'},
+    {XK_Up, Qt::Key_Up, '\0'},
+    {XK_Right, Qt::Key_Right, '\0'},
+    {XK_Down, Qt::Key_Down, '\0'},
+    {XK_Page_Up, Qt::Key_PageUp, '\0'},
+    {XK_Page_Down, Qt::Key_PageDown, '\0'},
+    {XK_Shift_L, Qt::Key_Shift, '\0'},
+    {XK_Shift_R, Qt::Key_Shift, '\0'},
+    {XK_Control_L, Qt::Key_Control, '\0'},
+    {XK_Control_R, Qt::Key_Control, '\0'},
+    {XK_Alt_L, Qt::Key_Alt, '\0'},
+    {XK_Alt_R, Qt::Key_Alt, '\0'},
+    {XK_Meta_L, Qt::Key_Meta, '\0'},
+    {XK_Meta_R, Qt::Key_Meta, '\0'},
+    {XK_Super_L, Qt::Key_Super_L, '\0'},
+    {XK_Super_R, Qt::Key_Super_R, '\0'},
+    {XK_ISO_Level3_Shift, Qt::Key_AltGr, '\0'},
+    {XK_Menu, Qt::Key_Menu, '\0'},
+    {XK_Caps_Lock, Qt::Key_CapsLock, '\0'},
+    {XK_Num_Lock, Qt::Key_NumLock, '\0'},
+    {XK_Scroll_Lock, Qt::Key_ScrollLock, '\0'},
+    {XK_KP_Home, Qt::Key_Home, '\0'},
+    {XK_KP_End, Qt::Key_End, '\0'},
+    {XK_KP_Left, Qt::Key_Left, '\0'},
+    {XK_KP_Up, Qt::Key_Up, '\0'},
+    {XK_KP_Right, Qt::Key_Right, '\0'},
+    {XK_KP_Down, Qt::Key_Down, '\0'},
+    {XK_KP_Page_Up, Qt::Key_PageUp, '\0'},
+    {XK_KP_Page_Down, Qt::Key_PageDown, '\0'},
+    {XK_KP_Insert, Qt::Key_Insert, '\0'},
+    {XK_KP_Delete, Qt::Key_Delete, '\x7f'},
+    {XK_KP_Add, Qt::Key_Plus, '+'},
+    {XK_KP_Subtract, Qt::Key_Minus, '-'},
+    {XK_KP_Multiply, Qt::Key_Asterisk, '*'},
+    {XK_KP_Divide, Qt::Key_Slash, '/'},
+    {XK_KP_Decimal, Qt::Key_Period, '.'},
+    {XK_KP_Separator, Qt::Key_Comma, ','},
+};
+
+bool IsKeypad(xcb_keysym_t symbol) { return symbol >= XK_KP_Space && symbol <= XK_KP_9; }
+
+// The character of a symbol that is one: Latin-1 and the symbols that name a
+// Unicode character (0 for others).
+char32_t CharacterOf(xcb_keysym_t symbol)
+{
+    if (symbol >= XK_KP_0 && symbol <= XK_KP_9)
+        return U'0' + (symbol - XK_KP_0);
+    if ((symbol >= 0x20 && symbol <= 0x7E) || (symbol >= 0xA0 && symbol <= 0xFF))
+        return symbol;
+    if (symbol >= 0x01000100 && symbol <= 0x0110FFFF)
+        return symbol - 0x01000000;
+    return 0;
+}
+
+// The modifier a modifier key adds to the state once it is down (the X
+// server's state is the one before the key).
+Qt::KeyboardModifiers ModifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+    case Qt::Key_Meta: return Qt::MetaModifier;
+    default: return {};
+    }
+}
+
+Qt::KeyboardModifiers ModifiersOf(std::uint16_t state)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (state & ShiftBit)
+        modifiers |= Qt::ShiftModifier;
+    if (state & ControlBit)
+        modifiers |= Qt::ControlModifier;
+    if (state & AltBit)
+        modifiers |= Qt::AltModifier;
+    if (state & SuperBit)
+        modifiers |= Qt::MetaModifier;
+    return modifiers;
+}
+
+} // namespace
+
+xcb_keysym_t TXKeyboard::SymbolOf(xcb_connection_t* x, xcb_keycode_t code, std::uint16_t state)
+{
+    if (symbols_.empty()) {
+        const xcb_setup_t* setup = xcb_get_setup(x);
+        first_ = setup->min_keycode;
+        const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+            x, xcb_get_keyboard_mapping(x, first_, count), nullptr);
+        if (!mapping)
+            return XCB_NO_SYMBOL;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+        symbols_.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(mapping));
+        perKey_ = mapping->keysyms_per_keycode;
+        std::free(mapping);
+    }
+    const std::size_t at = static_cast<std::size_t>(code - first_) * static_cast<std::size_t>(perKey_);
+    if (code < first_ || perKey_ == 0 || at + static_cast<std::size_t>(perKey_) > symbols_.size())
+        return XCB_NO_SYMBOL;
+    const xcb_keysym_t* own = &symbols_[at];
+    auto level = [&](int index) { return index < perKey_ ? own[index] : xcb_keysym_t{XCB_NO_SYMBOL}; };
+    // The X server's keyboard lists the first group's two levels first and
+    // its third and fourth level (reached with AltGr) fifth and sixth.
+    const int base = (state & AltGrBit) && level(4) != XCB_NO_SYMBOL ? 4 : 0;
+    const xcb_keysym_t plain = level(base);
+    xcb_keysym_t shifted = level(base + 1);
+    const bool letter = QChar::isLetter(CharacterOf(plain));
+    if (shifted == XCB_NO_SYMBOL && letter)
+        shifted = QChar::toUpper(static_cast<char32_t>(plain));
+    bool shift = (state & ShiftBit) != 0;
+    if (letter && (state & LockBit))
+        shift = !shift;
+    if (IsKeypad(shifted) && (state & NumLockBit))
+        shift = !shift;
+    return shift && shifted != XCB_NO_SYMBOL ? shifted : plain;
+}
+
+std::unique_ptr<QKeyEvent> TXKeyboard::KeyEventOf(xcb_connection_t* x, const xcb_key_press_event_t& key, bool press)
+{
+    const xcb_keysym_t symbol = SymbolOf(x, key.detail, key.state);
+    if (symbol == XCB_NO_SYMBOL)
+        return nullptr;
+    Qt::KeyboardModifiers modifiers = ModifiersOf(key.state);
+    int qtKey = 0;
+    char32_t typed = 0;
+    for (const TSpecialKey& special : SpecialKeys)
+        if (special.Symbol == symbol) {
+            qtKey = special.Key;
+            typed = static_cast<unsigned char>(special.Text);
+        }
+    if (IsKeypad(symbol))
+        modifiers |= Qt::KeypadModifier;
+    if (qtKey == 0) {
+        typed = CharacterOf(symbol);
+        if (typed == 0)
+            return nullptr;
+        // The toolkit names a character's key by its capital.
+        qtKey = static_cast<int>(QChar::toUpper(typed));
+        if (symbol >= XK_KP_0 && symbol <= XK_KP_9)
+            qtKey = Qt::Key_0 + static_cast<int>(symbol - XK_KP_0);
+    }
+    // Ctrl with a letter types its control character, as the toolkit's own
+    // keys do (Ctrl+K is "\x0b").
+    if ((modifiers & Qt::ControlModifier) && typed >= 0x40 && typed < 0x80)
+        typed &= 0x1F;
+    const Qt::KeyboardModifiers own = ModifierOfKey(qtKey);
+    modifiers = press ? modifiers | own : modifiers & ~own;
+    return std::make_unique<QKeyEvent>(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, modifiers, key.detail,
+                                       symbol, key.state, typed ? QString::fromUcs4(&typed, 1) : QString());
+}
+
+} // namespace ui
