@@ -566,6 +566,21 @@ protected:
         return WaitFor([&] { return HasKeyboard(X(), window = Managed(title)); }, Limit) ? window : 0;
     }
 
+    // The editor with a show of two pictures, its window managed and with
+    // the keyboard; 0 (the test failed) when it does not come so.
+    Window StartWithTwoPictures()
+    {
+        Window editor = 0;
+        [&] {
+            ASSERT_TRUE(WriteShowOfTwoPictures(folder_));
+            Start({OwnProgramFolder(folder_).string(), (folder_ / "Muster.vsf").string()}, EditorEnv({}, folder_));
+            editor = WaitForManaged("Vistelo [Muster.vsf]");
+            ASSERT_NE(editor, 0u) << "no editor window";
+            ASSERT_TRUE(KeyboardComesBackTo(editor)) << "at the start";
+        }();
+        return HasFatalFailure() ? 0 : editor;
+    }
+
     // Where the keyboard is, and the program's windows, for a failure's
     // message.
     std::string WhereTheKeyboardIs() const
@@ -882,12 +897,9 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
 {
     constexpr int FailedFolders = 16;
     constexpr int Copies = 4;
-    ASSERT_TRUE(WriteShowOfTwoPictures(folder_));
-    Start({OwnProgramFolder(folder_).string(), (folder_ / "Muster.vsf").string()}, EditorEnv({}, folder_));
+    const Window editor = StartWithTwoPictures();
+    ASSERT_NE(editor, 0u);
     Display* x = X();
-    const Window editor = WaitForManaged("Vistelo [Muster.vsf]");
-    ASSERT_NE(editor, 0u) << "no editor window";
-    ASSERT_TRUE(KeyboardComesBackTo(editor)) << "at the start";
 
     // The main window's own message: F2 with both pictures marked asks for
     // one.
@@ -964,12 +976,9 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
 // on the wrong page would leave the pictures uncopied.
 TEST_P(UnderAWindowManager, AWholeCopyTypedAheadActsKeyByKey)
 {
-    ASSERT_TRUE(WriteShowOfTwoPictures(folder_));
-    Start({OwnProgramFolder(folder_).string(), (folder_ / "Muster.vsf").string()}, EditorEnv({}, folder_));
+    const Window editor = StartWithTwoPictures();
+    ASSERT_NE(editor, 0u);
     Display* x = X();
-    const Window editor = WaitForManaged("Vistelo [Muster.vsf]");
-    ASSERT_NE(editor, 0u) << "no editor window";
-    ASSERT_TRUE(KeyboardComesBackTo(editor)) << "at the start";
     ASSERT_TRUE(PickFromMenu(XK_a, XK_a));
     const Window assistant = WaitForKeyboardIn("Zusammenstellungs-Assistent");
     ASSERT_NE(assistant, 0u) << "the main window's keys opened no assistant" << WhereTheKeyboardIs();
