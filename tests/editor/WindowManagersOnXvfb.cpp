@@ -267,8 +267,10 @@ bool HasKeyboard(Display* display, Window window)
 
 // --- the program's files ---
 
-// A show of two pictures in the folder, "Muster.vsf"; false when it could
-// not be saved.
+// A show of two pictures in the folder, "Muster.vsf", without the logo at
+// its start (the logo takes the first key typed to close itself, as a
+// user's, and on a busy machine it comes after the main window has the
+// keyboard); false when it could not be saved.
 bool WriteShowOfTwoPictures(const fs::path& folder)
 {
     pattern::WriteQuadrantPicture((folder / "Muster.bmp").string(), 64, 48);
@@ -279,6 +281,7 @@ bool WriteShowOfTwoPictures(const fs::path& folder)
     second.Assign(show.GetPicInfo(0));
     second.FileName = "Zweites.bmp";
     show.AddDia(second);
+    show.LogoPause = 0;
     return show.SaveToFile((folder / "Muster.vsf").string());
 }
 
