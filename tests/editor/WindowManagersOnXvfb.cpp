@@ -908,7 +908,7 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
     // one.
     TypeKey(x, XK_a, XK_Control_L);
     for (const bool byClick : {false, true}) {
-        SCOPED_TRACE(byClick ? "F2 after the box closed by a click" : "the first F2");
+        SCOPED_TRACE(byClick ? "the F2 whose box closes by a click" : "the F2 whose box closes by Return");
         TypeKey(x, XK_F2);
         const Window box = WaitForKeyboardIn("Ostrelind Vistelo");
         ASSERT_NE(box, 0u) << "F2 did not ask for one picture" << WhereTheKeyboardIs();
