@@ -95,6 +95,14 @@ void SendWidgetKey(TNativeControl* control, TKeyAction action, TKey key, TKeyMod
 // Types each character of the text into the widget: a key press that
 // carries only the character, as input methods deliver it.
 void TypeText(TNativeControl* control, const std::string& text);
+// From now on, every key the X server gives a window of the program, told
+// twice: as the toolkit made it, and as the layer makes it of the same X
+// key when it holds that key for a window yet to have the keyboard. Each
+// reads "<P|R> <key> <text> <modifiers>" (hexadecimal, the text's characters
+// joined by '+', "-" for none) or "none" (no key event made). Only for a
+// program on an X server.
+using TXKeySeen = std::function<void(const std::string& toolkits, const std::string& layers)>;
+void WatchXKeys(TXKeySeen seen);
 
 // --- mouse ---
 

@@ -29,6 +29,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,27 @@ Window ActiveWindow(Display* display)
 bool HasKeyboard(Display* display, Window window)
 {
     return window && ActiveWindow(display) == window && HasFocus(display, window);
+}
+
+// The shown windows the manager does not frame (menus and other popups),
+// at the top of the window tree.
+std::set<Window> ShownPopups(Display* display)
+{
+    std::set<Window> popups;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return popups;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.override_redirect)
+            popups.insert(children[i]);
+    }
+    XFree(children);
+    return popups;
 }
 
 // --- the program's files ---
@@ -621,9 +643,17 @@ protected:
     // and picks the item by its own, once the menu shows.
     ::testing::AssertionResult PickFromMenu(KeySym menu, KeySym item) const
     {
-        const std::size_t shown = server_->ShownWindows().size();
+        // A menu is a new unframed window: counting every shown window
+        // would miss it when a closed dialog's frame leaves the screen
+        // after the keyboard came back.
+        const std::set<Window> before = ShownPopups(X());
         TypeKey(X(), menu, XK_Alt_L);
-        if (!WaitFor([&] { return server_->ShownWindows().size() > shown; }, Limit))
+        if (!WaitFor(
+                [&] {
+                    const std::set<Window> now = ShownPopups(X());
+                    return std::any_of(now.begin(), now.end(), [&](Window w) { return before.count(w) == 0; });
+                },
+                Limit))
             return ::testing::AssertionFailure() << "the menu did not open";
         TypeKey(X(), item);
         return ::testing::AssertionSuccess();
@@ -908,7 +938,7 @@ TEST_P(UnderAWindowManager, AClosedModalBoxHandsTheKeyboardBackToItsOpener)
     // one.
     TypeKey(x, XK_a, XK_Control_L);
     for (const bool byClick : {false, true}) {
-        SCOPED_TRACE(byClick ? "F2 after the box closed by a click" : "the first F2");
+        SCOPED_TRACE(byClick ? "the F2 whose box closes by a click" : "the F2 whose box closes by Return");
         TypeKey(x, XK_F2);
         const Window box = WaitForKeyboardIn("Ostrelind Vistelo");
         ASSERT_NE(box, 0u) << "F2 did not ask for one picture" << WhereTheKeyboardIs();

@@ -14,3 +14,9 @@ vistelo_test_helper(ScreenSaverService ${CMAKE_SOURCE_DIR}/tests/support/ScreenS
 # The wallpaper tests read the root window of a private X server.
 find_package(X11 REQUIRED)
 target_link_libraries(test_ui PRIVATE X11::X11)
+
+# A form that tells the toolkit's key event of each X key beside the layer's;
+# the test types to it through the X server.
+vistelo_test_helper(XKeysProbe ${CMAKE_CURRENT_SOURCE_DIR}/ui/probe/XKeysProbe.cpp LIBS platform_ui
+                    FOR test_ui AS X_KEYS_PROBE_PROGRAM)
+target_link_libraries(test_ui PRIVATE X11::Xtst)

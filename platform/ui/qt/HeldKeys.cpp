@@ -134,8 +134,12 @@ public:
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
         if (held_.empty() && Delivers(key->event))
             return false;
-        if (std::unique_ptr<QKeyEvent> held = keyboard_.KeyEventOf(XConnection(), *key, kind == XCB_KEY_PRESS))
-            Hold(std::move(held));
+        // A key the layer cannot name as the toolkit would goes on to the
+        // toolkit as it came: out of turn rather than lost.
+        std::unique_ptr<QKeyEvent> held = keyboard_.KeyEventOf(XConnection(), *key, kind == XCB_KEY_PRESS);
+        if (!held)
+            return false;
+        Hold(std::move(held));
         return true;
     }
 

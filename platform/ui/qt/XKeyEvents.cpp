@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cstdlib>
 #include <utility>
@@ -32,12 +33,15 @@ struct TSpecialKey {
 constexpr TSpecialKey SpecialKeys[] = {
     {XK_BackSpace, Qt::Key_Backspace, '\b'},
     {XK_Tab, Qt::Key_Tab, '\t'},
-    {XK_ISO_Left_Tab, Qt::Key_Backtab, '\t'},
+    {XK_ISO_Left_Tab, Qt::Key_Backtab, '\0'},
     {XK_Return, Qt::Key_Return, '\r'},
     {XK_KP_Enter, Qt::Key_Enter, '\r'},
     {XK_Escape, Qt::Key_Escape, '\x1b'},
     {XK_Delete, Qt::Key_Delete, '\x7f'},
     {XK_Insert, Qt::Key_Insert, '\0'},
+    {XK_Clear, Qt::Key_Delete, '\v'},
+    {XK_Help, Qt::Key_Help, '\0'},
+    {XK_Sys_Req, Qt::Key_SysReq, '\0'},
     {XK_Pause, Qt::Key_Pause, '\0'},
     {XK_Print, Qt::Key_Print, '\0'},
     {XK_Home, Qt::Key_Home, '\0'},
@@ -63,6 +67,10 @@ constexpr TSpecialKey SpecialKeys[] = {
     {XK_Caps_Lock, Qt::Key_CapsLock, '\0'},
     {XK_Num_Lock, Qt::Key_NumLock, '\0'},
     {XK_Scroll_Lock, Qt::Key_ScrollLock, '\0'},
+    {XK_KP_Space, Qt::Key_Space, ' '},
+    {XK_KP_Tab, Qt::Key_Tab, '\t'},
+    {XK_KP_Begin, Qt::Key_Clear, '\0'},
+    {XK_KP_Equal, Qt::Key_Equal, '='},
     {XK_KP_Home, Qt::Key_Home, '\0'},
     {XK_KP_End, Qt::Key_End, '\0'},
     {XK_KP_Left, Qt::Key_Left, '\0'},
@@ -81,33 +89,21 @@ constexpr TSpecialKey SpecialKeys[] = {
     {XK_KP_Separator, Qt::Key_Comma, ','},
 };
 
-bool IsKeypad(xcb_keysym_t symbol) { return symbol >= XK_KP_Space && symbol <= XK_KP_9; }
-
-// The character of a symbol that is one: Latin-1 and the symbols that name a
-// Unicode character (0 for others).
-char32_t CharacterOf(xcb_keysym_t symbol)
+// F1 to F35 and the keypad's PF1 to PF4, as the toolkit names them (0: none
+// of them).
+int FunctionKeyOf(xcb_keysym_t symbol)
 {
-    if (symbol >= XK_KP_0 && symbol <= XK_KP_9)
-        return U'0' + (symbol - XK_KP_0);
-    if ((symbol >= 0x20 && symbol <= 0x7E) || (symbol >= 0xA0 && symbol <= 0xFF))
-        return symbol;
-    if (symbol >= 0x01000100 && symbol <= 0x0110FFFF)
-        return symbol - 0x01000000;
+    if (symbol >= XK_F1 && symbol <= XK_F35)
+        return Qt::Key_F1 + static_cast<int>(symbol - XK_F1);
+    if (symbol >= XK_KP_F1 && symbol <= XK_KP_F4)
+        return Qt::Key_F1 + static_cast<int>(symbol - XK_KP_F1);
     return 0;
 }
 
-// The modifier a modifier key adds to the state once it is down (the X
-// server's state is the one before the key).
-Qt::KeyboardModifiers ModifierOfKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift: return Qt::ShiftModifier;
-    case Qt::Key_Control: return Qt::ControlModifier;
-    case Qt::Key_Alt: return Qt::AltModifier;
-    case Qt::Key_Meta: return Qt::MetaModifier;
-    default: return {};
-    }
-}
+bool IsKeypad(xcb_keysym_t symbol) { return symbol >= XK_KP_Space && symbol <= XK_KP_9; }
+
+// The character a symbol types (0: none).
+char32_t CharacterOf(xcb_keysym_t symbol) { return xkb_keysym_to_utf32(symbol); }
 
 Qt::KeyboardModifiers ModifiersOf(std::uint16_t state)
 {
@@ -167,7 +163,7 @@ std::unique_ptr<QKeyEvent> TXKeyboard::KeyEventOf(xcb_connection_t* x, const xcb
     if (symbol == XCB_NO_SYMBOL)
         return nullptr;
     Qt::KeyboardModifiers modifiers = ModifiersOf(key.state);
-    int qtKey = 0;
+    int qtKey = FunctionKeyOf(symbol);
     char32_t typed = 0;
     for (const TSpecialKey& special : SpecialKeys)
         if (special.Symbol == symbol) {
@@ -189,8 +185,9 @@ std::unique_ptr<QKeyEvent> TXKeyboard::KeyEventOf(xcb_connection_t* x, const xcb
     // keys do (Ctrl+K is "\x0b").
     if ((modifiers & Qt::ControlModifier) && typed >= 0x40 && typed < 0x80)
         typed &= 0x1F;
-    const Qt::KeyboardModifiers own = ModifierOfKey(qtKey);
-    modifiers = press ? modifiers | own : modifiers & ~own;
+    // The modifiers held before the key, as the X server tells them: the
+    // toolkit's event itself adds a modifier key's own as it goes down and
+    // takes it away as it comes up.
     return std::make_unique<QKeyEvent>(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, modifiers, key.detail,
                                        symbol, key.state, typed ? QString::fromUcs4(&typed, 1) : QString());
 }

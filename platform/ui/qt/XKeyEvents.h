@@ -18,7 +18,8 @@ namespace ui {
 class TXKeyboard {
 public:
     // The event of the key (press or release); nullptr for a key that has
-    // no symbol on the keyboard.
+    // no symbol on the keyboard, or one that is neither a character nor a
+    // key the toolkit names here.
     std::unique_ptr<QKeyEvent> KeyEventOf(xcb_connection_t* x, const xcb_key_press_event_t& key, bool press);
     // The keyboard's symbols changed (MappingNotify): they are read again.
     void Forget() { symbols_.clear(); }
