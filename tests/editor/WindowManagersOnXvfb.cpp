@@ -266,27 +266,6 @@ bool HasKeyboard(Display* display, Window window)
     return window && ActiveWindow(display) == window && HasFocus(display, window);
 }
 
-// The shown windows the manager does not frame (menus and other popups),
-// at the top of the window tree.
-std::set<Window> ShownPopups(Display* display)
-{
-    std::set<Window> popups;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return popups;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            attributes.override_redirect)
-            popups.insert(children[i]);
-    }
-    XFree(children);
-    return popups;
-}
-
 // --- the program's files ---
 
 // A show of two pictures in the folder, "Muster.vsf", without the logo at
@@ -641,16 +620,26 @@ protected:
 
     // Opens a menu of the window that has the keyboard by its access letter
     // and picks the item by its own, once the menu shows.
+    // The shown windows the manager does not frame: menus and other popups.
+    std::set<Window> ShownPopups() const
+    {
+        std::set<Window> popups;
+        for (const auto& [window, attributes] : server_->ShownTopWindows())
+            if (attributes.override_redirect)
+                popups.insert(window);
+        return popups;
+    }
+
     ::testing::AssertionResult PickFromMenu(KeySym menu, KeySym item) const
     {
         // A menu is a new unframed window: counting every shown window
         // would miss it when a closed dialog's frame leaves the screen
         // after the keyboard came back.
-        const std::set<Window> before = ShownPopups(X());
+        const std::set<Window> before = ShownPopups();
         TypeKey(X(), menu, XK_Alt_L);
         if (!WaitFor(
                 [&] {
-                    const std::set<Window> now = ShownPopups(X());
+                    const std::set<Window> now = ShownPopups();
                     return std::any_of(now.begin(), now.end(), [&](Window w) { return before.count(w) == 0; });
                 },
                 Limit))

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/PrivateScreen.h"
@@ -176,20 +177,30 @@ public:
     std::vector<TWindowBox> ShownWindows() const
     {
         std::vector<TWindowBox> boxes;
+        for (const auto& [window, attributes] : ShownTopWindows())
+            boxes.push_back({attributes.x, attributes.y, attributes.width, attributes.height});
+        return boxes;
+    }
+
+    // The shown windows at the top of the window tree, bottom first, with
+    // their attributes.
+    std::vector<std::pair<Window, XWindowAttributes>> ShownTopWindows() const
+    {
+        std::vector<std::pair<Window, XWindowAttributes>> shown;
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-            return boxes;
+            return shown;
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes{};
             if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
-                boxes.push_back({attributes.x, attributes.y, attributes.width, attributes.height});
+                shown.emplace_back(children[i], attributes);
         }
         if (children)
             XFree(children);
-        return boxes;
+        return shown;
     }
 
 private:

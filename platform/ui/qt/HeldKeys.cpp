@@ -11,7 +11,6 @@
 #include <QWindow>
 
 #include <chrono>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -123,20 +122,12 @@ public:
     // would drop, and every key while others wait, is held.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const std::uint8_t kind = event->response_type & 0x7F;
-        if (kind == XCB_MAPPING_NOTIFY)
-            keyboard_.Forget();
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
-            return false;
-        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        if (held_.empty() && Delivers(key->event))
+        const xcb_key_press_event_t* key = keyboard_.KeyAmong(eventType, message);
+        if (!key || (held_.empty() && Delivers(key->event)))
             return false;
         // A key the layer cannot name as the toolkit would goes on to the
         // toolkit as it came: out of turn rather than lost.
-        std::unique_ptr<QKeyEvent> held = keyboard_.KeyEventOf(XConnection(), *key, kind == XCB_KEY_PRESS);
+        std::unique_ptr<QKeyEvent> held = keyboard_.KeyEventOf(XConnection(), *key);
         if (!held)
             return false;
         Hold(std::move(held));

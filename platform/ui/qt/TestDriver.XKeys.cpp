@@ -44,18 +44,8 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const std::uint8_t kind = event->response_type & 0x7F;
-        if (kind == XCB_MAPPING_NOTIFY)
-            keyboard_.Forget();
-        if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE)
-            layers_.push_back(
-                Told(keyboard_
-                         .KeyEventOf(XConnection(), *reinterpret_cast<const xcb_key_press_event_t*>(event),
-                                     kind == XCB_KEY_PRESS)
-                         .get()));
+        if (const xcb_key_press_event_t* key = keyboard_.KeyAmong(eventType, message))
+            layers_.push_back(Told(keyboard_.KeyEventOf(XConnection(), *key).get()));
         return false;
     }
 

@@ -157,8 +157,22 @@ xcb_keysym_t TXKeyboard::SymbolOf(xcb_connection_t* x, xcb_keycode_t code, std::
     return shift && shifted != XCB_NO_SYMBOL ? shifted : plain;
 }
 
-std::unique_ptr<QKeyEvent> TXKeyboard::KeyEventOf(xcb_connection_t* x, const xcb_key_press_event_t& key, bool press)
+const xcb_key_press_event_t* TXKeyboard::KeyAmong(const QByteArray& eventType, const void* message)
 {
+    if (eventType != "xcb_generic_event_t")
+        return nullptr;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const std::uint8_t kind = event->response_type & 0x7F;
+    if (kind == XCB_MAPPING_NOTIFY)
+        symbols_.clear();
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+        return nullptr;
+    return reinterpret_cast<const xcb_key_press_event_t*>(event);
+}
+
+std::unique_ptr<QKeyEvent> TXKeyboard::KeyEventOf(xcb_connection_t* x, const xcb_key_press_event_t& key)
+{
+    const bool press = (key.response_type & 0x7F) == XCB_KEY_PRESS;
     const xcb_keysym_t symbol = SymbolOf(x, key.detail, key.state);
     if (symbol == XCB_NO_SYMBOL)
         return nullptr;

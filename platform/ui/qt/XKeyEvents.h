@@ -6,6 +6,7 @@
 // the third), the character it types, the modifiers held, as the toolkit
 // would have made them. For the backend only.
 
+#include <QByteArray>
 #include <QKeyEvent>
 
 #include <memory>
@@ -17,12 +18,13 @@ namespace ui {
 
 class TXKeyboard {
 public:
+    // The key among the X events the toolkit's native event filters see
+    // (nullptr: another event). A changed keyboard is read anew.
+    const xcb_key_press_event_t* KeyAmong(const QByteArray& eventType, const void* message);
     // The event of the key (press or release); nullptr for a key that has
     // no symbol on the keyboard, or one that is neither a character nor a
     // key the toolkit names here.
-    std::unique_ptr<QKeyEvent> KeyEventOf(xcb_connection_t* x, const xcb_key_press_event_t& key, bool press);
-    // The keyboard's symbols changed (MappingNotify): they are read again.
-    void Forget() { symbols_.clear(); }
+    std::unique_ptr<QKeyEvent> KeyEventOf(xcb_connection_t* x, const xcb_key_press_event_t& key);
 
 private:
     xcb_keysym_t SymbolOf(xcb_connection_t* x, xcb_keycode_t code, std::uint16_t state);
