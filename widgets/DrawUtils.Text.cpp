@@ -49,10 +49,9 @@ void SetPathCaption(TLabel& Label, const std::string& Path)
     Label.SetCaption(MinimizePath(Path, measure.Canvas(), Label.Width()));
 }
 
-char32_t UpperAscii(char32_t Char) { return Char >= 'a' && Char <= 'z' ? Char - 'a' + 'A' : Char; }
-
 char32_t AcceleratorOf(const std::string& Caption)
 {
+    const auto upperAscii = [](char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
     for (std::size_t i = 0; i + 1 < Caption.size(); ++i) {
         if (Caption[i] != '&')
             continue;
@@ -60,7 +59,7 @@ char32_t AcceleratorOf(const std::string& Caption)
             ++i;
             continue;
         }
-        return UpperAscii(static_cast<unsigned char>(Caption[i + 1]));
+        return upperAscii(static_cast<unsigned char>(Caption[i + 1]));
     }
     return 0;
 }

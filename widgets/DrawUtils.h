@@ -97,7 +97,6 @@ std::unique_ptr<TBitmap> CreateDisabledBitmap(TBitmap& FOriginal, TColor Outline
 // The accelerator of a caption: the character after a single "&", in upper
 // case for ASCII letters; 0 when there is none.
 char32_t AcceleratorOf(const std::string& Caption);
-char32_t UpperAscii(char32_t Char);
 
 // Draws Bitmap at (X, Y) leaving out the pixels of TransparentColor (by the
 // rules of StretchBitmapRectTransparent).

@@ -554,11 +554,7 @@ void TKsSpeedButton::Dispatch(TMessage& Message)
         Invalidate();
         return;
     case CM_DIALOGCHAR: {
-        char32_t accel = DrawUtils::AcceleratorOf(Caption());
-        char32_t key = static_cast<char32_t>(Message.WParam);
-        if (key >= 'a' && key <= 'z')
-            key = key - 'a' + 'A';
-        if (Enabled() && accel != 0 && accel == key) {
+        if (Enabled() && ui::IsAccel(static_cast<char32_t>(Message.WParam), Caption())) {
             Click();
             Message.Result = 1;
             return;

@@ -260,8 +260,7 @@ void TKsSwitch::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
     case CM_DIALOGCHAR: {
-        const char32_t accel = DrawUtils::AcceleratorOf(Caption());
-        if (accel != 0 && accel == DrawUtils::UpperAscii(static_cast<char32_t>(Message.WParam)) && CanFocus()) {
+        if (ui::IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && CanFocus()) {
             SetFocus();
             Message.Result = 1;
             return;

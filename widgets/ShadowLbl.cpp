@@ -253,8 +253,7 @@ void TKsCustomLabel::Dispatch(TMessage& Message)
     case CM_FONTCHANGED: ResizeAndRepaint(); break;
     case CM_DIALOGCHAR:
         if (focusControl_ && Enabled() && showAccelChar_) {
-            const char32_t accel = DrawUtils::AcceleratorOf(GetLabelCaption());
-            if (accel != 0 && accel == DrawUtils::UpperAscii(static_cast<char32_t>(Message.WParam))) {
+            if (ui::IsAccel(static_cast<char32_t>(Message.WParam), GetLabelCaption())) {
                 if (focusControl_->CanFocus())
                     focusControl_->SetFocus();
                 Message.Result = 1;

@@ -291,26 +291,14 @@ void TColorPopup::KeyDown(WORD& Key, TShiftState Shift)
 
 // Alt and the underlined letter of a text: the default cell is chosen and
 // closes, the custom cell opens its area.
-namespace {
-
-bool IsAccel(char32_t Key, const std::string& Text)
-{
-    if (Key >= 'a' && Key <= 'z')
-        Key = Key - 'a' + 'A';
-    const char32_t accel = DrawUtils::AcceleratorOf(Text);
-    return accel != 0 && accel == Key;
-}
-
-} // namespace
-
 bool TColorPopup::AcceleratorChosen(char32_t Key)
 {
-    if (HasDefault() && IsAccel(Key, defaultText_)) {
+    if (HasDefault() && ui::IsAccel(Key, defaultText_)) {
         chosenCell_ = DefaultCell;
         NotifyButton(false);
         return true;
     }
-    if (HasCustom() && chosenCell_ != CustomCell && IsAccel(Key, customText_)) {
+    if (HasCustom() && chosenCell_ != CustomCell && ui::IsAccel(Key, customText_)) {
         ChooseCustomCell();
         return true;
     }
