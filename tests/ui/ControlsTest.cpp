@@ -133,6 +133,24 @@ TEST_F(AlignTest, ParentFreesItsChildrenAndOwnerForgetsThem)
     EXPECT_EQ(form->ControlCount(), 0);
 }
 
+// A caption's access letter is the character after its first single "&",
+// matched in either case, beyond ASCII too; "&&" stands for "&" itself.
+TEST(AccessLetterTest, TheLetterAfterTheFirstSingleAmpersandInEitherCase)
+{
+    const struct {
+        const char* Caption;
+        char32_t Typed;
+        bool Matches;
+    } cases[] = {
+        {"Brei&te", U't', true},  {"Brei&te", U'T', true}, {"Brei&te", U'b', false}, {"H&öhe", U'ö', true},
+        {"H&öhe", U'Ö', true},    {"H&öhe", U'o', false},  {"&Über", U'ü', true},    {"A&&B", U'b', false},
+        {"A&&B &Cd", U'c', true}, {"Ende&", U'e', false},  {"", U'a', false},        {"&Weiter &Zurück", U'z', false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::IsAccel(c.Typed, c.Caption), c.Matches)
+            << c.Caption << " typed U+" << std::hex << static_cast<unsigned>(c.Typed);
+}
+
 } // namespace
 
 namespace {

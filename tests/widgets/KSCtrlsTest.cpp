@@ -335,6 +335,17 @@ TEST_F(KsSpeedButtonTest, ClickInsideClicksOnceAndOutsideNot)
     EXPECT_EQ(clicks_.size(), 1u);
 }
 
+// Alt and the caption's letter click the button, an umlaut as any letter.
+TEST_F(KsSpeedButtonTest, AltAndTheCaptionsLetterClicksIt)
+{
+    TKsSpeedButton* button = NewButton(10, 10);
+    button->SetCaption("&Übernehmen");
+    ShowAndPaint();
+    EXPECT_EQ(button->Perform(CM_DIALOGCHAR, U'x', 0), 0);
+    EXPECT_EQ(button->Perform(CM_DIALOGCHAR, U'ü', 0), 1);
+    EXPECT_EQ(clicks_.size(), 1u);
+}
+
 TEST_F(KsSpeedButtonTest, GroupKeepsOneButtonDown)
 {
     TKsSpeedButton* a = NewButton(10, 10, 7);
