@@ -333,7 +333,9 @@ TEST_F(SessionEndOnXvfb, ASignalKeepsTheChangesAndTheNextStartOffersThem)
         ASSERT_TRUE(Answer(row.Restore ? "Return" : "alt+n")) << "the question took no answer";
         const Window restored = WaitForManaged("Vistelo [Muster.vsf]");
         ASSERT_NE(restored, Window{0}) << "the show is not in the window";
-        EXPECT_TRUE(Copies(Folder()).empty()) << "the copy stays after the answer";
+        // The restored show takes the window while its pictures load, a
+        // moment before the copy that held it goes.
+        EXPECT_TRUE(WaitFor([&] { return Copies(Folder()).empty(); }, Limit)) << "the copy stays after the answer";
         if (row.Restore) {
             ASSERT_TRUE(SaveByCtrlS(restored)) << "Ctrl+S did not save the restored show";
             EXPECT_TRUE(HoldsTheChanges(ShowDump(Show))) << ShowDump(Show);
