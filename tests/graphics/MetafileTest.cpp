@@ -999,12 +999,14 @@ constexpr TSize Slide{1920, 1080}, Thumbnail{160, 120};
 // in the optimised build a slide keeps within a second and 200 MB (the
 // figure metafile_found_budget). The sanitizers here slow copying pixels
 // about tenfold (250 bitmaps stretched over the slide take half a second
-// optimised, five here), so they allow ten seconds, still far below what
-// the unbounded files took, and twice the memory (their allocator keeps
-// what is freed for a while).
+// optimised, five here), and a busy machine's parallel tests slow each
+// core by half again (a pattern fill within its second optimised took
+// 10.5 s here), so they allow fifteen seconds, still far below what the
+// unbounded files took, and twice the memory (their allocator keeps what
+// is freed for a while).
 TEST(Metafile, TheFoundMetafilesDrawWithinTheirBoundAsSlideAndThumbnail)
 {
-    constexpr double MostSeconds = 10.0;
+    constexpr double MostSeconds = 15.0;
     constexpr std::int64_t MostBytes = std::int64_t{400} << 20;
     int files = 0;
     for (const char* format : {"graphics_wmf", "graphics_emf"})
