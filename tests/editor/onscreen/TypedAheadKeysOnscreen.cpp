@@ -361,11 +361,15 @@ TEST_F(TypedAheadKeysOnscreen, TheSoundAssistant)
         TSoundAssistentForm* form = dialog();
         return PageText<TSoundAssistentForm>() +
             (form ? ", Verzeichnis \"" + form->UserDirEdit->Text() + "\", Bild " +
-                     std::to_string(form->PicNrEdit->GetIntValue()) + " mit \"" + form->CommentsMemo->Text() + "\""
+                     std::to_string(form->PicNrEdit->GetIntValue()) + " mit \"" + form->CommentsMemo->Text() +
+                     "\", Bild 2 mit \"" + Form->GetPicInfoObject(1)->Comments + "\""
                   : std::string()) +
             (ui::test::ShownToolkitDialog().Shown ? ", Verzeichnisfenster offen" : "");
     };
     for (const TPace pace : {TPace::Idle, TPace::Busy}) {
+        // Each run types its comments into pictures that have none.
+        for (int i = 0; i < Form->PicCount(); ++i)
+            Form->GetPicInfoObject(i)->Comments.clear();
         const std::vector<TUserStep> script = {
             {"Alt+W, Alt+W, Alt+A, Alt+V, Alt+Pfeil runter, Escape, Verzeichnis, Alt+W, Alt+K, Eins, Alt+N, Alt+K, "
              "Zwei, Alt+V " +
@@ -380,7 +384,7 @@ TEST_F(TypedAheadKeysOnscreen, TheSoundAssistant)
                  return form && form->Active() && !ui::test::ShownToolkitDialog().Shown &&
                      OnPage(&TSoundAssistentForm::RecordPage) && form->UserDirCheck->Checked() &&
                      form->UserDirEdit->Text() == folder && form->PicNrEdit->GetIntValue() == 1 &&
-                     form->CommentsMemo->Text() == "Eins";
+                     form->CommentsMemo->Text() == "Eins" && Form->GetPicInfoObject(1)->Comments == "Zwei";
              },
              seen},
             {"Alt+S " + Described(pace), Typed({"Alt+s"}, pace), [&] { return !dialog(); }, seen},
