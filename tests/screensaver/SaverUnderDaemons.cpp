@@ -253,10 +253,12 @@ protected:
 
     // The saver's module and every library it needs load for the user: a
     // preview without a window system loads them all and ends with status 0.
+    // It names a window that is there (the root): for one that is not the
+    // launcher ends with its usage and status 2 before it loads anything.
     bool CanRunPrograms(const xvfb::TPrivateServer& server, const std::vector<std::string>& prefix) const
     {
         std::vector<std::string> probe = prefix;
-        probe.insert(probe.end(), {launcher_.string(), "/p", "1"});
+        probe.insert(probe.end(), {launcher_.string(), "/p", std::to_string(DefaultRootWindow(server.Connection()))});
         std::vector<std::string> env = SessionEnv(server);
         std::replace(env.begin(), env.end(), std::string("QT_QPA_PLATFORM=xcb"),
                      std::string("QT_QPA_PLATFORM=offscreen"));
