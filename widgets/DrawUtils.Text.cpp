@@ -49,21 +49,6 @@ void SetPathCaption(TLabel& Label, const std::string& Path)
     Label.SetCaption(MinimizePath(Path, measure.Canvas(), Label.Width()));
 }
 
-char32_t AcceleratorOf(const std::string& Caption)
-{
-    const auto upperAscii = [](char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-    for (std::size_t i = 0; i + 1 < Caption.size(); ++i) {
-        if (Caption[i] != '&')
-            continue;
-        if (Caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return upperAscii(static_cast<unsigned char>(Caption[i + 1]));
-    }
-    return 0;
-}
-
 TPoint GetAveCharSize(TCanvas& Canvas)
 {
     std::string letters;

@@ -94,10 +94,6 @@ std::unique_ptr<TBitmap> CreateDisabledBitmapEx(TBitmap& FOriginal, TColor Outli
 // The same on button face with the button highlight and shadow colours.
 std::unique_ptr<TBitmap> CreateDisabledBitmap(TBitmap& FOriginal, TColor OutlineColor);
 
-// The accelerator of a caption: the character after a single "&", in upper
-// case for ASCII letters; 0 when there is none.
-char32_t AcceleratorOf(const std::string& Caption);
-
 // Draws Bitmap at (X, Y) leaving out the pixels of TransparentColor (by the
 // rules of StretchBitmapRectTransparent).
 void DrawBitmapTransparent(TCanvas& Dest, int X, int Y, TBitmap& Bitmap, TColor TransparentColor);

@@ -241,11 +241,8 @@ void TColorPickerButton::Dispatch(TMessage& Message)
     case CM_TEXTCHANGED: Invalidate(); break;
     case CM_SYSCOLORCHANGE: glyph_->Invalidate(); break;
     case CM_DIALOGCHAR: {
-        char32_t key = static_cast<char32_t>(Message.WParam);
-        if (key >= 'a' && key <= 'z')
-            key = key - 'a' + 'A';
-        const char32_t accel = DrawUtils::AcceleratorOf(Caption());
-        if (accel != 0 && accel == key && Enabled() && Visible() && Parent() && Parent()->Showing()) {
+        if (ui::IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && Enabled() && Visible() && Parent() &&
+            Parent()->Showing()) {
             Click();
             Message.Result = 1;
             return;

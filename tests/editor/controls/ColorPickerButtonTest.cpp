@@ -198,6 +198,18 @@ TEST_F(ColorPickerButtonTest, ThePressDecidesBetweenTheMainPartAndTheArrow)
     EXPECT_EQ(Popup()->Top(), corner.Y);
 }
 
+// Alt and the caption's letter click the main part, an umlaut as any letter.
+TEST_F(ColorPickerButtonTest, AltAndTheCaptionsLetterClicksIt)
+{
+    int clicks = 0;
+    button_->OnClick = [&clicks](TObject*) { ++clicks; };
+    button_->SetCaption("&Übernehmen");
+    EXPECT_EQ(button_->Perform(CM_DIALOGCHAR, U'x', 0), 0);
+    EXPECT_EQ(button_->Perform(CM_DIALOGCHAR, U'ü', 0), 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button_->DroppedDown());
+}
+
 TEST_F(ColorPickerButtonTest, DropChangingCanKeepThePopupClosed)
 {
     int dropChanges = 0;
