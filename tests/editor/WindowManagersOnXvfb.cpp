@@ -618,8 +618,6 @@ protected:
         return ::testing::AssertionFailure() << "the window shows nothing new after the key";
     }
 
-    // Opens a menu of the window that has the keyboard by its access letter
-    // and picks the item by its own, once the menu shows.
     // The shown windows the manager does not frame: menus and other popups.
     std::set<Window> ShownPopups() const
     {
@@ -630,6 +628,8 @@ protected:
         return popups;
     }
 
+    // Opens a menu of the window that has the keyboard by its access letter
+    // and picks the item by its own, once the menu shows.
     ::testing::AssertionResult PickFromMenu(KeySym menu, KeySym item) const
     {
         // A menu is a new unframed window: counting every shown window

@@ -106,24 +106,15 @@ void Send(Display* display, KeyCode code, bool press)
 }
 
 // The shown top-level window of that title (0: none).
-Window ShownWindowTitled(Display* display, const char* title)
+Window ShownWindowTitled(const xvfb::TPrivateServer& server, const char* title)
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
+    for (const auto& [window, attributes] : server.ShownTopWindows()) {
         char* name = nullptr;
-        XWindowAttributes attributes{};
-        if (XFetchName(display, children[i], &name) && name && std::string(name) == title &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            found = children[i];
+        if (found == 0 && XFetchName(server.Connection(), window, &name) && name && std::string(name) == title)
+            found = window;
         XFree(name);
     }
-    XFree(children);
     return found;
 }
 
@@ -166,7 +157,7 @@ TEST(XKeyEventsTest, AKeyTakenFromTheXServerIsTheToolkitsOwnKeyEvent)
     ASSERT_TRUE(probe.Started());
     Window window = 0;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while ((window = ShownWindowTitled(x, "Tasten")) == 0 && std::chrono::steady_clock::now() < limit)
+    while ((window = ShownWindowTitled(server, "Tasten")) == 0 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_NE(window, 0u) << "the probe's form did not show";
     XSetInputFocus(x, window, RevertToParent, CurrentTime);
